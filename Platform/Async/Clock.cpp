@@ -1,0 +1,102 @@
+#include "Platform/Async/Clock.h"
+
+#include "Platform/Async/Continuation.h"
+
+#include <map>
+
+namespace lyrewave {
+
+class Clock::Sleepers {
+public:
+    /// Ordered by deadline, then by arrival.
+    using Ticket = std::pair<Instant, std::uint64_t>;
+
+    explicit Sleepers(Clock& clock) : clock_(&clock) {}
+
+    Ticket add(Instant deadline, const Continuation<>& wake) {
+        const std::lock_guard lock(mutex_);
+        const Ticket ticket{deadline, nextNumber_++};
+        waiting_.emplace(ticket, wake);
+        clock_->setAlarm(earliest());
+        return ticket;
+    }
+
+    void remove(const Ticket& ticket) {
+        const std::lock_guard lock(mutex_);
+        if (waiting_.erase(ticket) > 0)
+            clock_->setAlarm(earliest());
+    }
+
+    void wakeUpTo(Instant now) {
+        const std::lock_guard lock(mutex_);
+        while (!waiting_.empty() && earliest() <= now)
+            waiting_.extract(waiting_.begin()).mapped().resume();
+        clock_->setAlarm(earliest());
+    }
+
+    void cancelAll() {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [ticket, wake] : std::exchange(waiting_, {}))
+            wake.fail(std::make_exception_ptr(CancellationError()));
+    }
+
+    std::optional<Instant> nextDeadline() const {
+        const std::lock_guard lock(mutex_);
+        return earliest();
+    }
+
+    std::size_t count() const {
+        const std::lock_guard lock(mutex_);
+        return waiting_.size();
+    }
+
+private:
+    std::optional<Instant> earliest() const {
+        return waiting_.empty() ? std::nullopt : std::optional(waiting_.begin()->first.first);
+    }
+
+    /// Used only on behalf of a waiting sleeper or of the clock itself, and so never after its end.
+    Clock* clock_;
+    mutable std::mutex mutex_;
+    std::map<Ticket, Continuation<>> waiting_;
+    std::uint64_t nextNumber_ = 0;
+};
+
+Clock::Clock() : sleepers_(std::make_shared<Sleepers>(*this)) {}
+
+Clock::~Clock() {
+    sleepers_->cancelAll();
+}
+
+Task<> Clock::sleep(Duration duration) {
+    const std::stop_token cancellation = co_await CurrentCancellation{};
+    const Continuation<> wake;
+    if (duration > Duration::zero()) {
+        const Instant start = now();
+        const auto ticket = sleepers_->add(start + std::min(duration, Instant::max() - start), wake);
+        const std::stop_callback onCancel(cancellation, [sleepers = sleepers_, ticket, wake] {
+            sleepers->remove(ticket);
+            wake.resume();
+        });
+        co_await wake;
+    } else {
+        wake.resume();
+        co_await wake;
+    }
+    if (cancellation.stop_requested())
+        throw CancellationError();
+}
+
+std::size_t Clock::sleeperCount() const {
+    return sleepers_->count();
+}
+
+std::optional<Instant> Clock::nextDeadline() const {
+    return sleepers_->nextDeadline();
+}
+
+void Clock::wakeDueSleepers() {
+    sleepers_->wakeUpTo(now());
+}
+
+} // namespace lyrewave

@@ -1,0 +1,63 @@
+#include "Platform/Files/Folders.h"
+
+#include "Platform/Files/Files.h"
+
+#include <array>
+#include <cstdlib>
+
+#include <pwd.h>
+
+namespace lyrewave::Folders {
+namespace {
+
+std::optional<Path> fromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || *value != '/')
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Path> homeFromUserDatabase() {
+    passwd storage{};
+    passwd* entry = nullptr;
+    std::array<char, 16384> buffer{};
+    if (::getpwuid_r(::getuid(), &storage, buffer.data(), buffer.size(), &entry) != 0 || !entry)
+        return std::nullopt;
+    return entry->pw_dir;
+}
+
+} // namespace
+
+Path home() {
+    return fromEnvironment("HOME").or_else(homeFromUserDatabase).value_or("/");
+}
+
+Path data() {
+    const auto folder = fromEnvironment("XDG_DATA_HOME");
+    return folder ? *folder : home() / ".local/share";
+}
+
+Path configuration() {
+    const auto folder = fromEnvironment("XDG_CONFIG_HOME");
+    return folder ? *folder : home() / ".config";
+}
+
+std::optional<Path> runtime() {
+    return fromEnvironment("XDG_RUNTIME_DIR");
+}
+
+Path temporary() {
+    return fromEnvironment("TMPDIR").value_or("/tmp");
+}
+
+std::optional<Path> groupContainer(std::string_view groupIdentifier) {
+    Path container = data() / groupIdentifier;
+    try {
+        Files::createDirectories(container, 0700);
+        return container;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace lyrewave::Folders

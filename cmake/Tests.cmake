@@ -1,0 +1,33 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# What ThreadSanitizer can judge: Qt's libraries are not built for it.
+add_custom_target(qt-free-tests)
+
+# lyrewave_tests([QT] LINKS <libraries>... [NEEDS <targets>...] [SOURCES <files>...])
+#
+# Makes one test program of the current folder's *Tests.cpp files and any further SOURCES. With QT it
+# has a private session bus and an off-screen QApplication. NEEDS names the programs that it starts.
+function(lyrewave_tests)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "QT" "" "LINKS;NEEDS;SOURCES")
+    lyrewave_include_path(path)
+    string(REPLACE "/" "." target "${path}")
+
+    file(GLOB sources CONFIGURE_DEPENDS "*Tests.cpp")
+    add_executable(${target} ${sources} ${arg_SOURCES})
+    target_link_libraries(${target} PRIVATE tests::support ${arg_LINKS})
+    if(arg_NEEDS)
+        add_dependencies(${target} ${arg_NEEDS})
+    endif()
+
+    if(arg_QT)
+        target_link_libraries(${target} PRIVATE tests::support::QtMain)
+        set(label qt)
+    else()
+        target_link_libraries(${target} PRIVATE tests::support::Main)
+        add_dependencies(qt-free-tests ${target})
+        set(label qt-free)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES LABELS ${label})
+endfunction()

@@ -1,0 +1,197 @@
+#include "Platform/Async/ManualClock.h"
+#include "Platform/Async/Spawn.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Idleness.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestLog.h"
+#include "tests/support/Waiting.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+#include <thread>
+
+namespace lyrewave::test {
+namespace {
+
+using testing::ElementsAre;
+
+Task<int> twice(int number) {
+    if (number < 0)
+        throw std::invalid_argument("negative");
+    co_return 2 * number;
+}
+
+TEST(Task, PassesResultsAndExceptionsToItsCaller) {
+    EXPECT_EQ(await(twice(21)), 42);
+    EXPECT_THROW(await(twice(-1)), std::invalid_argument);
+    EXPECT_EQ(*await(runOn(poolExecutor(), [] { return std::make_unique<int>(7); })), 7);
+    EXPECT_THROW(await(runOn(poolExecutor(), [] { return twice(-1); })), std::invalid_argument);
+}
+
+TEST(Task, NeedsNoStackForOperationsThatFinishAtOnce) {
+    const auto sum = spawn(mainExecutor(), []() -> Task<int> {
+        int total = 0;
+        for (int step = 0; step < 300'000; ++step)
+            total += co_await twice(1);
+        co_return total;
+    });
+    EXPECT_EQ(await(sum), 600'000);
+}
+
+TEST(Task, ContinuesOnTheCallersExecutor) {
+    const auto mainThread = std::this_thread::get_id();
+    await(spawn(mainExecutor(), [&]() -> Task<> {
+        EXPECT_NE(co_await runOn(poolExecutor(), [] { return std::this_thread::get_id(); }), mainThread);
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+
+        const Continuation<int> answer;
+        const std::jthread other([answer] { answer.resume(1); });
+        EXPECT_EQ(co_await answer, 1);
+        EXPECT_FALSE(answer.resume(2));
+        EXPECT_EQ(co_await answer, 1);
+
+        co_await continuousClock().sleep(1ms);
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+    }));
+}
+
+TEST(Spawn, NeverRunsATaskBeforeItsHandleIsStored) {
+    for (int round = 0; round < 200; ++round) {
+        std::optional<TaskHandle<bool>> stored;
+        stored = spawn(poolExecutor(), [&] { return stored.has_value(); });
+        ASSERT_TRUE(await(*stored));
+    }
+}
+
+TEST(Spawn, ServesManyWaitersAndOutlivesACancelledOne) {
+    ManualClock clock;
+    const auto shared = spawn(mainExecutor(), [&]() -> Task<std::string> {
+        co_await clock.sleep(1s);
+        co_return "done";
+    });
+    const auto waitOn = [&](const ExecutorPtr& executor) {
+        return spawn(executor, [shared]() -> Task<std::string> { co_return co_await shared; });
+    };
+    const auto waiters = {waitOn(mainExecutor()), waitOn(poolExecutor()), waitOn(makeSerialExecutor("test"))};
+    MainQueue::drain();
+    waiters.begin()->cancel();
+
+    clock.advance(1s);
+    for (const auto& waiter : waiters)
+        EXPECT_EQ(await(waiter), "done");
+}
+
+TEST(Spawn, LogsOnlyTheExceptionsThatNobodySees) {
+    spawn(mainExecutor(), [] { return twice(-1); });
+    spawn(mainExecutor(), [] { return twice(-1); }).cancel();
+    EXPECT_THROW(await(spawn(mainExecutor(), [] { return twice(-1); })), std::invalid_argument);
+    mainExecutor()->post([] { throw std::runtime_error("job"); });
+    MainQueue::drain();
+
+    EXPECT_THAT(logLines(), ElementsAre("fault Platform Async: unhandled exception (task): negative",
+                                        "fault Platform Async: unhandled exception (main): job"));
+    clearLog();
+}
+
+TEST(Cancellation, WakesASleeperAtOnceEvenOnAnotherExecutor) {
+    const auto task = spawn(mainExecutor(), [] {
+        return runOn(poolExecutor(), [] { return continuousClock().sleep(Duration::max()); });
+    });
+    ASSERT_TRUE(waitUntil([] { return continuousClock().sleeperCount() == 1; }));
+    task.cancel();
+    EXPECT_EQ(continuousClock().sleeperCount(), 0U);
+    EXPECT_THROW(await(task), CancellationError);
+}
+
+TEST(Cancellation, MayRaceWithTheDeadline) {
+    std::vector<TaskHandle<>> tasks;
+    for (int round = 0; round < 500; ++round) {
+        tasks.push_back(spawn(poolExecutor(), [round] { return continuousClock().sleep(round * 1us); }));
+        tasks[round / 2].cancel();
+    }
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::all_of(tasks, &TaskHandle<>::isFinished); }));
+    EXPECT_EQ(continuousClock().sleeperCount(), 0U);
+}
+
+TEST(ScopedTask, NeverGoesOnAfterItsOwnerLetGo) {
+    ManualClock clock;
+    std::vector<std::string> steps;
+    ScopedTask unstarted = spawn(mainExecutor(), [&] { steps.emplace_back("unstarted"); });
+    unstarted.reset();
+
+    // Both wake at the same instant, and the first cancels the second before that has its turn.
+    ScopedTask second;
+    const ScopedTask first = spawn(mainExecutor(), [&]() -> Task<> {
+        co_await clock.sleep(1s);
+        steps.emplace_back("first");
+        second.reset();
+    });
+    second = spawn(mainExecutor(), [&]() -> Task<> {
+        co_await clock.sleep(1s);
+        steps.emplace_back("second");
+    });
+
+    clock.advance(1s);
+    EXPECT_THAT(steps, ElementsAre("first"));
+}
+
+TEST(ManualClock, ShowsAPeriodicTaskEveryPeriodAndEndsItsSleepWithTheClock) {
+    std::optional<ManualClock> clock(std::in_place);
+    std::vector<Duration> ticks;
+    const auto task = spawn(mainExecutor(), [&]() -> Task<> {
+        for (;;) {
+            co_await clock->sleep(2s);
+            ticks.push_back(clock->now().time_since_epoch());
+        }
+    });
+    clock->advance(2s - 1ns);
+    EXPECT_THAT(ticks, ElementsAre());
+    clock->advance(4s + 1ns);
+    EXPECT_THAT(ticks, ElementsAre(2s, 4s, 6s));
+
+    clock.reset();
+    EXPECT_THROW(await(task), CancellationError);
+}
+
+TEST(ContinuousClock, WakesAShortSleepThatBeginsDuringALongOne) {
+    const ScopedTask longSleep = spawn(mainExecutor(), [] { return continuousClock().sleep(1h); });
+    const Instant start = continuousClock().now();
+    await(continuousClock().sleep(20ms));
+    EXPECT_GE(continuousClock().now() - start, 20ms);
+}
+
+TEST(Executors, SerialKeepsOrderWhilePoolJobsMayBlockOnEachOther) {
+    const ExecutorPtr serial = makeSerialExecutor("test");
+    std::vector<int> order;
+    for (int number = 0; number < 2000; ++number)
+        serial->post([&order, number] { order.push_back(number); });
+    await(runOn(serial, [] {}));
+    std::vector<int> expected(2000);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+
+    std::atomic<int> arrived = 0;
+    std::vector<TaskHandle<>> blockers;
+    for (int number = 0; number < 12; ++number)
+        blockers.push_back(spawn(poolExecutor(), [&] {
+            for (++arrived; arrived < 12;)
+                std::this_thread::yield();
+        }));
+    for (const auto& blocker : blockers)
+        await(blocker);
+}
+
+TEST(Program, IdlesWithoutWakeUpsAndExitsCleanlyWithTasksPending) {
+    ChildProcess program({built("bin/idle-program")});
+    ASSERT_EQ(program.firstLine(), "idle");
+    if (canObserveIdleness) {
+        EXPECT_TRUE(becomesIdle(program.pid()));
+    }
+    program.closeInput();
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.output(), "idle\n");
+}
+
+} // namespace
+} // namespace lyrewave::test

@@ -1,0 +1,54 @@
+#include "Platform/Base/Date.h"
+#include "Platform/Base/Random.h"
+#include "Platform/Base/Text.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace lyrewave::test {
+namespace {
+
+using enum ISO8601::Precision;
+
+TEST(ISO8601, FormatsEveryDateThatHasAFourDigitYear) {
+    EXPECT_EQ(ISO8601::format(Date::distantPast(), seconds), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(ISO8601::format(Date{-0.25}, seconds), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(ISO8601::format(Date{59.9996}, milliseconds), "1970-01-01T00:01:00.000Z");
+    EXPECT_EQ(ISO8601::format(Date{253'402'300'799}, seconds), "9999-12-31T23:59:59Z");
+    for (const double beyond : {253'402'300'800.0, -1e300, double(NAN)})
+        EXPECT_EQ(ISO8601::format(Date{beyond}, seconds), std::nullopt) << beyond;
+}
+
+TEST(ISO8601, ParsesOnlyCompleteAndPossibleDates) {
+    const std::tuple<std::string_view, ISO8601::Precision, std::optional<Date>> cases[] = {
+        {"2024-02-29T12:00:00Z", seconds, Date{1'709'208'000}},
+        {"1970-01-01T01:30:00+01:30", seconds, Date{0}},
+        {"1970-01-01T00:00:00-0100", seconds, Date{3600}},
+        {"1970-01-01T00:00:00.500000000000Z", milliseconds, Date{0.5}},
+        {"1970-01-01T00:00:00.5Z", seconds, {}},
+        {"1970-01-01T00:00:00Z", milliseconds, {}},
+        {"1970-01-01T00:00:00", seconds, {}},
+        {"1970-01-01T24:00:00Z", seconds, {}},
+        {"2023-02-29T00:00:00Z", seconds, {}},
+        {"1970-01-01", seconds, {}},
+    };
+    for (const auto& [text, precision, date] : cases)
+        EXPECT_EQ(ISO8601::parse(text, precision), date) << text;
+}
+
+TEST(Text, FindsAndRepairsIllFormedUTF8) {
+    EXPECT_TRUE(Text::isValidUTF8("aé€😀"));
+    for (const auto* text : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
+        EXPECT_FALSE(Text::isValidUTF8(text));
+    EXPECT_EQ(Text::repairedUTF8("é\xE2\x82!\xFF"), "é\uFFFD!\uFFFD");
+}
+
+TEST(UUID, IsRandomAndCanonical) {
+    EXPECT_THAT(UUID::random(),
+                testing::MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
+    EXPECT_NE(UUID::random(), UUID::random());
+}
+
+} // namespace
+} // namespace lyrewave::test

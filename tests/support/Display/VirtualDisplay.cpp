@@ -1,0 +1,99 @@
+#include "tests/support/Display/VirtualDisplay.h"
+
+#include "tests/support/Waiting.h"
+
+#include <xcb/xtest.h>
+
+#include <csignal>
+#include <span>
+
+namespace lyrewave::test {
+
+VirtualDisplay::VirtualDisplay(QSize size)
+    : size_(size),
+      server_({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", "96", "-screen", "0",
+               std::to_string(size.width()) + 'x' + std::to_string(size.height()) + "x24"}) {
+    const std::string name = ':' + server_.firstLine();
+    connection_ = xcb_connect(name.c_str(), nullptr);
+    if (xcb_connection_has_error(connection_))
+        throw std::runtime_error("cannot connect to " + name);
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    ::setenv("DISPLAY", name.c_str(), 1);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    ::unsetenv("DISPLAY");
+    xcb_disconnect(connection_);
+    // Asked rather than killed, so that it removes its socket.
+    server_.signal(SIGTERM);
+    std::ignore = waitUntil([this] { return !server_.isRunning(); });
+}
+
+QImage VirtualDisplay::screenshot(QRect area) const {
+    const auto request = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(area.x()),
+                                       std::int16_t(area.y()), std::uint16_t(area.width()),
+                                       std::uint16_t(area.height()), UINT32_MAX);
+    const auto reply = ownedReply(xcb_get_image_reply(connection_, request, nullptr));
+    QImage image =
+        QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), QImage::Format_RGB32).copy();
+    // The server leaves the fourth byte undefined, where Qt expects full opacity.
+    for (QRgb& value : std::span(reinterpret_cast<QRgb*>(image.bits()), image.sizeInBytes() / sizeof(QRgb)))
+        value |= 0xFF000000;
+    return image;
+}
+
+QColor VirtualDisplay::pixel(QPoint position) const {
+    return screenshot({position, QSize(1, 1)}).pixelColor(0, 0);
+}
+
+void VirtualDisplay::setBackground(QColor colour) const {
+    const std::uint32_t value = colour.rgb() & 0xFFFFFF;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_BACK_PIXEL, &value);
+    std::free(xcb_request_check(connection_, xcb_clear_area_checked(connection_, 0, root_, 0, 0, 0, 0)));
+}
+
+void VirtualDisplay::movePointer(QPoint position) const {
+    fakeInput(XCB_MOTION_NOTIFY, 0, position);
+}
+
+void VirtualDisplay::pressButton() const {
+    fakeInput(XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1);
+}
+
+void VirtualDisplay::releaseButton() const {
+    fakeInput(XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1);
+}
+
+void VirtualDisplay::click(QPoint position) const {
+    movePointer(position);
+    pressButton();
+    releaseButton();
+}
+
+void VirtualDisplay::typeKey(xcb_keysym_t symbol) const {
+    const xcb_setup_t& setup = *xcb_get_setup(connection_);
+    const auto count = std::uint8_t(setup.max_keycode - setup.min_keycode + 1);
+    const auto mapping = ownedReply(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup.min_keycode, count), nullptr));
+    const std::span symbols(xcb_get_keyboard_mapping_keysyms(mapping.get()), mapping->length);
+    const auto found = std::ranges::find(symbols, symbol);
+    if (found == symbols.end())
+        throw std::runtime_error("no key bears that symbol");
+
+    const auto key =
+        std::uint8_t(setup.min_keycode + (found - symbols.begin()) / mapping->keysyms_per_keycode);
+    fakeInput(XCB_KEY_PRESS, key);
+    fakeInput(XCB_KEY_RELEASE, key);
+}
+
+void VirtualDisplay::fakeInput(std::uint8_t type, std::uint8_t detail, QPoint position) const {
+    const auto request =
+        xcb_test_fake_input_checked(connection_, type, detail, XCB_CURRENT_TIME, root_,
+                                    std::int16_t(position.x()), std::int16_t(position.y()), 0);
+    if (xcb_generic_error_t* error = xcb_request_check(connection_, request)) {
+        std::free(error);
+        throw std::runtime_error("the X server refused the input");
+    }
+}
+
+} // namespace lyrewave::test

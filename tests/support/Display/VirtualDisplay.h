@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+#include <QImage>
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace lyrewave::test {
+
+/// An X server of the test's own, with real input and pixels that can be read back. While it exists,
+/// `DISPLAY` names it for the programs that the test starts. Coordinates are pixels from the top left.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(QSize size = {1280, 800});
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    ~VirtualDisplay();
+
+    [[nodiscard]] xcb_connection_t* connection() const { return connection_; }
+    [[nodiscard]] xcb_window_t root() const { return root_; }
+    [[nodiscard]] QRect bounds() const { return {{}, size_}; }
+
+    /// What is on the screen now.
+    [[nodiscard]] QImage screenshot() const { return screenshot(bounds()); }
+    [[nodiscard]] QImage screenshot(QRect area) const;
+    [[nodiscard]] QColor pixel(QPoint position) const;
+
+    /// Paints the root window.
+    void setBackground(QColor colour) const;
+
+    // Each returns once the server has taken the input.
+    void movePointer(QPoint position) const;
+    void pressButton() const;
+    void releaseButton() const;
+    void click(QPoint position) const;
+    /// Presses and releases the key that bears the symbol, such as 0xFF0D for Return.
+    void typeKey(xcb_keysym_t symbol) const;
+
+private:
+    void fakeInput(std::uint8_t type, std::uint8_t detail, QPoint position = {}) const;
+
+    QSize size_;
+    ChildProcess server_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+/// Owns a reply of the X server; throws when the request failed.
+template <class Reply>
+auto ownedReply(Reply* reply) {
+    if (!reply)
+        throw std::runtime_error("the X server refused a request");
+    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
+}
+
+} // namespace lyrewave::test

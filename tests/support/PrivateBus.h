@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+namespace lyrewave::test {
+
+/// A D-Bus daemon of the test's own, which starts no services by itself.
+class PrivateBus {
+public:
+    PrivateBus();
+
+    /// For `DBUS_SESSION_BUS_ADDRESS` or `DBUS_SYSTEM_BUS_ADDRESS`.
+    [[nodiscard]] const std::string& address() const { return address_; }
+
+private:
+    ChildProcess daemon_;
+    std::string address_;
+};
+
+} // namespace lyrewave::test
