@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Base/Bytes.h"
+#include "Platform/Base/Date.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lyrewave {
+
+/// One track as a player reports it. It has no JSON form of its own: it crosses processes as `XPCTrack`.
+struct Track {
+    std::string title;
+    std::string artist;
+    std::optional<std::string> album;
+    std::optional<std::string> albumArtist;
+    /// The encoded image as the player delivered it.
+    std::optional<Bytes> artworkData;
+    /// Seconds.
+    std::optional<double> duration;
+    /// Absent when the player does not say.
+    std::optional<bool> isLoved;
+    bool isAdvertisement = false;
+    /// A stream without a fixed length.
+    bool isLiveStream = false;
+    /// What follows "spotify:track:".
+    std::optional<std::string> spotifyTrackID;
+    /// Begins with "spotify:".
+    std::optional<std::string> spotifyURI;
+    std::optional<std::string> genre;
+    std::optional<std::int64_t> releaseYear;
+    std::optional<Date> releaseDate;
+    std::optional<std::string> composer;
+    std::optional<bool> isCompilation;
+    /// "song" or "podcast", where a player says.
+    std::optional<std::string> mediaKind;
+    std::optional<std::int64_t> libraryPlayedCount;
+    std::optional<Date> libraryPlayedDate;
+    std::optional<std::int64_t> librarySkippedCount;
+    std::optional<std::string> persistentID;
+    std::optional<bool> isInLibrary;
+
+    /// Whether commands such as love or skip make sense for it: advertisements take none.
+    [[nodiscard]] bool isActionable() const { return !isAdvertisement; }
+
+    bool operator==(const Track&) const = default;
+};
+
+} // namespace lyrewave
