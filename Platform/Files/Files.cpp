@@ -1,7 +1,7 @@
 #include "Platform/Files/Files.h"
 
-#include "Platform/Base/Random.h"
 #include "Platform/Base/SystemCall.h"
+#include "Platform/Base/UUID.h"
 
 #include <cstdio>
 
@@ -61,7 +61,7 @@ void writeAll(const FileDescriptor& file, ByteView bytes, const Path& path) {
 }
 
 void writeAtomically(const Path& path, ByteView bytes, mode_t mode) {
-    const Path temporary = path.parent_path() / ("." + UUID::random() + ".tmp");
+    const Path temporary = path.parent_path() / ("." + UUID::random().text() + ".tmp");
     const FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!file)
         throw FileError("write", path);

@@ -1,5 +1,4 @@
 #include "Platform/Base/Date.h"
-#include "Platform/Base/Random.h"
 #include "Platform/Base/Text.h"
 
 #include <gmock/gmock.h>
@@ -42,12 +41,6 @@ TEST(Text, FindsAndRepairsIllFormedUTF8) {
     for (const auto* text : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
         EXPECT_FALSE(Text::isValidUTF8(text));
     EXPECT_EQ(Text::repairedUTF8("é\xE2\x82!\xFF"), "é\uFFFD!\uFFFD");
-}
-
-TEST(UUID, IsRandomAndCanonical) {
-    EXPECT_THAT(UUID::random(),
-                testing::MatchesRegex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}"));
-    EXPECT_NE(UUID::random(), UUID::random());
 }
 
 } // namespace
