@@ -56,11 +56,11 @@ std::optional<UUID> UUID::parse(std::string_view text) {
 std::string UUID::text() const {
     std::string text;
     text.reserve(36);
-    for (std::size_t index = 0; index < bytes.size(); ++index) {
+    for (const std::uint8_t byte : bytes) {
         if (isDashAt(text.size()))
             text += '-';
-        text += digits[bytes[index] >> 4];
-        text += digits[bytes[index] & 0x0F];
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
     }
     return text;
 }

@@ -79,7 +79,7 @@ std::optional<Path> Bundle::resource(std::string_view name, std::string_view typ
     if (!isPlainName(name) || type.contains('/') || !isPlainName(file))
         return std::nullopt;
     std::error_code error;
-    const Path path = resources_ / file;
+    Path path = resources_ / file;
     if (!fs::exists(path, error))
         return std::nullopt;
     return path;

@@ -69,6 +69,7 @@ std::vector<Screen> arrangedScreens(const std::vector<ScreenDescription>& descri
 
     const Rect& primary = ordered.front()->geometry;
     std::vector<Screen> screens;
+    screens.reserve(ordered.size());
     for (const ScreenDescription* description : ordered)
         screens.push_back(
             {.number = displayNumber(description->connector),
