@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Base/Bytes.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+namespace lyrewave {
+
+/// An encoded picture (PNG, JPEG and the other formats that Qt reads), decoded once and shared. Copies
+/// are the same picture: two are equal only when one was copied from the other.
+class DecodedImage {
+public:
+    /// Pictures are shown small: a larger one is decoded to fit within this many pixels on each side.
+    static constexpr int largestSide = 512;
+    /// A picture that claims more than this many pixels on a side is not decoded at all.
+    static constexpr int refusedSide = 16384;
+
+    /// Nothing when the bytes hold no picture that can be read.
+    [[nodiscard]] static std::optional<DecodedImage> decode(ByteView bytes);
+
+    [[nodiscard]] const QImage& image() const { return *image_; }
+
+    bool operator==(const DecodedImage& other) const { return image_ == other.image_; }
+
+private:
+    explicit DecodedImage(QImage image) : image_(std::make_shared<const QImage>(std::move(image))) {}
+
+    std::shared_ptr<const QImage> image_;
+};
+
+} // namespace lyrewave

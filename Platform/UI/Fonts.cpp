@@ -1,0 +1,65 @@
+#include "Platform/UI/Fonts.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace lyrewave::Fonts {
+
+QFont interface(double pointSize, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans Arabic"),
+                      QStringLiteral("Noto Sans Hebrew"), QStringLiteral("Noto Color Emoji")});
+    font.setStyleHint(QFont::SansSerif);
+    // Points are logical pixels here: the text keeps its size beside the vector drawing on every screen.
+    font.setPixelSize(std::max(1, qRound(pointSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+namespace {
+
+[[nodiscard]] double digitWidth(const QFontMetricsF& metrics) {
+    double widest = 0;
+    for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
+        widest = std::max(widest, metrics.horizontalAdvance(digit));
+    return widest;
+}
+
+} // namespace
+
+double tabularWidth(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double digit = digitWidth(metrics);
+    double width = 0;
+    for (const QChar character : text)
+        width += character.isDigit() ? digit : metrics.horizontalAdvance(character);
+    return width;
+}
+
+void drawTabular(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
+                 const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double digit = digitWidth(metrics);
+    const double width = tabularWidth(text, font);
+    double x = rect.left();
+    if (alignment & Qt::AlignRight)
+        x = rect.right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.center().x() - width / 2;
+    const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.setFont(font);
+    for (const QChar character : text) {
+        if (character.isDigit()) {
+            const double advance = metrics.horizontalAdvance(character);
+            painter.drawText(QPointF(x + (digit - advance) / 2, baseline), QString(character));
+            x += digit;
+        } else {
+            painter.drawText(QPointF(x, baseline), QString(character));
+            x += metrics.horizontalAdvance(character);
+        }
+    }
+}
+
+} // namespace lyrewave::Fonts

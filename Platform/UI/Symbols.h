@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <string_view>
+
+namespace lyrewave {
+
+enum class SymbolWeight { regular, medium, semibold };
+
+/// The product's own vector symbols, looked up by name. A symbol of point size P fills about as much as a
+/// capital letter of a P-point font: outlines get heavier with the weight, and every symbol is centred
+/// on the origin.
+///
+/// Names: "music.note", "heart", "heart.fill", "play.fill", "pause.fill", "backward.fill",
+/// "forward.fill", "speaker.fill", "speaker.wave.3.fill".
+namespace Symbols {
+
+[[nodiscard]] bool exists(std::string_view name);
+
+/// The filled outline, centred on the origin; empty for an unknown name.
+[[nodiscard]] QPainterPath path(std::string_view name, double pointSize, SymbolWeight weight);
+
+/// The symbol drawn in `color`, for a device pixel ratio, centred in its pixmap. Cached: drawing it
+/// again costs one look-up.
+[[nodiscard]] QPixmap pixmap(std::string_view name, double pointSize, SymbolWeight weight,
+                             const QColor& color, double devicePixelRatio);
+
+} // namespace Symbols
+} // namespace lyrewave
