@@ -2,7 +2,7 @@
 #include "AddOnInstaller/Model/InstallerLog.h"
 #include "AddOnInstaller/Model/InstallerModel.h"
 #include "AddOnShared/AddOnSignals.h"
-#include "Platform/Base/Random.h"
+#include "Platform/Base/UUID.h"
 
 #include <cerrno>
 #include <stdexcept>
@@ -27,7 +27,7 @@ std::exception_ptr attempt(const auto& operation) {
 } // namespace
 
 Task<> InstallerModel::performInstall() {
-    const Path backupURL = installURL_.parent_path() / (std::string(backupPrefix) + UUID::random());
+    const Path backupURL = installURL_.parent_path() / (std::string(backupPrefix) + UUID::random().text());
 
     fileWork_ = spawn(mainExecutor(),
                       [clients = clients_, source = embeddedAddOn_, staged = temporaryURL_]() -> Task<> {
