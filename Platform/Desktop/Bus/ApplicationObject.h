@@ -1,0 +1,26 @@
+#pragma once
+
+// Internal to this folder.
+
+#include <QObject>
+
+#include <functional>
+
+namespace lyrewave {
+
+/// This program on the bus, as other programs reach it.
+class ApplicationObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "pl.brindlemoss.Lyrewave.Application")
+
+public:
+    explicit ApplicationObject(std::function<void()> onTerminate) : onTerminate_(std::move(onTerminate)) {}
+
+public Q_SLOTS:
+    Q_SCRIPTABLE void Terminate();
+
+private:
+    std::function<void()> onTerminate_;
+};
+
+} // namespace lyrewave

@@ -1,0 +1,161 @@
+#include "Platform/Async/Guarded.h"
+#include "Platform/Desktop/Bus/BusNames.h"
+#include "Platform/Desktop/Bus/DarwinNotifications.h"
+#include "Platform/Desktop/Bus/DistributedNotifications.h"
+#include "Platform/Desktop/Bus/NotificationReceiver.h"
+#include "Platform/Desktop/Bus/SessionBus.h"
+#include "Platform/Log/Logger.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+
+namespace lyrewave {
+
+using SessionBus::text;
+
+void NotificationReceiver::receive(const QDBusMessage& message) {
+    runGuarded("notification", [&] { deliver_(message); });
+}
+
+namespace {
+
+constexpr Logger log = platformLogger("Notifications");
+
+struct Signal {
+    const char* member;
+    const char* signature;
+};
+
+constexpr Signal darwin{"Darwin", "s"};
+constexpr Signal distributed{"Distributed", "sa{sv}"};
+
+void send(const Signal& kind, const QList<QVariant>& arguments) {
+    const auto bus = SessionBus::connection();
+    if (!bus)
+        return;
+    QDBusMessage message = QDBusMessage::createSignal(text(BusNames::objectPath),
+                                                      text(BusNames::notificationInterface), kind.member);
+    message.setArguments(arguments);
+    if (!bus->send(message))
+        log.error("could not post a notification: %{public}s", bus->lastError().message().toStdString());
+}
+
+/// The bus side of one observation: its match rule names the notification, so that the bus sends this
+/// program nothing else.
+struct Match {
+    QDBusConnection bus;
+    const Signal& kind;
+    QString name;
+
+    bool connect(NotificationReceiver* receiver) {
+        return bus.connect(QString(), text(BusNames::objectPath), text(BusNames::notificationInterface),
+                           QString::fromLatin1(kind.member), QStringList{name},
+                           QString::fromLatin1(kind.signature), receiver, SLOT(receive(QDBusMessage)));
+    }
+
+    void disconnect(NotificationReceiver* receiver) {
+        bus.disconnect(QString(), text(BusNames::objectPath), text(BusNames::notificationInterface),
+                       QString::fromLatin1(kind.member), QStringList{name},
+                       QString::fromLatin1(kind.signature), receiver, SLOT(receive(QDBusMessage)));
+    }
+};
+
+Subscription connect(const Signal& kind, std::string_view name,
+                     std::function<void(const QDBusMessage&)> deliver) {
+    const auto bus = SessionBus::connection();
+    if (!bus)
+        return {};
+    Match match{*bus, kind, text(name)};
+    auto receiver = std::make_unique<NotificationReceiver>(
+        [wanted = match.name, deliver = std::move(deliver)](const QDBusMessage& message) {
+            if (const QList<QVariant> arguments = message.arguments();
+                !arguments.isEmpty() && arguments.front().toString() == wanted)
+                deliver(message);
+        });
+    if (!match.connect(receiver.get())) {
+        log.error("could not observe the notification %{public}s: %{public}s", std::string(name),
+                  bus->lastError().message().toStdString());
+        return {};
+    }
+    return Subscription([match = std::move(match), receiver = std::move(receiver)]() mutable {
+        match.disconnect(receiver.get());
+    });
+}
+
+QVariant toVariant(const NotificationValue& value) {
+    return std::visit(
+        []<class T>(const T& content) {
+            if constexpr (std::same_as<T, std::string>)
+                return QVariant(QString::fromStdString(content));
+            else if constexpr (std::same_as<T, std::int64_t>)
+                return QVariant(qlonglong{content});
+            else
+                return QVariant(content);
+        },
+        value);
+}
+
+std::optional<NotificationValue> fromVariant(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return std::int64_t{value.toLongLong()};
+    case QMetaType::ULongLong:
+        if (const qulonglong number = value.toULongLong(); number <= qulonglong{INT64_MAX})
+            return static_cast<std::int64_t>(number);
+        return std::nullopt;
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString().toStdString();
+    default:
+        return std::nullopt;
+    }
+}
+
+NotificationInfo userInfoOf(const QDBusMessage& message) {
+    NotificationInfo info;
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2)
+        return info;
+    const QVariant& second = arguments[1];
+    const QVariantMap map = second.canConvert<QDBusArgument>()
+                                ? qdbus_cast<QVariantMap>(second.value<QDBusArgument>())
+                                : second.toMap();
+    for (auto entry = map.begin(); entry != map.end(); ++entry)
+        if (auto value = fromVariant(entry.value()))
+            info.emplace(entry.key().toStdString(), std::move(*value));
+    return info;
+}
+
+} // namespace
+
+void DarwinNotifications::post(std::string_view name) {
+    send(darwin, {text(name)});
+}
+
+Subscription DarwinNotifications::observe(std::string_view name, std::function<void()> callback) {
+    return connect(darwin, name, [callback = std::move(callback)](const QDBusMessage&) { callback(); });
+}
+
+void DistributedNotifications::post(std::string_view name, const NotificationInfo& userInfo) {
+    QVariantMap map;
+    for (const auto& [key, value] : userInfo)
+        map.insert(QString::fromStdString(key), toVariant(value));
+    send(distributed, {text(name), map});
+}
+
+Subscription DistributedNotifications::observe(std::string_view name,
+                                               std::function<void(const NotificationInfo&)> callback) {
+    return connect(distributed, name, [callback = std::move(callback)](const QDBusMessage& message) {
+        callback(userInfoOf(message));
+    });
+}
+
+} // namespace lyrewave
