@@ -2,6 +2,7 @@
 
 #include "Platform/Base/Bytes.h"
 #include "Platform/Base/Date.h"
+#include "Platform/Coding/PropertyList.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,11 @@ struct Track {
     std::optional<std::int64_t> librarySkippedCount;
     std::optional<std::string> persistentID;
     std::optional<bool> isInLibrary;
+
+    /// From the userInfo of Music.app's player notification; nothing without a name or an artist.
+    [[nodiscard]] static std::optional<Track> fromUserInfo(const PropertyList::Dictionary* userInfo);
+    /// From the userInfo of Spotify's; an advertisement is always a track, named if need be.
+    [[nodiscard]] static std::optional<Track> fromSpotifyUserInfo(const PropertyList::Dictionary* userInfo);
 
     /// Whether commands such as love or skip make sense for it: advertisements take none.
     [[nodiscard]] bool isActionable() const { return !isAdvertisement; }
