@@ -1,0 +1,288 @@
+#include "Platform/MessagePort/LocalMessagePort.h"
+
+#include "Platform/Base/SystemCall.h"
+#include "Platform/Log/Logger.h"
+#include "Platform/MessagePort/MessageFraming.h"
+#include "Platform/MessagePort/PeerCheck.h"
+#include "Platform/MessagePort/PortFolder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace lyrewave {
+namespace {
+
+constexpr Logger logger = platformLogger("MessagePort");
+
+using SteadyClock = std::chrono::steady_clock;
+
+/// Bytes taken from a socket at a time: enough for a state, small beside the stack.
+constexpr std::size_t chunkSize = 64 * 1024;
+
+sockaddr_un addressOf(const Path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+/// One peer. While a reply waits to be written nothing more is read, so a peer that does not read its
+/// replies cannot make the port buffer without end.
+struct Connection {
+    FileDescriptor socket;
+    MessageFraming::RequestReader input;
+    Bytes output;
+    std::size_t written = 0;
+    SteadyClock::time_point lastProgress = SteadyClock::now();
+    bool hasEnded = false;
+
+    [[nodiscard]] bool isUnderWay() const { return input.isInsideRequest() || written < output.size(); }
+};
+
+class Server {
+public:
+    Server(int listener, int wakeUp, const LocalMessagePort::Handler& handler, Duration stallLimit,
+           const std::atomic<bool>& isStopped)
+        : listener_(listener),
+          wakeUp_(wakeUp),
+          handler_(handler),
+          stallLimit_(stallLimit),
+          isStopped_(isStopped),
+          poller_(::epoll_create1(EPOLL_CLOEXEC)) {
+        checked(poller_.get(), "epoll_create1");
+        watch(listener_, EPOLLIN, EPOLL_CTL_ADD);
+        watch(wakeUp_, EPOLLIN, EPOLL_CTL_ADD);
+    }
+
+    void run() {
+        std::array<epoll_event, 64> events{};
+        while (!isStopped_) {
+            const int count = ::epoll_wait(poller_.get(), events.data(), events.size(), timeout());
+            if (count < 0 && errno != EINTR)
+                throw std::system_error(errno, std::generic_category(), "epoll_wait");
+            std::vector<int> active;
+            for (int index = 0; index < count && !isStopped_; ++index) {
+                const int descriptor = events[index].data.fd;
+                if (descriptor == listener_)
+                    acceptAll();
+                else if (descriptor != wakeUp_)
+                    serve(descriptor, events[index].events);
+                active.push_back(descriptor);
+            }
+            closeStalled(active);
+        }
+    }
+
+private:
+    void watch(int descriptor, std::uint32_t events, int operation) const {
+        epoll_event event{.events = events, .data = {.fd = descriptor}};
+        checked(::epoll_ctl(poller_.get(), operation, descriptor, &event), "epoll_ctl");
+    }
+
+    /// Until the earliest moment at which a stalled connection is to be closed; for ever when none is under
+    /// way.
+    [[nodiscard]] int timeout() const {
+        std::optional<SteadyClock::time_point> earliest;
+        for (const auto& [descriptor, connection] : connections_)
+            if (connection.isUnderWay())
+                earliest = std::min(earliest.value_or(SteadyClock::time_point::max()),
+                                    connection.lastProgress + stallLimit_);
+        if (!earliest)
+            return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*earliest - SteadyClock::now());
+        return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 60'000));
+    }
+
+    void acceptAll() {
+        for (;;) {
+            FileDescriptor socket(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (!socket) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                if (errno != EAGAIN)
+                    logger.error("cannot accept a connection: %{public}s", std::strerror(errno));
+                return;
+            }
+            if (!isOwnUser(socket)) {
+                logger.error("refused a connection of another user");
+                continue;
+            }
+            const int descriptor = socket.get();
+            watch(descriptor, EPOLLIN, EPOLL_CTL_ADD);
+            connections_.emplace(descriptor, Connection{.socket = std::move(socket)});
+        }
+    }
+
+    void serve(int descriptor, std::uint32_t events) {
+        const auto found = connections_.find(descriptor);
+        if (found == connections_.end())
+            return;
+        Connection& connection = found->second;
+        try {
+            if (connection.written < connection.output.size()) {
+                if ((events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0)
+                    write(connection);
+            } else {
+                read(connection);
+            }
+        } catch (const MessageFraming::ProtocolError& error) {
+            logger.error("closed a connection: %{public}s", error);
+            connection.hasEnded = true;
+        }
+        if (connection.hasEnded)
+            connections_.erase(found);
+    }
+
+    void read(Connection& connection) {
+        std::array<std::uint8_t, chunkSize> chunk{};
+        while (!connection.hasEnded && connection.written == connection.output.size()) {
+            const ssize_t count = retryingInterrupted(
+                [&] { return ::recv(connection.socket.get(), chunk.data(), chunk.size(), 0); });
+            if (count < 0) {
+                connection.hasEnded = errno != EAGAIN;
+                return;
+            }
+            if (count == 0) {
+                connection.hasEnded = true;
+                return;
+            }
+            connection.lastProgress = SteadyClock::now();
+            connection.input.append(ByteView(chunk.data(), count));
+            handleRequests(connection);
+        }
+    }
+
+    void handleRequests(Connection& connection) {
+        while (connection.written == connection.output.size()) {
+            std::optional<MessageFraming::Request> request = connection.input.next();
+            if (!request)
+                return;
+            std::optional<Bytes> reply;
+            try {
+                reply = handler_(request->identifier, request->data);
+            } catch (const std::exception& error) {
+                logger.error("a message of type %d was not handled: %s", request->identifier, error);
+            }
+            if (!request->wantsReply)
+                continue;
+            connection.output = MessageFraming::reply(reply);
+            connection.written = 0;
+            connection.lastProgress = SteadyClock::now();
+            write(connection);
+        }
+    }
+
+    void write(Connection& connection) {
+        while (connection.written < connection.output.size()) {
+            const ssize_t count = retryingInterrupted([&] {
+                return ::send(connection.socket.get(), connection.output.data() + connection.written,
+                              connection.output.size() - connection.written, MSG_NOSIGNAL | MSG_DONTWAIT);
+            });
+            if (count < 0) {
+                if (errno == EAGAIN) {
+                    watch(connection.socket.get(), EPOLLOUT, EPOLL_CTL_MOD);
+                    return;
+                }
+                connection.hasEnded = true;
+                return;
+            }
+            connection.written += count;
+            connection.lastProgress = SteadyClock::now();
+        }
+        connection.output = {};
+        connection.written = 0;
+        watch(connection.socket.get(), EPOLLIN, EPOLL_CTL_MOD);
+        // Requests that came in while the reply waited.
+        handleRequests(connection);
+    }
+
+    void closeStalled(const std::vector<int>& active) {
+        const auto now = SteadyClock::now();
+        std::erase_if(connections_, [&](const auto& entry) {
+            const auto& [descriptor, connection] = entry;
+            const bool isStalled = connection.isUnderWay() && now - connection.lastProgress >= stallLimit_ &&
+                                   std::ranges::find(active, descriptor) == active.end();
+            if (isStalled)
+                logger.notice("closed a connection that stalled in the middle of a message");
+            return isStalled;
+        });
+    }
+
+    int listener_;
+    int wakeUp_;
+    const LocalMessagePort::Handler& handler_;
+    Duration stallLimit_;
+    const std::atomic<bool>& isStopped_;
+    FileDescriptor poller_;
+    std::map<int, Connection> connections_;
+};
+
+} // namespace
+
+std::unique_ptr<LocalMessagePort> LocalMessagePort::open(std::string_view name, Handler handler,
+                                                         Duration stallLimit) {
+    const std::optional<Path> socketPath = PortFolder::socketPath(name);
+    if (!socketPath)
+        return nullptr;
+    const Path lockPath = socketPath->native() + ".lock";
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock) {
+        logger.error("port %{public}s: cannot open its lock: %{public}s", name, std::strerror(errno));
+        return nullptr;
+    }
+    if (retryingInterrupted([&] { return ::flock(lock.get(), LOCK_EX | LOCK_NB); }) != 0) {
+        if (errno != EWOULDBLOCK)
+            logger.error("port %{public}s: cannot lock it: %{public}s", name, std::strerror(errno));
+        return nullptr;
+    }
+
+    // The lock is ours, so a socket that is still there was left by a holder that died.
+    ::unlink(socketPath->c_str());
+    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const sockaddr_un address = addressOf(*socketPath);
+    if (!listener ||
+        ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener.get(), SOMAXCONN) != 0) {
+        logger.error("port %{public}s: cannot listen: %{public}s", name, std::strerror(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<LocalMessagePort>(new LocalMessagePort(std::string(name), *socketPath,
+                                                                  std::move(lock), std::move(listener),
+                                                                  std::move(handler), stallLimit));
+}
+
+LocalMessagePort::LocalMessagePort(std::string name, Path socketPath, FileDescriptor lock,
+                                   FileDescriptor listener, Handler handler, Duration stallLimit)
+    : name_(std::move(name)),
+      socketPath_(std::move(socketPath)),
+      lock_(std::move(lock)),
+      listener_(std::move(listener)),
+      wakeUp_(checked(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd")),
+      handler_(std::move(handler)),
+      stallLimit_(stallLimit) {}
+
+LocalMessagePort::~LocalMessagePort() {
+    // Before the lock goes, while the path is certainly still ours.
+    ::unlink(socketPath_.c_str());
+}
+
+void LocalMessagePort::serve() {
+    Server(listener_.get(), wakeUp_.get(), handler_, stallLimit_, isStopped_).run();
+}
+
+void LocalMessagePort::stop() {
+    isStopped_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakeUp_.get(), &one, sizeof one);
+}
+
+} // namespace lyrewave

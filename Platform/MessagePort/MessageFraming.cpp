@@ -1,0 +1,76 @@
+#include "Platform/MessagePort/MessageFraming.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace lyrewave::MessageFraming {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the framing is written as the processor stores it");
+
+template <class T>
+T load(const std::uint8_t* bytes) {
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+template <class T>
+void store(std::uint8_t* bytes, T value) {
+    std::memcpy(bytes, &value, sizeof value);
+}
+
+} // namespace
+
+std::array<std::uint8_t, requestHeaderSize> requestHeader(std::int32_t identifier, bool wantsReply,
+                                                          std::uint32_t length) {
+    std::array<std::uint8_t, requestHeaderSize> header{};
+    store(header.data(), identifier);
+    store(header.data() + 4, wantsReply ? wantsReplyFlag : 0U);
+    store(header.data() + 8, length);
+    return header;
+}
+
+Bytes reply(const std::optional<Bytes>& data) {
+    Bytes bytes(replyHeaderSize + (data ? data->size() : 0));
+    store(bytes.data(), data ? hasDataFlag : 0U);
+    store(bytes.data() + 4, static_cast<std::uint32_t>(data ? data->size() : 0));
+    if (data)
+        std::ranges::copy(*data, bytes.begin() + replyHeaderSize);
+    return bytes;
+}
+
+ReplyHeader readReplyHeader(std::span<const std::uint8_t, replyHeaderSize> header) {
+    const ReplyHeader result{(load<std::uint32_t>(header.data()) & hasDataFlag) != 0,
+                             load<std::uint32_t>(header.data() + 4)};
+    if (result.length > maximumLength)
+        throw ProtocolError("a reply announces more than the most data allowed");
+    if (!result.hasData && result.length != 0)
+        throw ProtocolError("a reply without data has a length");
+    return result;
+}
+
+void RequestReader::append(ByteView bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+}
+
+std::optional<Request> RequestReader::next() {
+    if (pending_.size() < requestHeaderSize)
+        return std::nullopt;
+    const auto length = load<std::uint32_t>(pending_.data() + 8);
+    if (length > maximumLength)
+        throw ProtocolError("a request announces more than the most data allowed");
+    if (pending_.size() - requestHeaderSize < length)
+        return std::nullopt;
+
+    const auto begin = pending_.begin() + requestHeaderSize;
+    Request request{load<std::int32_t>(pending_.data()),
+                    (load<std::uint32_t>(pending_.data() + 4) & wantsReplyFlag) != 0,
+                    Bytes(begin, begin + length)};
+    pending_.erase(pending_.begin(), begin + length);
+    return request;
+}
+
+} // namespace lyrewave::MessageFraming

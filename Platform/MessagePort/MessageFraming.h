@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Platform/Base/Bytes.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+/// How requests and replies travel over a port's stream, little-endian:
+///
+///     request:  int32 identifier | uint32 flags (1: reply wanted) | uint32 length | data
+///     reply:    uint32 flags (1: has data)                        | uint32 length | data
+namespace lyrewave::MessageFraming {
+
+/// The most data that a request or reply may carry.
+inline constexpr std::uint32_t maximumLength = 64U << 20;
+inline constexpr std::size_t requestHeaderSize = 12;
+inline constexpr std::size_t replyHeaderSize = 8;
+inline constexpr std::uint32_t wantsReplyFlag = 1;
+inline constexpr std::uint32_t hasDataFlag = 1;
+
+/// A stream that breaks the framing: its connection cannot be trusted with another message.
+class ProtocolError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Request {
+    std::int32_t identifier = 0;
+    bool wantsReply = false;
+    Bytes data;
+};
+
+struct ReplyHeader {
+    bool hasData = false;
+    std::uint32_t length = 0;
+};
+
+/// The header of a request; data longer than `maximumLength` is refused by the caller.
+[[nodiscard]] std::array<std::uint8_t, requestHeaderSize>
+requestHeader(std::int32_t identifier, bool wantsReply, std::uint32_t length);
+
+/// A whole reply: nothing, or the data.
+[[nodiscard]] Bytes reply(const std::optional<Bytes>& data);
+
+/// Throws `ProtocolError` for a length above the maximum, or a length without data.
+[[nodiscard]] ReplyHeader readReplyHeader(std::span<const std::uint8_t, replyHeaderSize> header);
+
+/// Cuts the bytes of one connection, as they arrive in pieces of any size, into requests. It holds only
+/// bytes that arrived: an announced length reserves nothing.
+class RequestReader {
+public:
+    void append(ByteView bytes);
+
+    /// The next complete request. Throws `ProtocolError` once a header announces too much.
+    [[nodiscard]] std::optional<Request> next();
+
+    /// Whether a request has begun but not ended.
+    [[nodiscard]] bool isInsideRequest() const { return !pending_.empty(); }
+
+private:
+    Bytes pending_;
+};
+
+} // namespace lyrewave::MessageFraming

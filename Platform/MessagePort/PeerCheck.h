@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/Base/FileDescriptor.h"
+
+namespace lyrewave {
+
+/// Whether the process at the other end of a connected socket runs as this user.
+[[nodiscard]] bool isOwnUser(const FileDescriptor& socket);
+
+} // namespace lyrewave

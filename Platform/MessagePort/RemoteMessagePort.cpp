@@ -1,0 +1,178 @@
+#include "Platform/MessagePort/RemoteMessagePort.h"
+
+#include "Platform/Base/SystemCall.h"
+#include "Platform/Log/Logger.h"
+#include "Platform/MessagePort/MessageFraming.h"
+#include "Platform/MessagePort/PeerCheck.h"
+#include "Platform/MessagePort/PortFolder.h"
+#include "Platform/MessagePort/SendStatus.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace lyrewave {
+namespace {
+
+constexpr Logger logger = platformLogger("MessagePort");
+
+using SteadyClock = std::chrono::steady_clock;
+
+/// How long a connection may wait for a port whose queue of new connections is full.
+constexpr timeval connectTimeout{.tv_sec = 1, .tv_usec = 0};
+
+/// The most that one reply grows its buffer by before the bytes are there.
+constexpr std::size_t growthStep = 256 * 1024;
+
+enum class Wait { ready, timedOut, failed };
+
+/// Waits for the socket to become ready for `events`, until the deadline.
+Wait waitFor(int socket, short events, SteadyClock::time_point deadline) {
+    for (;;) {
+        const auto left = std::max(deadline - SteadyClock::now(), SteadyClock::duration::zero());
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+        const timespec timeout{.tv_sec = seconds.count(),
+                               .tv_nsec = std::chrono::nanoseconds(left - seconds).count()};
+        pollfd entry{.fd = socket, .events = events, .revents = 0};
+        const int count = ::ppoll(&entry, 1, &timeout, nullptr);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return Wait::failed;
+        if (count == 0)
+            return Wait::timedOut;
+        // A hang-up with bytes still to read is seen when they are read.
+        return (entry.revents & events) != 0 ? Wait::ready : Wait::failed;
+    }
+}
+
+/// Reads exactly `bytes.size()` bytes, or says why not.
+Wait receive(int socket, std::span<std::uint8_t> bytes, SteadyClock::time_point deadline) {
+    while (!bytes.empty()) {
+        const ssize_t count =
+            retryingInterrupted([&] { return ::recv(socket, bytes.data(), bytes.size(), MSG_DONTWAIT); });
+        if (count > 0) {
+            bytes = bytes.subspan(count);
+            continue;
+        }
+        if (count == 0 || errno != EAGAIN)
+            return Wait::failed;
+        if (const Wait wait = waitFor(socket, POLLIN, deadline); wait != Wait::ready)
+            return wait;
+    }
+    return Wait::ready;
+}
+
+} // namespace
+
+std::unique_ptr<RemoteMessagePort> RemoteMessagePort::connect(std::string_view name) {
+    const std::optional<Path> path = PortFolder::socketPath(name);
+    if (!path)
+        return nullptr;
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket)
+        return nullptr;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path->c_str(), sizeof address.sun_path - 1);
+    // A blocking connect waits for room in the port's queue, but no longer than the send time-out allows.
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &connectTimeout, sizeof connectTimeout);
+    if (retryingInterrupted([&] {
+            return ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }) != 0)
+        return nullptr;
+    if (!isOwnUser(socket)) {
+        logger.error("port %{public}s refused: it is served by another user", name);
+        return nullptr;
+    }
+    return std::unique_ptr<RemoteMessagePort>(new RemoteMessagePort(std::move(socket)));
+}
+
+bool RemoteMessagePort::isValid() {
+    if (!socket_)
+        return false;
+    // The port never speaks unasked, so anything to read is its hang-up.
+    pollfd entry{.fd = socket_.get(), .events = POLLIN | POLLRDHUP, .revents = 0};
+    if (retryingInterrupted([&] { return ::poll(&entry, 1, 0); }) != 0)
+        socket_ = {};
+    return static_cast<bool>(socket_);
+}
+
+RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteView data,
+                                                  Duration sendTimeout,
+                                                  std::optional<Duration> receiveTimeout) {
+    if (!socket_ || data.size() > MessageFraming::maximumLength)
+        return {SendStatus::portFailed, std::nullopt};
+    const int socket = socket_.get();
+    const auto failed = [&](std::int32_t status) {
+        socket_ = {};
+        return Result{status, std::nullopt};
+    };
+
+    const auto sendDeadline = SteadyClock::now() + sendTimeout;
+    auto header = MessageFraming::requestHeader(identifier, receiveTimeout.has_value(),
+                                                static_cast<std::uint32_t>(data.size()));
+    std::size_t sent = 0;
+    const std::size_t total = header.size() + data.size();
+    while (sent < total) {
+        iovec parts[2]{};
+        std::size_t partCount = 0;
+        if (sent < header.size())
+            parts[partCount++] = {header.data() + sent, header.size() - sent};
+        const std::size_t dataSent = sent > header.size() ? sent - header.size() : 0;
+        if (dataSent < data.size())
+            parts[partCount++] = {const_cast<std::uint8_t*>(data.data()) + dataSent, data.size() - dataSent};
+        const msghdr message{.msg_name = nullptr,
+                             .msg_namelen = 0,
+                             .msg_iov = parts,
+                             .msg_iovlen = partCount,
+                             .msg_control = nullptr,
+                             .msg_controllen = 0,
+                             .msg_flags = 0};
+        const ssize_t count =
+            retryingInterrupted([&] { return ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT); });
+        if (count >= 0) {
+            sent += count;
+            continue;
+        }
+        if (errno != EAGAIN)
+            return failed(SendStatus::portFailed);
+        if (const Wait wait = waitFor(socket, POLLOUT, sendDeadline); wait != Wait::ready)
+            return failed(wait == Wait::timedOut ? SendStatus::sendTimedOut : SendStatus::portFailed);
+    }
+    if (!receiveTimeout)
+        return {SendStatus::success, std::nullopt};
+
+    const auto receiveDeadline = SteadyClock::now() + *receiveTimeout;
+    const auto statusOf = [](Wait wait) {
+        return wait == Wait::timedOut ? SendStatus::receiveTimedOut : SendStatus::portFailed;
+    };
+    std::array<std::uint8_t, MessageFraming::replyHeaderSize> replyHeader{};
+    if (const Wait wait = receive(socket, replyHeader, receiveDeadline); wait != Wait::ready)
+        return failed(statusOf(wait));
+    MessageFraming::ReplyHeader reply;
+    try {
+        reply = MessageFraming::readReplyHeader(replyHeader);
+    } catch (const MessageFraming::ProtocolError& error) {
+        logger.error("a port broke the framing: %{public}s", error);
+        return failed(SendStatus::portFailed);
+    }
+    if (!reply.hasData)
+        return {SendStatus::success, std::nullopt};
+
+    Bytes bytes;
+    while (bytes.size() < reply.length) {
+        const std::size_t begin = bytes.size();
+        bytes.resize(std::min<std::size_t>(reply.length, begin + std::max(begin, growthStep)));
+        if (const Wait wait = receive(socket, std::span(bytes).subspan(begin), receiveDeadline);
+            wait != Wait::ready)
+            return failed(statusOf(wait));
+    }
+    return {SendStatus::success, std::move(bytes)};
+}
+
+} // namespace lyrewave

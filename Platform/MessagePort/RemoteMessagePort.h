@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Async/Instant.h"
+#include "Platform/Base/Bytes.h"
+#include "Platform/Base/FileDescriptor.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace lyrewave {
+
+/// The sending end of a named port: one connection, which carries any number of requests in turn. Use it
+/// from one thread at a time; it waits in `poll`, never in an event loop.
+class RemoteMessagePort {
+public:
+    /// Connects to the port of that name. Nothing when no live process serves it, or when the process that
+    /// does runs as another user.
+    [[nodiscard]] static std::unique_ptr<RemoteMessagePort> connect(std::string_view name);
+
+    /// False once the port has closed the connection, or an exchange failed or timed out. A reply that comes
+    /// after its time-out can therefore never answer a later request.
+    [[nodiscard]] bool isValid();
+
+    struct Result {
+        /// One of `SendStatus`.
+        std::int32_t status = 0;
+        /// Absent when the port chose not to answer, and for a message that wants no reply.
+        std::optional<Bytes> reply;
+
+        bool operator==(const Result&) const = default;
+    };
+
+    /// Sends one message. With a receive time-out it waits for the reply; without one it returns once the
+    /// message is handed over, and no reply comes. Data above the framing's maximum is refused unsent.
+    [[nodiscard]] Result send(std::int32_t identifier, ByteView data, Duration sendTimeout,
+                              std::optional<Duration> receiveTimeout);
+
+private:
+    explicit RemoteMessagePort(FileDescriptor socket) : socket_(std::move(socket)) {}
+
+    FileDescriptor socket_;
+};
+
+} // namespace lyrewave
