@@ -1,0 +1,87 @@
+#include "AddOnKit/Link/AddOnLink.h"
+
+#include "AddOnKit/Log/AddOnLog.h"
+
+namespace lyrewave {
+
+AddOnLink::AddOnLink(AddOnIdentity identity, SendHello sendHello, Clock& clock,
+                     std::function<void()> onRemovalRequested)
+    : identity_(std::move(identity)),
+      sendHello_(std::move(sendHello)),
+      clock_(clock),
+      onRemovalRequested_(std::move(onRemovalRequested)),
+      log_(AddOnLog::logger("link")) {}
+
+void AddOnLink::start() {
+    if (isStopped_.get() || loop_)
+        return;
+    loop_ = spawn(mainExecutor(), [this, alive = lifetime_.watch()]() -> Task<> {
+        for (;;) {
+            co_await sayHello();
+            if (alive.expired() || isStopped_.get())
+                co_return;
+            // Cancelled by `stop` or by the link's end; then `this` is never touched again.
+            co_await clock_.sleep(helloInterval);
+        }
+    });
+}
+
+Task<> AddOnLink::sayHello() {
+    if (isStopped_.get())
+        co_return;
+    if (inFlight_) {
+        followUpRequested_ = true;
+    } else {
+        inFlight_ = spawn(mainExecutor(), [this, alive = lifetime_.watch()] { return sendHellos(alive); });
+    }
+    // A copy, as the flight forgets its handle when it ends.
+    const TaskHandle<> flight = *inFlight_;
+    co_await flight;
+}
+
+Task<> AddOnLink::sendHellos(std::weak_ptr<const void> alive) {
+    do {
+        followUpRequested_ = false;
+        LockScreenAddOnConfiguration answer = LockScreenAddOnConfiguration::locked;
+        try {
+            answer = co_await sendHello_(identity_.hello());
+        } catch (const std::exception& error) {
+            // The transport promises an answer; should it break that, this counts as no answer at all,
+            // and the next hello tries again.
+            log_.error("link: the hello failed: %{public}s", error);
+        }
+        if (alive.expired())
+            co_return;
+        if (isStopped_.get())
+            break;
+        apply(answer);
+        if (alive.expired())
+            co_return;
+    } while (followUpRequested_ && !isStopped_.get());
+    followUpRequested_ = false;
+    inFlight_.reset();
+}
+
+void AddOnLink::stop() {
+    isStopped_.set(true);
+    loop_.reset();
+}
+
+void AddOnLink::apply(const LockScreenAddOnConfiguration& answer) {
+    if (answer != configuration_.get())
+        log_.info(
+            "Configuration: enabled %{bool}d, removal requested %{bool}d, minimum add-on version %{public}s",
+            answer.isEnabled, answer.removalRequested, answer.minimumAddOnVersion);
+    configuration_.set(answer);
+    isConnected_.set(answer != LockScreenAddOnConfiguration::locked);
+    allowsPlayer_.set(answer.isEnabled && !answer.removalRequested && identity_.supportsThisMacOS);
+
+    if (answer.removalRequested && !isStopped_.get()) {
+        log_.notice("Lyrewave asked for removal; no more hellos");
+        stop();
+        if (onRemovalRequested_)
+            onRemovalRequested_();
+    }
+}
+
+} // namespace lyrewave
