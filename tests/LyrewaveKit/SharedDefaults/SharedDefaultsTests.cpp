@@ -1,0 +1,231 @@
+#include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
+#include "Platform/Dependencies/Dependencies.h"
+#include "tests/support/Sandbox.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace lyrewave::test {
+namespace {
+
+namespace Key = SharedDefaultsKey;
+using testing::ElementsAre;
+
+std::string notice(std::string_view event) {
+    return "pl.brindlemoss.Lyrewave." + std::string(event);
+}
+
+class SharedDefaultsTest : public testing::Test {
+protected:
+    Defaults suite = *Defaults::domain(SharedDefaults::suiteName);
+    std::vector<std::string> posted;
+    SharedDefaults defaults{suite, [this](std::string_view name) { posted.emplace_back(name); }};
+
+    std::string stored(std::string_view key) const { return std::string(asText(*suite.data(key))); }
+    void storeJson(std::string_view key, std::string_view json) { suite.set(key, toBytes(json)); }
+};
+
+TEST_F(SharedDefaultsTest, ReadsAWrongKindAsTheAbsentValue) {
+    const std::pair<std::optional<PropertyList>, WidgetWindowLevel> levels[] = {
+        {std::nullopt, WidgetWindowLevel::normal}, {0, WidgetWindowLevel::desktop},
+        {2, WidgetWindowLevel::floating},          {7, WidgetWindowLevel::normal},
+        {"0", WidgetWindowLevel::normal},          {0.0, WidgetWindowLevel::normal},
+    };
+    for (const auto& [value, level] : levels) {
+        if (value)
+            suite.set(Key::widgetWindowLevel, *value);
+        else
+            suite.remove(Key::widgetWindowLevel);
+        EXPECT_EQ(defaults.widgetWindowLevel(), level);
+    }
+
+    suite.set(Key::widgetEnabled, 1);
+    suite.set(Key::motionArtworkDisabledUntil, 1'700'000'000);
+    suite.set(Key::widgetUpdatesLastCheckedAt, 5.0);
+    suite.set(Key::activeWidgetIds, PropertyList::Array{"a", 2});
+    suite.set(Key::widgetUnderConstruction, true);
+    EXPECT_FALSE(defaults.widgetEnabled());
+    EXPECT_EQ(defaults.motionArtworkDisabledUntil(), std::nullopt);
+    EXPECT_EQ(defaults.widgetUpdatesLastCheckedAt(), std::nullopt);
+    EXPECT_TRUE(defaults.activeWidgetIds().empty());
+    EXPECT_EQ(defaults.widgetUnderConstruction(), std::nullopt);
+
+    defaults.setMotionArtworkDisabledUntil(1'700'000'000.5);
+    EXPECT_EQ(defaults.motionArtworkDisabledUntil(), 1'700'000'000.5);
+    defaults.setWidgetUnderConstruction("w");
+    EXPECT_EQ(defaults.widgetUnderConstruction(), "w");
+    defaults.setWidgetUnderConstruction("");
+    EXPECT_EQ(suite.object(Key::widgetUnderConstruction), std::nullopt);
+}
+
+TEST_F(SharedDefaultsTest, PostsOnEveryWriteOrOnlyOnAChange) {
+    defaults.setWidgetEnabled(false);
+    defaults.setWidgetEnabled(true);
+    defaults.setWidgetEnabled(true);
+    defaults.setDockEnabled(false);
+    defaults.setDockEnabled(false);
+    defaults.setLockScreenEnabled(true);
+    defaults.requestLockScreenRemoval("install-1");
+    defaults.requestLockScreenRemoval(std::nullopt);
+    EXPECT_THAT(posted, ElementsAre(notice("widgetEnabledChanged"), notice("dockEnabledChanged"),
+                                    notice("dockEnabledChanged"), notice("lockScreenConfigurationChanged"),
+                                    notice("lockScreenConfigurationChanged"),
+                                    notice("lockScreenConfigurationChanged")));
+    EXPECT_TRUE(defaults.lockScreenRemovalRequested());
+    EXPECT_EQ(defaults.lockScreenRemovalTargetInstallID(), std::nullopt);
+
+    defaults.requestLockScreenRemoval("install-2");
+    posted.clear();
+    defaults.clearLockScreenRemovalSilently();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_FALSE(defaults.lockScreenRemovalRequested());
+    EXPECT_EQ(defaults.lockScreenRemovalTargetInstallID(), std::nullopt);
+}
+
+TEST_F(SharedDefaultsTest, KeepsTheActiveListInOrder) {
+    defaults.setActiveWidgetIds({"b", "a", "b"});
+    defaults.activateWidget("a");
+    EXPECT_THAT(defaults.activeWidgetIds(), ElementsAre("b", "a", "b"));
+    defaults.activateWidget("c");
+    defaults.deactivateWidget("b");
+    EXPECT_THAT(defaults.activeWidgetIds(), ElementsAre("a", "c"));
+    EXPECT_TRUE(defaults.isWidgetActive("c"));
+    EXPECT_EQ(posted.size(), 4u);
+}
+
+TEST_F(SharedDefaultsTest, FiltersTablesOfTextAsEachKeyRequires) {
+    const PropertyList mixed = PropertyList::Dictionary{{"w1", "key1"}, {"w2", 2}};
+    suite.set(Key::widgetAuthorKeys, mixed);
+    suite.set(Key::widgetUpdatesAnnouncedVersions, mixed);
+    suite.set(Key::widgetSignedIds, PropertyList::Array{"w1", 3, "w2"});
+    EXPECT_EQ(defaults.widgetAuthorKeys(), (std::map<std::string, std::string>{{"w1", "key1"}}));
+    EXPECT_TRUE(defaults.widgetUpdatesAnnouncedVersions().empty());
+    EXPECT_THAT(defaults.widgetSignedIds(), ElementsAre("w1", "w2"));
+
+    defaults.setWidgetAuthorKey("", "w1");
+    EXPECT_EQ(defaults.widgetAuthorKey("w1"), "key1");
+    defaults.setWidgetAuthorKey("key3", "w3");
+    defaults.setWidgetAuthorKey(std::nullopt, "w1");
+    EXPECT_EQ(defaults.widgetAuthorKeys(), (std::map<std::string, std::string>{{"w3", "key3"}}));
+
+    defaults.setWidgetUpdatesAnnouncedVersions({{"w", "1.0.0"}});
+    EXPECT_EQ(defaults.widgetUpdatesAnnouncedVersions().at("w"), "1.0.0");
+    defaults.setWidgetUpdatesAnnouncedVersions({});
+    EXPECT_EQ(suite.object(Key::widgetUpdatesAnnouncedVersions), std::nullopt);
+
+    defaults.setWidgetSkippedVersion("", "w");
+    EXPECT_EQ(defaults.widgetSkippedVersion("w"), "");
+    defaults.setWidgetWasSigned("w2");
+    defaults.setWidgetWasSigned("w4");
+    EXPECT_THAT(defaults.widgetSignedIds(), ElementsAre("w1", "w2", "w4"));
+}
+
+TEST_F(SharedDefaultsTest, WithoutTheSuiteOnlySomeSettersStillPost) {
+    SharedDefaults unavailable(std::nullopt, [this](std::string_view name) { posted.emplace_back(name); });
+    unavailable.setDockEnabled(true);
+    unavailable.setLockScreenEnabled(true);
+    unavailable.setWidgetEnabled(false);
+    unavailable.setWidgetEnabled(true);
+    unavailable.activateWidget("w");
+    unavailable.resetWidgetWindowState("w");
+    unavailable.setCardShadowOn(true, "w");
+    EXPECT_THAT(posted, ElementsAre(notice("dockEnabledChanged"), notice("widgetEnabledChanged"),
+                                    notice("activeWidgetsChanged")));
+    EXPECT_EQ(unavailable.widgetWindowLevel(), WidgetWindowLevel::normal);
+    EXPECT_EQ(unavailable.widgetWindowLevel("w"), WidgetWindowLevel::desktop);
+}
+
+TEST_F(SharedDefaultsTest, KeepsPerWidgetRecordsInTheirJsonForms) {
+    defaults.setWidgetSize(Size{200.5, 100}, "w", "1.0.0");
+    EXPECT_EQ(stored(Key::widgetSizes), R"({"w":{"height":100,"manifestVersion":"1.0.0","width":200.5}})");
+    EXPECT_EQ(defaults.widgetSize("w", "1.0.0"), (Size{200.5, 100}));
+    EXPECT_EQ(defaults.widgetSize("w", "1.0.1"), std::nullopt);
+
+    defaults.setWidgetPosition(Point{0.25, 1}, "w", "1");
+    defaults.setWidgetPosition(std::nullopt, "w", "1");
+    EXPECT_EQ(stored(Key::widgetPositions), "{}");
+
+    EXPECT_EQ(defaults.widgetWindowLevel("w"), WidgetWindowLevel::desktop);
+    defaults.setWidgetWindowLevel(WidgetWindowLevel::floating, "w");
+    EXPECT_EQ(defaults.widgetWindowLevel("w"), WidgetWindowLevel::floating);
+
+    defaults.setMotionArtworkTurnedOff(true, "b");
+    defaults.setMotionArtworkTurnedOff(true, "a");
+    defaults.setMotionArtworkTurnedOff(true, "a");
+    EXPECT_EQ(stored(Key::widgetMotionArtworkTurnedOff), R"(["a","b"])");
+    defaults.setMotionArtworkTurnedOff(false, "b");
+    EXPECT_FALSE(defaults.isMotionArtworkTurnedOff("b"));
+
+    storeJson(Key::widgetVisibilityOverrides, R"({"a":"always","b":"sometimes"})");
+    EXPECT_EQ(defaults.widgetVisibilityOverrides().size(), 1u);
+    EXPECT_EQ(defaults.widgetVisibilityOverride("b"), std::nullopt);
+    defaults.setWidgetVisibilityOverride(WidgetVisibilityPreference::playback, "c");
+    EXPECT_EQ(defaults.widgetVisibilityOverride("c"), WidgetVisibilityPreference::playback);
+}
+
+TEST_F(SharedDefaultsTest, StoresPlacementsOnlyWhenTheyChangeAndNeverANonFiniteOne) {
+    const DisplaySetupKey setup{"A"};
+    const WidgetSetupPlacement placement = {
+        .displayId = "A", .x = 0.5, .y = 1, .recordedAt = Date::since2001(7)};
+    defaults.recordWidgetPlacement(placement, "w", setup, WidgetPlacementRecordMode::automatic);
+    defaults.recordWidgetPlacement(placement, "v", setup, WidgetPlacementRecordMode::user);
+    const std::string before = stored(Key::widgetSetupPlacements);
+    EXPECT_EQ(before, R"({"v":{"A":{"displayId":"A","recordedAt":7,"setByUser":true,"x":0.5,"y":1}},)"
+                      R"("w":{"A":{"displayId":"A","recordedAt":7,"x":0.5,"y":1}}})");
+
+    WidgetSetupPlacement broken = placement;
+    broken.x = NAN;
+    defaults.recordWidgetPlacement(broken, "x", setup, WidgetPlacementRecordMode::user);
+    defaults.recordWidgetPlacement(placement, "w", setup, WidgetPlacementRecordMode::automatic);
+    defaults.updateExistingWidgetPlacement("w", setup,
+                                           [](WidgetSetupPlacement& entry) { entry.y = INFINITY; });
+    defaults.updateExistingWidgetPlacement("w", setup, [](WidgetSetupPlacement&) {});
+    EXPECT_EQ(stored(Key::widgetSetupPlacements), before);
+    EXPECT_EQ(defaults.widgetSetupPlacements("v").size(), 1u);
+
+    defaults.markWidgetPlacementUsed("w", setup, Date::since2001(9));
+    EXPECT_EQ(defaults.widgetSetupPlacements("w").at(setup).lastUsedAt, Date::since2001(9));
+    bool called = false;
+    defaults.updateExistingWidgetPlacement("w", DisplaySetupKey{"B"},
+                                           [&](WidgetSetupPlacement&) { called = true; });
+    EXPECT_FALSE(called);
+    defaults.removeWidgetSetupPlacements("w");
+    EXPECT_TRUE(defaults.widgetSetupPlacements("w").empty());
+}
+
+TEST_F(SharedDefaultsTest, ResetsOneWidgetAndLeavesUnreadableValuesAlone) {
+    defaults.setWidgetPosition(Point{0.1, 0.2}, "w", "1");
+    defaults.setWidgetPosition(Point{0.1, 0.2}, "other", "1");
+    defaults.setWidgetWindowLevel(WidgetWindowLevel::normal, "w");
+    defaults.setCardShadowOn(true, "w");
+    defaults.setCardShadowOn(true, "other");
+    storeJson(Key::widgetSizes, "not json");
+    posted.clear();
+
+    defaults.resetWidgetWindowState("w");
+    EXPECT_EQ(stored(Key::widgetSizes), "not json");
+    EXPECT_TRUE(defaults.legacyWidgetPositions("w").empty());
+    EXPECT_EQ(defaults.legacyWidgetPositions("other").size(), 1u);
+    EXPECT_EQ(defaults.widgetWindowLevel("w"), WidgetWindowLevel::desktop);
+    EXPECT_EQ(defaults.cardShadowOnWidgetIds(), std::set<std::string>{"other"});
+    EXPECT_THAT(posted, ElementsAre(notice("widgetWindowLevelChanged"), notice("widgetVisibilityChanged"),
+                                    notice("widgetMotionArtworkChanged"), notice("widgetCardShadowChanged"),
+                                    notice("widgetReducedCornersChanged")));
+
+    // A write of that key starts again from empty.
+    defaults.setWidgetSize(Size{1, 2}, "w", "2");
+    EXPECT_EQ(defaults.widgetSize("w", "2"), (Size{1, 2}));
+}
+
+TEST(SharedDefaultsShared, PostsThroughTheCompositionsPoster) {
+    std::vector<std::string> posted;
+    const DependencyOverride<SharedDefaultsPosterKey> poster(
+        [&](std::string_view name) { posted.emplace_back(name); });
+    SharedDefaults::shared().setDockEnabled(true);
+    EXPECT_TRUE(SharedDefaults::shared().dockEnabled());
+    EXPECT_THAT(posted, ElementsAre(notice("dockEnabledChanged")));
+}
+
+} // namespace
+} // namespace lyrewave::test
