@@ -14,7 +14,8 @@ namespace lyrewave {
 using SessionBus::text;
 
 void NotificationReceiver::receive(const QDBusMessage& message) {
-    runGuarded("notification", [&] { deliver_(message); });
+    if (!hasEnded_)
+        runGuarded("notification", [&] { deliver_(message); });
 }
 
 namespace {
@@ -77,8 +78,10 @@ Subscription connect(const Signal& kind, std::string_view name,
                   bus->lastError().message().toStdString());
         return {};
     }
-    return Subscription([match = std::move(match), receiver = std::move(receiver)]() mutable {
-        match.disconnect(receiver.get());
+    return Subscription([match = std::move(match), receiver = receiver.release()]() mutable {
+        match.disconnect(receiver);
+        receiver->end();
+        receiver->deleteLater();
     });
 }
 

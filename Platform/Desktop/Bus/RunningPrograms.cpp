@@ -22,7 +22,8 @@ namespace lyrewave {
 using SessionBus::text;
 
 void ApplicationObject::Terminate() {
-    runGuarded("termination request", [this] { onTerminate_(); });
+    if (!hasEnded_)
+        runGuarded("termination request", [this] { onTerminate_(); });
 }
 
 namespace {
@@ -106,9 +107,11 @@ Subscription RunningPrograms::publish(std::string bundleIdentifier, std::functio
         return {};
     }
     publishedIdentifier() = bundleIdentifier;
-    return Subscription([bus = *bus, name, object = std::move(object)]() mutable {
+    return Subscription([bus = *bus, name, object = object.release()]() mutable {
         bus.unregisterService(name);
         bus.unregisterObject(text(BusNames::objectPath));
+        object->end();
+        object->deleteLater();
         publishedIdentifier().clear();
     });
 }

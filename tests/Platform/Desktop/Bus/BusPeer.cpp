@@ -62,7 +62,9 @@ public:
                 argument,
                 {{"connected", true}, {"count", std::int64_t{-7}}, {"ratio", 0.25}, {"version", "1.2.3"}});
         else if (verb == "publish")
-            kept_.push_back(RunningPrograms::publish(argument, [] {
+            kept_.push_back(RunningPrograms::publish(argument, [this] {
+                // Ends its own publication, as a program that quits does.
+                kept_.clear();
                 say("terminating");
                 QCoreApplication::exit(0);
             }));

@@ -85,17 +85,21 @@ TEST(DarwinNotifications, AreObservedByEachRegistrationOnItsOwnUntilItEnds) {
     int first = 0;
     int second = 0;
     int other = 0;
-    Subscription firstObserver = DarwinNotifications::observe("pl.example.name", [&] { ++first; });
+    Subscription firstObserver;
+    firstObserver = DarwinNotifications::observe("pl.example.name", [&] {
+        ++first;
+        firstObserver.reset();
+    });
     const Subscription secondObserver = DarwinNotifications::observe("pl.example.name", [&] { ++second; });
     const Subscription otherObserver =
         DarwinNotifications::observe("pl.example.name.longer", [&] { ++other; });
     syncWithBus();
 
     DarwinNotifications::post("pl.example.name");
-    ASSERT_TRUE(waitUntil([&] { return first == 1 && second == 1; }));
-    firstObserver.reset();
     DarwinNotifications::post("pl.example.name");
     ASSERT_TRUE(waitUntil([&] { return second == 2; }));
+    DarwinNotifications::post("pl.example.name");
+    ASSERT_TRUE(waitUntil([&] { return second == 3; }));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(other, 0);
 }
