@@ -1,0 +1,153 @@
+#include "AddOnKit/Removal/SelfRemoval.h"
+
+#include "AddOnKit/Log/AddOnLog.h"
+#include "AddOnKit/Removal/AddOnFiles.h"
+#include "Platform/Coding/PropertyList.h"
+#include "Platform/Files/Files.h"
+
+#include <filesystem>
+
+namespace lyrewave {
+
+namespace {
+
+constexpr std::string_view pendingKey = "removalPending";
+constexpr std::string_view identityKey = "removalBundleIdentity";
+
+Path resolved(const Path& path) {
+    std::error_code error;
+    Path canonical = std::filesystem::canonical(path, error);
+    return error ? path : canonical;
+}
+
+} // namespace
+
+SelfRemoval::SelfRemoval(Defaults defaults, LoginItemClient loginItem, FileManagerClient fileManager,
+                         const Path& bundleURL, Path supportDirectory, std::string preferencesDomain,
+                         std::function<void()> terminate)
+    : defaults_(std::move(defaults)),
+      loginItem_(std::move(loginItem)),
+      fileManager_(std::move(fileManager)),
+      bundleURL_(resolved(bundleURL)),
+      supportDirectory_(std::move(supportDirectory)),
+      preferencesDomain_(std::move(preferencesDomain)),
+      terminate_(std::move(terminate)),
+      log_(AddOnLog::logger("removal")) {}
+
+bool SelfRemoval::isPending() const {
+    return defaults_.boolean(pendingKey) == true;
+}
+
+void SelfRemoval::run() {
+    log_.notice("removal: starting");
+    // One write, on disk before anything is deleted.
+    const auto identity = fileManager_.identity(bundleURL_);
+    defaults_.change([&](Defaults::Dictionary& values) {
+        if (identity)
+            values.insert_or_assign(std::string(identityKey), *identity);
+        else
+            values.erase(std::string(identityKey));
+        values.insert_or_assign(std::string(pendingKey), true);
+    });
+    defaults_.synchronize();
+
+    const bool unregistered = unregisterLoginItem();
+    const bool supportDeleted = deleteSupportFolder();
+    const bool bundleDeleted = deleteBundle();
+
+    if (!bundleDeleted) {
+        log_.error(
+            "removal: the bundle is still there; keeping removalPending so the next launch finishes it; "
+            "quitting");
+    } else {
+        if (!unregistered || !supportDeleted)
+            log_.error(
+                "removal: an earlier step failed, but the bundle is gone; clearing preferences anyway");
+        if (auto domain = Defaults::domain(preferencesDomain_)) {
+            domain->removeDomain();
+            domain->synchronize();
+        }
+        log_.notice("removal: finished; quitting");
+    }
+    if (terminate_)
+        terminate_();
+}
+
+std::optional<std::string> SelfRemoval::bundleIdentifier(const Path& bundle) {
+    const auto content = Files::tryRead(bundle / "Contents/Info.plist");
+    if (!content)
+        return std::nullopt;
+    PropertyList info;
+    try {
+        info = PropertyList::parse(*content);
+    } catch (const PropertyListError&) {
+        return std::nullopt;
+    }
+    const auto* members = info.getIf<PropertyList::Dictionary>();
+    if (!members)
+        return std::nullopt;
+    const auto found = members->find("CFBundleIdentifier");
+    if (found == members->end())
+        return std::nullopt;
+    if (const auto* identifier = found->second.getIf<std::string>())
+        return *identifier;
+    return std::nullopt;
+}
+
+bool SelfRemoval::unregisterLoginItem() {
+    try {
+        const LoginItemStatus status = loginItem_.status();
+        if (status == LoginItemStatus::notRegistered || status == LoginItemStatus::notFound) {
+            log_.info("removal: login item not registered");
+            return true;
+        }
+        loginItem_.unregister();
+    } catch (const std::exception& error) {
+        log_.error("removal: unregister() failed: %{public}s", error);
+        return false;
+    }
+    log_.info("removal: login item unregistered");
+    return true;
+}
+
+bool SelfRemoval::deleteSupportFolder() {
+    if (supportDirectory_.filename() != AddOnFiles::bundleIdentifier) {
+        log_.fault("removal: refusing to delete %{public}s: not the add-on's support folder",
+                   supportDirectory_.string());
+        return false;
+    }
+    return deleteItem(supportDirectory_, "support folder");
+}
+
+bool SelfRemoval::deleteBundle() {
+    if (!fileManager_.fileExists(bundleURL_)) {
+        log_.info("removal: the bundle was already gone");
+        return true;
+    }
+    if (bundleURL_.extension() == ".app" && bundleIdentifier(bundleURL_) == AddOnFiles::bundleIdentifier) {
+        deleteItem(bundleURL_, "bundle");
+        return !fileManager_.fileExists(bundleURL_);
+    }
+    log_.fault("removal: refusing to delete %{public}s: not the add-on's bundle", bundleURL_.string());
+    return false;
+}
+
+bool SelfRemoval::deleteItem(const Path& item, std::string_view label) {
+    try {
+        fileManager_.removeItem(item);
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory) {
+            log_.info("removal: the %{public}s was already gone", label);
+            return true;
+        }
+        log_.error("removal: deleting the %{public}s failed: %{public}s", label, error);
+        return false;
+    } catch (const std::exception& error) {
+        log_.error("removal: deleting the %{public}s failed: %{public}s", label, error);
+        return false;
+    }
+    log_.info("removal: deleted the %{public}s", label);
+    return true;
+}
+
+} // namespace lyrewave
