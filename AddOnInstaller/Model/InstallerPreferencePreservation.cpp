@@ -14,6 +14,7 @@ constexpr std::string_view domain = AddOnInstallLocation::bundleIdentifier;
 
 std::function<void()> prepare(const Read& read, Write write) {
     std::vector<std::pair<std::string_view, std::optional<PropertyList>>> saved;
+    saved.reserve(keys.size());
     for (const std::string_view key : keys)
         saved.emplace_back(key, read(domain, key));
     for (const std::string_view key : keys)
