@@ -13,8 +13,8 @@ namespace lyrewave::DarwinNotifications {
 /// lost, and nothing is kept for later observers. Safe on any thread.
 void post(std::string_view name);
 
-/// Calls back on the main thread each time the name is posted, until the subscription ends. Call it on the
-/// main thread, and end the subscription there.
+/// Calls back on the main thread each time the name is posted, until the subscription ends: every post
+/// that any program makes after this returns. Call it on the main thread, and end the subscription there.
 Subscription observe(std::string_view name, std::function<void()> callback);
 
 } // namespace lyrewave::DarwinNotifications

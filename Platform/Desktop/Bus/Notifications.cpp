@@ -78,6 +78,11 @@ Subscription connect(const Signal& kind, std::string_view name,
                   bus->lastError().message().toStdString());
         return {};
     }
+    // The match rule travels without an answer; the bus handles a connection's messages in order, so once
+    // this call returns, it holds.
+    bus->call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
     return Subscription([match = std::move(match), receiver = receiver.release()]() mutable {
         match.disconnect(receiver);
         receiver->end();
