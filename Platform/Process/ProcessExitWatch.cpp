@@ -25,6 +25,10 @@ public:
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] int descriptor() const { return descriptor_.get(); }
 
+    /// Its entry among the waiter's watches; set once, under the waiter's lock.
+    [[nodiscard]] std::uint64_t key() const { return key_; }
+    void setKey(std::uint64_t key) { key_ = key; }
+
     void cancel() { isCancelled_ = true; }
 
     /// Called once, by the waiting thread.
@@ -40,6 +44,7 @@ private:
     const FileDescriptor descriptor_;
     const ExecutorPtr executor_;
     Callback onExit_;
+    std::uint64_t key_ = 0;
     std::atomic<bool> isCancelled_ = false;
 };
 
@@ -57,11 +62,11 @@ public:
     /// False, with `errno` set, when the descriptor could not be added.
     bool add(const std::shared_ptr<ProcessExitWatch::Watched>& watched) {
         const std::lock_guard lock(mutex_);
-        const std::uint64_t key = nextKey_++;
-        epoll_event event{.events = EPOLLIN, .data = {.u64 = key}};
+        watched->setKey(nextKey_++);
+        epoll_event event{.events = EPOLLIN, .data = {.u64 = watched->key()}};
         if (::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, watched->descriptor(), &event) < 0)
             return false;
-        watched_.emplace(key, watched);
+        watched_.emplace(watched->key(), watched);
         std::call_once(threadStarted_, [this] { std::thread(&ExitWaiter::wait, this).detach(); });
         return true;
     }
@@ -69,12 +74,8 @@ public:
     /// The descriptor leaves the set before its owner closes it.
     void remove(const ProcessExitWatch::Watched& watched) {
         const std::lock_guard lock(mutex_);
-        for (auto entry = watched_.begin(); entry != watched_.end(); ++entry)
-            if (entry->second.get() == &watched) {
-                ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, watched.descriptor(), nullptr);
-                watched_.erase(entry);
-                return;
-            }
+        if (watched_.erase(watched.key()) > 0)
+            ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, watched.descriptor(), nullptr);
     }
 
 private:

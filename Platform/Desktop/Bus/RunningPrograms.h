@@ -36,9 +36,10 @@ namespace RunningPrograms {
 /// This program: its id and its launch date, and the bundle identifier that it published, if any.
 [[nodiscard]] RunningProgram current();
 
-/// Makes this program findable under the bundle identifier until the subscription ends. `onTerminate`
-/// runs on the main thread for each termination request. Nothing is published, and that is logged, when
-/// the identifier does not make a bus name (it needs two or more parts of letters, digits, `_` and `-`).
+/// Makes this program findable under the bundle identifier until the subscription ends; a program has one
+/// publication at a time. `onTerminate` runs on the main thread for each termination request, and may end
+/// the publication. Nothing is published, and that is logged, when the identifier does not make a bus name
+/// (it needs two or more parts of letters, digits, `_` and `-`, none starting with a digit).
 Subscription publish(std::string bundleIdentifier, std::function<void()> onTerminate);
 
 /// The running programs that published the bundle identifier, this one included, in the order of their
