@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AddOnShared/AddOnInstallLocation.h"
 #include "Platform/Log/Logger.h"
 
 #include <string_view>
@@ -8,7 +9,7 @@
 /// categories "app", "player", "presenter", "link", "removal" and "skylight".
 namespace lyrewave::AddOnLog {
 
-inline constexpr std::string_view subsystem = "pl.brindlemoss.Lyrewave.LockScreenAddOn";
+inline constexpr std::string_view subsystem = AddOnInstallLocation::bundleIdentifier;
 
 /// Keeps a view of `category`: pass a literal.
 [[nodiscard]] constexpr Logger logger(std::string_view category) {

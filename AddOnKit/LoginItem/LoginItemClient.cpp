@@ -1,7 +1,7 @@
 #include "AddOnKit/LoginItem/LoginItemClient.h"
 
-#include "AddOnKit/Log/AddOnLog.h"
 #include "AddOnKit/LoginItem/DesktopEntry.h"
+#include "AddOnShared/AddOnInstallLocation.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Files/Folders.h"
 
@@ -99,7 +99,8 @@ LoginItemClient LoginItemClient::autostart(std::string identifier, std::string n
 LoginItemClient LoginItemClient::live() {
     std::error_code error;
     Path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return autostart(std::string(AddOnLog::subsystem), "Lyrewave Lock Screen", std::move(executable));
+    return autostart(std::string(AddOnInstallLocation::bundleIdentifier), "Lyrewave Lock Screen",
+                     std::move(executable));
 }
 
 } // namespace lyrewave
