@@ -45,3 +45,15 @@ function(lyrewave_component)
         add_library(${alias} ALIAS ${target})
     endif()
 endfunction()
+
+# lyrewave_kit_resources([<files>...])
+#
+# Puts files into the kit's resource bundle, the folder LyrewaveKit_LyrewaveKit.bundle beside the programs
+# in bin/. A program bundle carries a copy of that folder in its Contents/Resources.
+function(lyrewave_kit_resources)
+    set(bundle "${PROJECT_BINARY_DIR}/bin/LyrewaveKit_LyrewaveKit.bundle")
+    file(MAKE_DIRECTORY "${bundle}")
+    foreach(file IN LISTS ARGN)
+        configure_file("${file}" "${bundle}/" COPYONLY)
+    endforeach()
+endfunction()
