@@ -16,9 +16,8 @@ struct DisplaySetupKey {
     /// An id that occurs twice is joined twice; no ids give the empty text.
     template <std::ranges::input_range Ids>
     [[nodiscard]] static DisplaySetupKey fromScreenIDs(Ids&& ids) {
-        std::vector<std::string> sorted;
-        for (auto&& id : ids)
-            sorted.emplace_back(id);
+        auto common = ids | std::views::common;
+        std::vector<std::string> sorted(std::ranges::begin(common), std::ranges::end(common));
         // Byte order of UTF-8 is the order of its code points.
         std::ranges::sort(sorted);
         DisplaySetupKey key;
