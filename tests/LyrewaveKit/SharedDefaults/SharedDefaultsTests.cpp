@@ -1,6 +1,8 @@
+#include "LyrewaveKit/Notifications/DarwinNotificationCenter.h"
+#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
-#include "Platform/Dependencies/Dependencies.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Waiting.h"
 
 #include <gmock/gmock.h>
 
@@ -218,13 +220,13 @@ TEST_F(SharedDefaultsTest, ResetsOneWidgetAndLeavesUnreadableValuesAlone) {
     EXPECT_EQ(defaults.widgetSize("w", "2"), (Size{1, 2}));
 }
 
-TEST(SharedDefaultsShared, PostsThroughTheCompositionsPoster) {
-    std::vector<std::string> posted;
-    const DependencyOverride<SharedDefaultsPosterKey> poster(
-        [&](std::string_view name) { posted.emplace_back(name); });
+TEST(SharedDefaultsShared, PostsItsChangesToThePrograms) {
+    int heard = 0;
+    const DarwinNotificationObserver observer = DarwinNotificationCenter::shared().addObserver(
+        std::string(LyrewaveDarwinNotification::dockEnabledChanged), [&] { ++heard; });
     SharedDefaults::shared().setDockEnabled(true);
     EXPECT_TRUE(SharedDefaults::shared().dockEnabled());
-    EXPECT_THAT(posted, ElementsAre(notice("dockEnabledChanged")));
+    EXPECT_TRUE(waitUntil([&] { return heard == 1; }));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
 
+#include "LyrewaveKit/Notifications/DarwinNotificationCenter.h"
+#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Coding/Coding.h"
-#include "Platform/Dependencies/Dependencies.h"
-#include "Platform/Dependencies/Unimplemented.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,23 +13,7 @@ namespace {
 namespace Key = SharedDefaultsKey;
 using Dictionary = PropertyList::Dictionary;
 
-/// The family's Darwin notifications that these settings post.
-namespace Posts {
-constexpr std::string_view widgetWindowLevelChanged = "pl.brindlemoss.Lyrewave.widgetWindowLevelChanged";
-constexpr std::string_view widgetVisibilityChanged = "pl.brindlemoss.Lyrewave.widgetVisibilityChanged";
-constexpr std::string_view widgetMotionArtworkChanged = "pl.brindlemoss.Lyrewave.widgetMotionArtworkChanged";
-constexpr std::string_view widgetCardShadowChanged = "pl.brindlemoss.Lyrewave.widgetCardShadowChanged";
-constexpr std::string_view widgetReducedCornersChanged =
-    "pl.brindlemoss.Lyrewave.widgetReducedCornersChanged";
-constexpr std::string_view activeWidgetsChanged = "pl.brindlemoss.Lyrewave.activeWidgetsChanged";
-constexpr std::string_view widgetEnabledChanged = "pl.brindlemoss.Lyrewave.widgetEnabledChanged";
-constexpr std::string_view dockEnabledChanged = "pl.brindlemoss.Lyrewave.dockEnabledChanged";
-constexpr std::string_view statusItemSettingsChanged = "pl.brindlemoss.Lyrewave.statusItemSettingsChanged";
-constexpr std::string_view mainStatusItemSettingsChanged =
-    "pl.brindlemoss.Lyrewave.mainStatusItemSettingsChanged";
-constexpr std::string_view lockScreenConfigurationChanged =
-    "pl.brindlemoss.Lyrewave.lockScreenConfigurationChanged";
-} // namespace Posts
+namespace Posts = LyrewaveDarwinNotification;
 
 struct CodablePoint {
     double x = 0;
@@ -91,13 +75,9 @@ PropertyList dictionaryOf(const std::map<std::string, std::string>& entries) {
 
 } // namespace
 
-SharedDefaults::Poster SharedDefaultsPosterKey::placeholderValue() {
-    return unimplemented<void(std::string_view)>("DarwinNotificationCenter.post");
-}
-
 SharedDefaults& SharedDefaults::shared() {
     static SharedDefaults instance(Defaults::domain(suiteName), [](std::string_view name) {
-        dependency<SharedDefaultsPosterKey>()(name);
+        DarwinNotificationCenter::shared().post(name);
     });
     return instance;
 }

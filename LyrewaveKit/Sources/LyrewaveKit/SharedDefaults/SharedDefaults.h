@@ -26,10 +26,10 @@ public:
 
     static constexpr std::string_view suiteName = "group.pl.brindlemoss.Lyrewave";
 
-    /// The process's instance, made on first use.
+    /// The process's instance, made on first use, which posts through the kit's Darwin notification centre.
     [[nodiscard]] static SharedDefaults& shared();
 
-    /// Over `defaults`, or over no suite at all, posting through `post`.
+    /// Over `defaults`, or over no suite at all, posting through `post`: a suite that a program keeps apart.
     SharedDefaults(std::optional<Defaults> defaults, Poster post);
 
     // Settings with a getter and a setter.
@@ -189,12 +189,6 @@ private:
 
     std::optional<Defaults> defaults_;
     Poster post_;
-};
-
-/// What posts the shared settings' notifications in a program: the kit's Darwin notification centre.
-struct SharedDefaultsPosterKey {
-    using Value = SharedDefaults::Poster;
-    static SharedDefaults::Poster placeholderValue();
 };
 
 } // namespace lyrewave
