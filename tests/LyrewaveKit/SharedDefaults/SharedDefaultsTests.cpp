@@ -220,6 +220,26 @@ TEST_F(SharedDefaultsTest, ResetsOneWidgetAndLeavesUnreadableValuesAlone) {
     EXPECT_EQ(defaults.widgetSize("w", "2"), (Size{1, 2}));
 }
 
+TEST_F(SharedDefaultsTest, KeepsTheLastSightingInTheMessagePortsForm) {
+    const LockScreenAddOnSighting sighting = {.addOnVersion = "1.2",
+                                              .macOSVersion = "26.0.0",
+                                              .supportsThisMacOS = true,
+                                              .date = Date::since1970(1e9)};
+    defaults.setLockScreenAddOnLastSeen(sighting);
+    EXPECT_THAT(stored(Key::lockScreenAddOnLastSeen), testing::HasSubstr(R"("date":"2001-09-09T01:46:40Z")"));
+    EXPECT_EQ(defaults.lockScreenAddOnLastSeen(), sighting);
+
+    LockScreenAddOnSighting fractional = sighting;
+    fractional.date = Date::since1970(1e9 + 0.5);
+    defaults.setLockScreenAddOnLastSeen(fractional);
+    EXPECT_EQ(defaults.lockScreenAddOnLastSeen(), sighting);
+
+    storeJson(Key::lockScreenAddOnLastSeen, R"({"addOnVersion":1})");
+    EXPECT_EQ(defaults.lockScreenAddOnLastSeen(), std::nullopt);
+    defaults.setLockScreenAddOnLastSeen(std::nullopt);
+    EXPECT_EQ(suite.object(Key::lockScreenAddOnLastSeen), std::nullopt);
+}
+
 TEST(SharedDefaultsShared, PostsItsChangesToThePrograms) {
     int heard = 0;
     const DarwinNotificationObserver observer = DarwinNotificationCenter::shared().addObserver(

@@ -2,6 +2,7 @@
 
 #include "LyrewaveKit/Notifications/DarwinNotificationCenter.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "LyrewaveKit/Player/XPCCodableHelpers.h"
 #include "Platform/Coding/Coding.h"
 
 #include <algorithm>
@@ -318,6 +319,16 @@ std::map<std::string, std::string> SharedDefaults::widgetUpdatesAnnouncedVersion
 void SharedDefaults::setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions) {
     setOrRemove(Key::widgetUpdatesAnnouncedVersions,
                 versions.empty() ? std::nullopt : std::optional<PropertyList>(dictionaryOf(versions)));
+}
+
+std::optional<LockScreenAddOnSighting> SharedDefaults::lockScreenAddOnLastSeen() const {
+    const auto data = defaults_ ? defaults_->data(Key::lockScreenAddOnLastSeen) : std::nullopt;
+    return data ? XPCCodableHelpers::decode<LockScreenAddOnSighting>(*data) : std::nullopt;
+}
+
+void SharedDefaults::setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting) {
+    const auto encoded = sighting ? XPCCodableHelpers::encode(*sighting) : std::nullopt;
+    setOrRemove(Key::lockScreenAddOnLastSeen, encoded ? std::optional<PropertyList>(*encoded) : std::nullopt);
 }
 
 // Active widgets.

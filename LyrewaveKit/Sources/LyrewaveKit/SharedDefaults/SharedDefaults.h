@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LyrewaveKit/LockScreen/LockScreenAddOnSighting.h"
 #include "LyrewaveKit/SharedDefaults/SharedDefaultsKey.h"
 #include "LyrewaveKit/SharedDefaults/WidgetWindowLevel.h"
 #include "LyrewaveKit/Widget/WidgetDisplaySetupPlacement.h"
@@ -71,6 +72,12 @@ public:
     [[nodiscard]] std::map<std::string, std::string> widgetUpdatesAnnouncedVersions() const;
     /// An empty table removes the key.
     void setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions);
+
+    /// The main app's record of the add-on's last hello, in the message port's JSON form; an unreadable one
+    /// reads as none.
+    [[nodiscard]] std::optional<LockScreenAddOnSighting> lockScreenAddOnLastSeen() const;
+    /// None, or a sighting that cannot be written, removes the key.
+    void setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting);
 
     /// Reads a setting, lets `edit` change it, and writes it through its setter, by that setter's rules.
     template <class T>
