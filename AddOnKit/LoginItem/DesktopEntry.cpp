@@ -5,10 +5,11 @@ namespace lyrewave::DesktopEntry {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
+    // A line break of another system leaves its carriage return behind.
+    const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 std::string unescaped(std::string_view value) {

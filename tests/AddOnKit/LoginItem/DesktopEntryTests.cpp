@@ -15,10 +15,12 @@ TEST(DesktopEntry, ReadsOnlyTheMainGroupsPlainKeys) {
                                           "Name[pl]=Inna\n"
                                           "Exec=a\\\\b\\n\n"
                                           "Exec=second\n"
-                                          "no equals sign\n"
+                                          "no equals sign\r\n"
+                                          "Terminal=false\r\n"
                                           "Hidden=true");
-    EXPECT_EQ(keys, (std::map<std::string, std::string>{
-                        {"Name", "Two Words"}, {"Exec", "a\\b\n"}, {"Hidden", "true"}}));
+    EXPECT_EQ(keys,
+              (std::map<std::string, std::string>{
+                  {"Name", "Two Words"}, {"Exec", "a\\b\n"}, {"Terminal", "false"}, {"Hidden", "true"}}));
 }
 
 TEST(DesktopEntry, SplitsExecValuesAsALauncherDoes) {
