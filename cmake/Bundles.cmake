@@ -28,22 +28,19 @@ function(lyrewave_bundle target)
     if(arg_ICON)
         set(icon_entry "\n    <key>CFBundleIconFile</key>\n    <string>icon.png</string>")
     endif()
-    file(GENERATE OUTPUT "${plist}" CONTENT [[<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-    <key>CFBundleExecutable</key>
-    <string>$<TARGET_FILE_NAME:]] "${arg_EXECUTABLE}" [[></string>
-    <key>CFBundleIdentifier</key>
-    <string>]] "${arg_IDENTIFIER}" [[</string>
-    <key>CFBundleName</key>
-    <string>]] "${name}" [[</string>
-    <key>CFBundlePackageType</key>
-    <string>APPL</string>
-    <key>CFBundleShortVersionString</key>
-    <string>]] "${arg_VERSION}" [[</string>
-    <key>CFBundleVersion</key>
-    <string>]] "${arg_VERSION}" "</string>${icon_entry}\n</dict>\n</plist>\n")
+    string(CONCAT info
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n"
+        "    <key>CFBundleExecutable</key>\n    <string>$<TARGET_FILE_NAME:${arg_EXECUTABLE}></string>\n"
+        "    <key>CFBundleIdentifier</key>\n    <string>${arg_IDENTIFIER}</string>\n"
+        "    <key>CFBundleName</key>\n    <string>${name}</string>\n"
+        "    <key>CFBundlePackageType</key>\n    <string>APPL</string>\n"
+        "    <key>CFBundleShortVersionString</key>\n    <string>${arg_VERSION}</string>\n"
+        "    <key>CFBundleVersion</key>\n    <string>${arg_VERSION}</string>${icon_entry}\n"
+        "</dict>\n</plist>\n")
+    file(GENERATE OUTPUT "${plist}" CONTENT "${info}")
 
     set(programs "$<TARGET_FILE:${arg_EXECUTABLE}>")
     foreach(helper IN LISTS arg_HELPERS)
@@ -84,8 +81,9 @@ function(lyrewave_bundle target)
 
     while(arg_EMBED)
         list(POP_FRONT arg_EMBED embedded folder)
-        cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}"
-                       CALL _lyrewave_bundle_embed "${target}" "${embedded}" "${folder}")
+        # A deferred call reads its arguments when it runs, so they are written into it now.
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+                                  _lyrewave_bundle_embed [[${target}]] [[${embedded}]] [[${folder}]])")
     endwhile()
 endfunction()
 

@@ -1,4 +1,5 @@
 #include "AddOnInstaller/Views/InstallerContent.h"
+#include "AddOnInstaller/Views/InstallerIcon.h"
 #include "tests/support/Sandbox.h"
 
 #include <QApplication>
@@ -13,12 +14,6 @@ namespace {
 
 using namespace InstallerStates;
 using testing::ElementsAre;
-
-QIcon sampleIcon() {
-    QPixmap picture(128, 128);
-    picture.fill(QColor(40, 90, 200));
-    return QIcon(picture);
-}
 
 /// Records which action ran.
 struct Recorder {
@@ -103,7 +98,7 @@ TEST(InstallerContent, ShowsEachStatesTextsAndButtons) {
     std::filesystem::create_directories(screenshots);
     for (const Case& example : cases) {
         Recorder recorder;
-        InstallerContent content(example.state, sampleIcon(), recorder.actions);
+        InstallerContent content(example.state, installerIcon(), recorder.actions);
         content.show();
         QApplication::processEvents();
 
@@ -146,7 +141,7 @@ TEST(InstallerContent, ShowsEachStatesTextsAndButtons) {
 
 TEST(InstallerContent, KeepsItsSizeAndWrapsALongMessageInsideTheArea) {
     Recorder recorder;
-    InstallerContent content(Failed{std::string(600, 'x') + " " + std::string(300, 'y')}, sampleIcon(),
+    InstallerContent content(Failed{std::string(600, 'x') + " " + std::string(300, 'y')}, installerIcon(),
                              recorder.actions);
     content.show();
     QApplication::processEvents();

@@ -1,0 +1,30 @@
+#include "InstallerDelegate.h"
+
+#include "AddOnInstaller/Live/LiveInstallerClients.h"
+#include "AddOnShared/AddOnInstallLocation.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Files/Folders.h"
+
+#include <QCoreApplication>
+
+namespace lyrewave {
+
+InstallerDelegate::InstallerDelegate()
+    : model_(liveInstallerClients([this] { requestTermination(); }), Folders::home(), embeddedAddOnURL()) {}
+
+Path InstallerDelegate::embeddedAddOnURL() {
+    return Bundle::main().path() / "Contents/Library/AddOn" / AddOnInstallLocation::appName;
+}
+
+bool InstallerDelegate::requestTermination() {
+    if (isTerminating_)
+        return false;
+    isTerminating_ = true;
+    spawn(mainExecutor(), [this]() -> Task<> {
+        co_await model_.waitForPendingWork();
+        QCoreApplication::quit();
+    });
+    return true;
+}
+
+} // namespace lyrewave

@@ -1,0 +1,58 @@
+// The installer of the lock-screen add-on: it copies the add-on that its bundle carries into the user's
+// Application Support folder and starts it.
+
+#include "AddOnInstaller/Views/InstallerIcon.h"
+#include "AddOnShared/DetachedLaunch.h"
+#include "InstallerDelegate.h"
+#include "InstallerWindow.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Desktop/MainLoop/MainLoop.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace lyrewave;
+
+/// The installer's texts and their translations: in the main bundle's resources, else in its own folder.
+std::optional<Bundle> textsBundle() {
+    const Bundle& main = Bundle::main();
+    for (const Path& folder : {main.resourcesFolder(), main.path()})
+        if (auto bundle = Bundle::at(folder / "AddOnKit_AddOnInstaller.bundle"))
+            return bundle;
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Lyrewave Lock Screen Installer");
+    QApplication::setDesktopFileName("pl.brindlemoss.Lyrewave.LockScreenInstaller");
+    QApplication::setQuitOnLastWindowClosed(false);
+    const Subscription mainExecutor = attachMainExecutorToQt();
+
+    const auto texts = textsBundle();
+    if (!texts) {
+        std::fputs("unable to find bundle named AddOnKit_AddOnInstaller\n", stderr);
+        return EXIT_FAILURE;
+    }
+    QTranslator translator;
+    if (translator.load(QLocale(), "installer", "_",
+                        QString::fromStdString(texts->resourcesFolder().string())))
+        QApplication::installTranslator(&translator);
+
+    DetachedLaunch::setOpenExecutable(Bundle::main().path() / "Contents/bin/lyrewave-open");
+    InstallerDelegate delegate;
+    const QIcon icon = installerIcon();
+    QApplication::setWindowIcon(icon);
+    InstallerWindow window(delegate.model(), icon, [&delegate] { delegate.requestTermination(); });
+    window.show();
+    delegate.didFinishLaunching();
+    return QApplication::exec();
+}

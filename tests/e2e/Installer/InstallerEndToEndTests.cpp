@@ -1,0 +1,168 @@
+#include "AddOnShared/AddOnInstallLocation.h"
+#include "Platform/Desktop/Bus/RunningPrograms.h"
+#include "Platform/FileManager/FileManager.h"
+#include "Platform/Files/Folders.h"
+#include "tests/support/Display/VirtualDisplay.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestLog.h"
+#include "tests/support/Waiting.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <fstream>
+#include <span>
+
+// The real installer in a real window, installing a stand-in add-on in a home folder whose path has
+// spaces, driven by the keyboard alone.
+
+namespace lyrewave::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr xcb_keysym_t returnKey = 0xFF0D;
+
+/// The built installer, copied to a folder of the user's as a download would be, carrying the stand-in
+/// add-on tagged `tag`.
+Path downloadInstaller(std::string_view tag) {
+    const Path installer = Folders::home() / "Down loads" / "Lyrewave Lock Screen Installer.app";
+    std::error_code ignored;
+    fs::remove_all(installer, ignored);
+    fs::create_directories(installer.parent_path());
+    FileManager::copyItem(built("fixtures/Lyrewave Lock Screen Installer.app"), installer);
+    writeFile(installer / "Contents/Library/AddOn/Lyrewave Lock Screen.app/Contents/Resources/tag", tag);
+    return installer;
+}
+
+Path carriedAddOn(const Path& installer) {
+    return installer / "Contents/Library/AddOn" / AddOnInstallLocation::appName;
+}
+
+const Path& installed() {
+    static const Path path = AddOnInstallLocation::appURL(Folders::home());
+    return path;
+}
+
+std::vector<std::string> starts() {
+    std::ifstream file(Folders::home() / "add-on starts.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line.substr(line.find(' ') + 1));
+    return lines;
+}
+
+std::vector<pid_t> runningAddOns() {
+    std::vector<pid_t> pids;
+    for (const RunningProgram& program : RunningPrograms::list(AddOnInstallLocation::bundleIdentifier))
+        if (!RunningPrograms::hasTerminated(program))
+            pids.push_back(program.pid);
+    return pids;
+}
+
+std::string tagOf(const Path& bundle) {
+    return readFile(bundle / "Contents/Resources/tag");
+}
+
+/// Every item below the folder, by its relative path.
+std::set<std::string> listing(const Path& folder) {
+    std::set<std::string> items;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        items.insert(entry.path().lexically_relative(folder).string());
+    return items;
+}
+
+/// The names in the add-on's support folder: the installed copy, a staged copy, backups.
+std::vector<std::string> supportFolder() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(installed().parent_path()))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+/// A running installer and its window.
+class Installer {
+public:
+    Installer(const VirtualDisplay& display, const Path& bundle)
+        : display_(display), process_({(bundle / "Contents/bin/lyrewave-lock-screen-installer").string()}) {
+        EXPECT_TRUE(waitUntil([this] { return findWindow(); })) << process_.errors();
+    }
+
+    ChildProcess& process() { return process_; }
+
+    /// Gives the window the keyboard, as a click on it would, and types the key.
+    void type(xcb_keysym_t key) const {
+        xcb_set_input_focus(display_.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        xcb_flush(display_.connection());
+        display_.movePointer(area_.center());
+        display_.typeKey(key);
+    }
+
+    [[nodiscard]] QImage screenshot() const { return display_.screenshot(area_); }
+
+private:
+    bool findWindow() {
+        xcb_connection_t* connection = display_.connection();
+        const auto tree = ownedReply(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, display_.root()), nullptr));
+        const std::span children(xcb_query_tree_children(tree.get()),
+                                 xcb_query_tree_children_length(tree.get()));
+        for (const xcb_window_t child : children) {
+            const auto attributes = ownedReply(xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, child), nullptr));
+            const auto name = ownedReply(xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, child, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                nullptr));
+            const std::string_view title(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                         xcb_get_property_value_length(name.get()));
+            if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || title != "Lyrewave Lock Screen")
+                continue;
+            const auto geometry =
+                ownedReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, child), nullptr));
+            window_ = child;
+            area_ = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+            return true;
+        }
+        return false;
+    }
+
+    const VirtualDisplay& display_;
+    ChildProcess process_;
+    xcb_window_t window_ = 0;
+    QRect area_;
+};
+
+void saveScreenshot(const QImage& image, std::string_view name) {
+    const Path folder = built("screenshots");
+    fs::create_directories(folder);
+    EXPECT_TRUE(image.save(
+        QString::fromStdString((folder / ("installer-window-" + std::string(name) + ".png")).string())));
+}
+
+TEST(InstallerEndToEnd, InstallsByTheReturnKeyAndStartsTheAddOnFromItsNewHome) {
+    const VirtualDisplay display;
+    const Path bundle = downloadInstaller("first");
+    Installer installer(display, bundle);
+    saveScreenshot(installer.screenshot(), "ready");
+    installer.type(returnKey);
+
+    ASSERT_TRUE(waitUntil([] { return logged("installed and started"); })) << installer.process().errors();
+    EXPECT_EQ(tagOf(installed()), "first");
+    EXPECT_EQ(listing(installed()), listing(carriedAddOn(bundle)));
+    EXPECT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
+    EXPECT_THAT(starts(), testing::ElementsAre("first --installed"));
+    EXPECT_THAT(supportFolder(), testing::ElementsAre("Lyrewave Lock Screen.app"));
+    saveScreenshot(installer.screenshot(), "done");
+
+    // Done: the program ends; the add-on lives on.
+    installer.type(returnKey);
+    EXPECT_EQ(installer.process().wait(), 0);
+    EXPECT_EQ(runningAddOns().size(), 1U);
+    for (const pid_t pid : runningAddOns())
+        ::kill(pid, SIGTERM);
+}
+
+} // namespace
+} // namespace lyrewave::test
