@@ -94,6 +94,14 @@ TEST_F(SharedDefaultsTest, KeepsTheActiveListInOrder) {
     EXPECT_THAT(defaults.activeWidgetIds(), ElementsAre("a", "c"));
     EXPECT_TRUE(defaults.isWidgetActive("c"));
     EXPECT_EQ(posted.size(), 4u);
+
+    defaults.modify(&SharedDefaults::widgetStackOrder, &SharedDefaults::setWidgetStackOrder,
+                    [](std::vector<std::string>& order) { order.push_back("front"); });
+    defaults.modify(&SharedDefaults::widgetEnabled, &SharedDefaults::setWidgetEnabled,
+                    [](bool& enabled) { enabled = !enabled; });
+    EXPECT_THAT(defaults.widgetStackOrder(), ElementsAre("front"));
+    EXPECT_TRUE(defaults.widgetEnabled());
+    EXPECT_EQ(posted.back(), notice("widgetEnabledChanged"));
 }
 
 TEST_F(SharedDefaultsTest, FiltersTablesOfTextAsEachKeyRequires) {

@@ -80,19 +80,11 @@ public:
     void setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting);
 
     /// Reads a setting, lets `edit` change it, and writes it through its setter, by that setter's rules.
-    template <class T>
-    void modify(T (SharedDefaults::*get)() const, void (SharedDefaults::*set)(T),
-                const std::function<void(std::remove_cvref_t<T>&)>& edit) {
-        std::remove_cvref_t<T> value = (this->*get)();
-        edit(value);
-        (this->*set)(value);
-    }
-    template <class T>
-    void modify(T (SharedDefaults::*get)() const, void (SharedDefaults::*set)(const T&),
-                const std::function<void(T&)>& edit) {
-        T value = (this->*get)();
-        edit(value);
-        (this->*set)(value);
+    template <class Value, class Argument, std::invocable<Value&> Edit>
+    void modify(Value (SharedDefaults::*get)() const, void (SharedDefaults::*set)(Argument), Edit&& edit) {
+        Value value = (this->*get)();
+        std::forward<Edit>(edit)(value);
+        (this->*set)(std::move(value));
     }
 
     // Active widgets.
