@@ -1,6 +1,7 @@
 #include "LyrewaveKit/Diagnostics/DiagnosticsCollection.h"
 #include "LyrewaveKit/Diagnostics/DiagnosticsPolicy.h"
 #include "LyrewaveKit/Diagnostics/MetricKitClient.h"
+#include "Platform/Files/Folders.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
 #include "tests/support/Waiting.h"
@@ -57,6 +58,18 @@ TEST_F(DiagnosticsCollectionTest, FollowsTheUsersChoiceOnRelease) {
     release->setCollectionEnabled(false);
     EXPECT_EQ(defaults.boolean(DiagnosticsPolicy::collectionEnabledKey), false);
     EXPECT_FALSE(collection(BuildChannel::release)->collectionEnabled());
+}
+
+TEST_F(DiagnosticsCollectionTest, ReadsADamagedSettingsFileAsNoChoice) {
+    defaults.set(DiagnosticsPolicy::collectionEnabledKey, true);
+    const Path file = Folders::configuration() / "lyrewave" / (defaults.name() + ".plist");
+    ASSERT_TRUE(fs::exists(file));
+    for (const std::string_view content :
+         {"", "\xff\xfe<plist", "<?xml version=\"1.0\"?><plist><dict><key>"}) {
+        writeFile(file, content);
+        defaults.synchronize();
+        EXPECT_FALSE(collection(BuildChannel::release)->collectionEnabled()) << content;
+    }
 }
 
 TEST_F(DiagnosticsCollectionTest, StoresEveryGoodPayloadOfADeliveryWhileItRuns) {

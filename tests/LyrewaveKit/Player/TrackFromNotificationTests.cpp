@@ -88,5 +88,21 @@ TEST(TrackFromNotification, TellsSpotifyItemsByTheirIdentifier) {
     EXPECT_EQ(Track::fromSpotifyUserInfo(nullptr), std::nullopt);
 }
 
+TEST(TrackFromNotification, ReadsTheUserInfoOfADistributedNotification) {
+    using Value = std::variant<bool, std::int64_t, double, std::string>;
+    const std::map<std::string, Value, std::less<>> userInfo = {{"Name", std::string("Song")},
+                                                                {"Artist", std::string("Band")},
+                                                                {"Total Time", std::int64_t{240'000}},
+                                                                {"Track ID", std::string("spotify:track:7")},
+                                                                {"Duration", true}};
+    EXPECT_EQ(Track::fromUserInfo(&userInfo), (Track{.title = "Song", .artist = "Band", .duration = 240}));
+    EXPECT_EQ(Track::fromSpotifyUserInfo(&userInfo), (Track{.title = "Song",
+                                                            .artist = "Band",
+                                                            .spotifyTrackID = "7",
+                                                            .spotifyURI = "spotify:track:7",
+                                                            .mediaKind = "song"}));
+    EXPECT_EQ(Track::fromUserInfo(static_cast<const decltype(userInfo)*>(nullptr)), std::nullopt);
+}
+
 } // namespace
 } // namespace lyrewave::test

@@ -47,10 +47,38 @@ struct Track {
     /// From the userInfo of Spotify's; an advertisement is always a track, named if need be.
     [[nodiscard]] static std::optional<Track> fromSpotifyUserInfo(const PropertyList::Dictionary* userInfo);
 
+    /// The same from a user info whose values are a variant of kinds that a property list holds, as a
+    /// distributed notification's are.
+    template <class UserInfo>
+        requires(!std::same_as<UserInfo, PropertyList::Dictionary>)
+    [[nodiscard]] static std::optional<Track> fromUserInfo(const UserInfo* userInfo) {
+        if (!userInfo)
+            return std::nullopt;
+        const PropertyList::Dictionary dictionary = asDictionary(*userInfo);
+        return fromUserInfo(&dictionary);
+    }
+    template <class UserInfo>
+        requires(!std::same_as<UserInfo, PropertyList::Dictionary>)
+    [[nodiscard]] static std::optional<Track> fromSpotifyUserInfo(const UserInfo* userInfo) {
+        if (!userInfo)
+            return std::nullopt;
+        const PropertyList::Dictionary dictionary = asDictionary(*userInfo);
+        return fromSpotifyUserInfo(&dictionary);
+    }
+
     /// Whether commands such as love or skip make sense for it: advertisements take none.
     [[nodiscard]] bool isActionable() const { return !isAdvertisement; }
 
     bool operator==(const Track&) const = default;
+
+private:
+    template <class UserInfo>
+    static PropertyList::Dictionary asDictionary(const UserInfo& userInfo) {
+        PropertyList::Dictionary dictionary;
+        for (const auto& [key, value] : userInfo)
+            dictionary.emplace(key, std::visit([](const auto& kind) { return PropertyList(kind); }, value));
+        return dictionary;
+    }
 };
 
 } // namespace lyrewave
