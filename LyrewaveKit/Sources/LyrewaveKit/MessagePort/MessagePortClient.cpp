@@ -1,0 +1,182 @@
+#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+
+#include "LyrewaveKit/MessagePort/MessagePortSecret.h"
+#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "LyrewaveKit/MessagePort/QuerySlot.h"
+#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "Platform/Async/Spawn.h"
+#include "Platform/Desktop/Bus/DarwinNotifications.h"
+#include "Platform/MessagePort/RemoteMessagePort.h"
+#include "Platform/MessagePort/SendStatus.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace lyrewave {
+namespace {
+
+constexpr std::string_view playerStateChanged = "pl.brindlemoss.Lyrewave.playerStateChanged";
+
+constexpr Duration mainPortSendTimeout = 1s;
+constexpr Duration stateReceiveTimeout = 1s;
+
+std::string titleOf(const LyrewavePlayerState& state) {
+    return state.track ? state.track->title : "nil";
+}
+
+} // namespace
+
+MessagePortClient::MessagePortClient()
+    : MessagePortClient(std::string(MessagePortServer::portName), MessagePortSecret::current) {}
+
+MessagePortClient::MessagePortClient(std::string portBaseName, SecretSource secret, Clock& clock)
+    : playerState_(LyrewavePlayerState::empty()),
+      portBaseName_(std::move(portBaseName)),
+      secret_(std::move(secret)),
+      clock_(clock) {
+    for (std::size_t index = 0; index < querySlotCount; ++index)
+        querySlots_[index] =
+            std::make_shared<QuerySlot>(index, fmt::format("{}.query.{}", portBaseName_, index));
+}
+
+MessagePortClient::~MessagePortClient() = default;
+
+void MessagePortClient::setLocalResponder(std::optional<MessagePortLocalResponder> responder) {
+    localResponder_ = std::move(responder);
+    if (localResponder_)
+        stop();
+}
+
+void MessagePortClient::start() {
+    if (localResponder_) {
+        logger_.info("Message port client answers locally; not connecting");
+        return;
+    }
+    logger_.info("Starting message port client");
+    connect();
+    observePlayerStateChanged();
+}
+
+void MessagePortClient::stop() {
+    logger_.info("Stopping message port client");
+    stateChangedObserver_.reset();
+    ++registration_;
+    disconnect();
+}
+
+void MessagePortClient::connect() {
+    if (localResponder_)
+        return;
+    remotePort_ = RemoteMessagePort::connect(portBaseName_);
+    if (remotePort_) {
+        isConnected_.set(true);
+        logger_.info("Connected to message port");
+        requestStateUpdate();
+    } else {
+        isConnected_.set(false);
+        logger_.debug("Message port not available");
+    }
+}
+
+void MessagePortClient::observePlayerStateChanged() {
+    const std::uint64_t registration = ++registration_;
+    stateChangedObserver_ = DarwinNotifications::observe(playerStateChanged, [this, registration] {
+        spawn(mainExecutor(), [this, owner = lifetime_.watch(), registration] {
+            // A delivery queued before `stop()` or a newer `start()` belongs to a registration that is gone.
+            if (owner.expired() || registration != registration_)
+                return;
+            logger_.info("Darwin notification received: playerStateChanged");
+            if (!remotePort_)
+                connect();
+            if (isConnected_.get())
+                requestStateUpdate();
+            else
+                logger_.error("Not connected, cannot request state update");
+        });
+    });
+}
+
+void MessagePortClient::disconnect() {
+    remotePort_.reset();
+    for (const std::shared_ptr<QuerySlot>& slot : querySlots_)
+        slot->queue->post([slot] { slot->dropPort(); });
+    isConnected_.set(false);
+}
+
+std::optional<Bytes> MessagePortClient::seal(const std::optional<Bytes>& payload) const {
+    const std::optional<Bytes> secret = secret_();
+    if (!secret) {
+        logger_.error(
+            "IPC connection secret unavailable (App Group container unreadable); cannot send to main app");
+        return std::nullopt;
+    }
+    if (secret->size() != MessagePortWire::secretSize) {
+        logger_.error("IPC connection secret malformed; cannot send");
+        return std::nullopt;
+    }
+    return MessagePortWire::seal(payload, *secret);
+}
+
+void MessagePortClient::requestStateUpdate() {
+    if (!remotePort_) {
+        logger_.debug("requestStateUpdate: no remote port");
+        return;
+    }
+    const std::optional<Bytes> frame = seal(std::nullopt);
+    if (!frame)
+        return;
+    const RemoteMessagePort::Result result = remotePort_->send(rawValue(MessageType::requestState), *frame,
+                                                               mainPortSendTimeout, stateReceiveTimeout);
+    if (result.status != SendStatus::success) {
+        logger_.debug("Message port disconnected, status: %d", result.status);
+        disconnect();
+        return;
+    }
+    if (!result.reply)
+        return;
+    std::optional<LyrewavePlayerState> state = XPCCodableHelpers::decode<LyrewavePlayerState>(*result.reply);
+    if (!state)
+        return;
+    const std::string oldTitle = titleOf(playerState_.get());
+    playerState_.set(*state);
+    logger_.info("State received - track: %s -> %s, position: %fs", oldTitle, titleOf(*state),
+                 state->playerPosition);
+    if (onStateChanged)
+        onStateChanged(*state);
+}
+
+void MessagePortClient::send(MessageType type, const Bytes& payload) {
+    if (!remotePort_) {
+        logger_.error("Cannot send message: not connected");
+        return;
+    }
+    const std::optional<Bytes> frame = seal(payload);
+    if (!frame)
+        return;
+    const RemoteMessagePort::Result result =
+        remotePort_->send(rawValue(type), *frame, mainPortSendTimeout, std::nullopt);
+    if (result.status != SendStatus::success) {
+        logger_.error("Failed to send message, status: %d", result.status);
+        disconnect();
+    }
+}
+
+void MessagePortClient::perform(LyrewaveAction action) {
+    send(MessageType::performAction, Bytes{static_cast<std::uint8_t>(action)});
+}
+
+void MessagePortClient::sendByte(std::int64_t value, MessageType type) {
+    send(type, Bytes{static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255))});
+}
+
+void MessagePortClient::setVolume(std::int64_t volume) {
+    sendByte(volume, MessageType::setVolume);
+}
+
+void MessagePortClient::setRating(std::int64_t rating) {
+    sendByte(rating, MessageType::setRating);
+}
+
+} // namespace lyrewave

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "Platform/Async/Executor.h"
+#include "Platform/MessagePort/RemoteMessagePort.h"
+
+namespace lyrewave {
+
+/// One query port's connection, confined to its own serial executor, where its exchanges run one at a
+/// time.
+class MessagePortClient::QuerySlot {
+public:
+    QuerySlot(std::size_t index, std::string name);
+
+    const std::size_t index;
+    /// The query port that it talks to.
+    const std::string name;
+    const ExecutorPtr queue;
+
+    /// On `queue` only: one exchange, on the port that it keeps while it stays valid.
+    [[nodiscard]] QueryOutcome send(MessageType type, const Bytes& frame, double receiveTimeout);
+    /// On `queue` only.
+    void dropPort() { remotePort_.reset(); }
+
+private:
+    Logger logger_{"LyrewaveKit", "MessagePortClient"};
+    std::unique_ptr<RemoteMessagePort> remotePort_;
+};
+
+} // namespace lyrewave

@@ -1,0 +1,100 @@
+#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/MessagePort/MessagePortSecret.h"
+#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "LyrewaveKit/MessagePort/MessageType.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestLog.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+
+namespace lyrewave::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MessageType, KnowsItsIdentifiersAndWhichAreQueries) {
+    const std::pair<std::int32_t, std::optional<MessageType>> cases[] = {{1, MessageType::requestState},
+                                                                         {5, MessageType::requestWidgetData},
+                                                                         {10, MessageType::lastFmQuery},
+                                                                         {14, MessageType::lockScreenHello},
+                                                                         {0, std::nullopt},
+                                                                         {6, std::nullopt},
+                                                                         {9, std::nullopt},
+                                                                         {15, std::nullopt},
+                                                                         {-1, std::nullopt}};
+    for (const auto& [raw, type] : cases)
+        EXPECT_EQ(messageType(raw), type) << raw;
+    EXPECT_FALSE(isQuery(MessageType::requestWidgetData));
+    EXPECT_TRUE(isQuery(MessageType::lastFmQuery));
+    EXPECT_EQ(std::ranges::count_if(allMessageTypes, isQuery), 5);
+    EXPECT_EQ(MessagePortServer::queryPortName(0), "group.pl.brindlemoss.Lyrewave.messageport.query.0");
+}
+
+TEST(MessagePortWire, OpensOnlyFramesThatCarryTheExpectedSecret) {
+    const Bytes secret(32, 7);
+    const auto frame = [&](std::size_t size, std::optional<std::size_t> changed = std::nullopt) {
+        Bytes bytes(secret);
+        bytes.resize(size, 'p');
+        if (changed)
+            bytes[*changed] ^= 1;
+        return bytes;
+    };
+    EXPECT_EQ(MessagePortWire::open(frame(32), secret), Bytes());
+    EXPECT_EQ(MessagePortWire::open(frame(35), secret), toBytes("ppp"));
+    for (const std::optional<Bytes>& refused : {std::optional(frame(31)), std::optional(frame(40, 0)),
+                                                std::optional(frame(40, 31)), std::optional<Bytes>()})
+        EXPECT_EQ(MessagePortWire::open(refused, secret), std::nullopt);
+    for (const std::size_t size : {31, 33})
+        EXPECT_EQ(MessagePortWire::open(frame(40), Bytes(size, 7)), std::nullopt) << size;
+
+    EXPECT_EQ(MessagePortWire::seal(std::nullopt, secret), secret);
+    EXPECT_EQ(MessagePortWire::seal(toBytes("ppp"), secret), frame(35));
+    EXPECT_EQ(MessagePortWire::seal(toBytes("p"), Bytes(33, 7)), std::nullopt);
+}
+
+TEST(MessagePortSecret, IsStoredForItsOwnerAloneAndReadOnlyWhenWhole) {
+    EXPECT_EQ(MessagePortSecret::current(), std::nullopt);
+    ::umask(0);
+    const std::optional<Bytes> first = MessagePortSecret::regenerate();
+    ::umask(022);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 32U);
+    EXPECT_EQ(MessagePortSecret::current(), first);
+    const Path file = *MessagePortSecret::fileURL();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(MessagePortSecret::regenerate(), first);
+
+    for (const std::size_t size : {0, 31, 33}) {
+        writeFile(file, std::string(size, 'x'));
+        EXPECT_EQ(MessagePortSecret::current(), std::nullopt) << size;
+    }
+
+    // Where the container should be, there is a file.
+    fs::remove_all(file.parent_path());
+    writeFile(file.parent_path(), "in the way");
+    EXPECT_EQ(MessagePortSecret::regenerate(), std::nullopt);
+    EXPECT_TRUE(logged("App Group container unavailable; cannot persist IPC secret"));
+}
+
+TEST(MessagePortClient, PicksTheLeastLoadedQuerySlotInTurn) {
+    struct Case {
+        std::array<int, 4> load;
+        std::optional<std::size_t> after;
+        std::size_t slot;
+    };
+    const Case cases[] = {{{0, 0, 0, 0}, std::nullopt, 0},
+                          {{1, 0, 0, 0}, 0, 1},
+                          {{0, 0, 0, 0}, 3, 0},
+                          {{2, 1, 1, 2}, 0, 1},
+                          {{0, 0, 0, 0}, 1, 2},
+                          {{3, 3, 0, 3}, 3, 2}};
+    for (const auto& [load, after, slot] : cases)
+        EXPECT_EQ(MessagePortClient::pickQuerySlot(load, after), slot)
+            << load[0] << load[1] << load[2] << load[3];
+}
+
+} // namespace
+} // namespace lyrewave::test
