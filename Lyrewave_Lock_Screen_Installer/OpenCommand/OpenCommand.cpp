@@ -1,9 +1,10 @@
 // lyrewave-open [-n] [-g] <bundle> [--args <argument>...]
 //
 // Starts the bundle's program detached, with the arguments after "--args", and exits once it has been
-// executed: 0, or 1 with one line on standard error. The program is no child of this one, has none of
-// its descriptors but the standard three on the null device, and outlives it. Every start is a new
-// instance (-n), and nothing is activated (-g), so both options are accepted and change nothing.
+// executed: 0, or 1 with one line on standard error, which names the bundle and the cause. The program is no
+// child of this one, has none of its descriptors but the standard three on the null device, and outlives it.
+// Every start is a new instance (-n), and nothing is activated (-g), so both options are accepted and change
+// nothing.
 
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Launch/ProgramRun.h"
@@ -52,7 +53,12 @@ void open(const Request& request) {
         throw std::invalid_argument("“" + request.bundle.string() + "” is no application bundle");
     std::vector<std::string> argv{executable->string()};
     argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
-    ProgramRun::startDetached(*executable, argv);
+    try {
+        ProgramRun::startDetached(*executable, argv);
+    } catch (const FileError& error) {
+        // The bundle is what the caller knows, and the shorter name.
+        throw FileError("start", request.bundle, error.code());
+    }
 }
 
 } // namespace
@@ -62,7 +68,7 @@ int main(int count, char** words) {
         open(parse(std::span(words + 1, words + count)));
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "lyrewave-open: %s\n", error.what());
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
 }

@@ -68,16 +68,13 @@ TEST(OpenCommand, StartsTheBundlesProgramDetachedWithTheArgumentsAfterArgs) {
 TEST(OpenCommand, FailsWithOneLineThatNamesTheCause) {
     const Path bundle = makeBundle(scratchFolder() / "missing program");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{}, "lyrewave-open: usage: lyrewave-open [-n] [-g] <bundle> [--args <argument>...]\n"},
-        {{"-x", bundle.string()},
-         "lyrewave-open: usage: lyrewave-open [-n] [-g] <bundle> [--args <argument>...]\n"},
-        {{bundle.string(), "extra"},
-         "lyrewave-open: usage: lyrewave-open [-n] [-g] <bundle> [--args <argument>...]\n"},
+        {{}, "usage: lyrewave-open [-n] [-g] <bundle> [--args <argument>...]\n"},
+        {{"-x", bundle.string()}, "usage: lyrewave-open [-n] [-g] <bundle> [--args <argument>...]\n"},
+        {{bundle.string(), "extra"}, "usage: lyrewave-open [-n] [-g] <bundle> [--args <argument>...]\n"},
         {{(scratchFolder() / "nowhere.app").string()},
-         "lyrewave-open: “" + (scratchFolder() / "nowhere.app").string() + "” is no application bundle\n"},
+         "“" + (scratchFolder() / "nowhere.app").string() + "” is no application bundle\n"},
         {{"-n", "-g", bundle.string()},
-         "lyrewave-open: Couldn't start “" + (bundle / "Contents/bin/the program").string() +
-             "”: No such file or directory\n"},
+         "Couldn't start “" + bundle.string() + "”: No such file or directory\n"},
     };
     for (const auto& [arguments, message] : cases)
         EXPECT_EQ(open(arguments), (ProgramOutcome{1, message})) << testing::PrintToString(arguments);

@@ -2,6 +2,7 @@
 #include "Platform/Desktop/Bus/RunningPrograms.h"
 #include "Platform/FileManager/FileManager.h"
 #include "Platform/Files/Folders.h"
+#include "Platform/Launch/ProgramRun.h"
 #include "tests/support/Display/VirtualDisplay.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
@@ -162,6 +163,145 @@ TEST(InstallerEndToEnd, InstallsByTheReturnKeyAndStartsTheAddOnFromItsNewHome) {
     EXPECT_EQ(runningAddOns().size(), 1U);
     for (const pid_t pid : runningAddOns())
         ::kill(pid, SIGTERM);
+}
+
+/// Installs the carried add-on as an earlier installer would have, and starts it.
+void installEarlierCopy(const Path& installer, std::string_view tag, bool ignoresQuit) {
+    fs::create_directories(installed().parent_path());
+    FileManager::copyItem(carriedAddOn(installer), installed());
+    writeFile(installed() / "Contents/Resources/tag", tag);
+    if (ignoresQuit)
+        writeFile(installed() / "Contents/Resources/ignores-quit", "");
+    const Path open = installer / "Contents/bin/lyrewave-open";
+    ASSERT_EQ(ProgramRun::run(open, {open.string(), installed().string()}).status, 0);
+    ASSERT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
+}
+
+void stopAddOns() {
+    for (const pid_t pid : runningAddOns())
+        ::kill(pid, SIGKILL);
+    std::ignore = waitUntil([] { return runningAddOns().empty(); });
+}
+
+std::vector<std::string> trashed() {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (fs::directory_iterator entry(Folders::data() / "Trash/files", ignored), end;
+         !ignored && entry != end; entry.increment(ignored))
+        names.push_back(entry->path().filename().string().substr(0, 28));
+    return names;
+}
+
+TEST(InstallerEndToEnd, ReplacesARunningAddOnOrPutsItBackWhenTheNewOneCannotBeInstalled) {
+    struct Case {
+        std::string_view name;
+        bool ignoresQuit = false;
+        bool cannotStart = false;
+        bool isMissing = false;
+        std::string outcome;
+        std::string installedTag;
+        std::vector<std::string> starts;
+    };
+    const std::string program = "/Contents/Library/AddOn/Lyrewave Lock Screen.app";
+    const Case cases[] = {
+        {.name = "upgrade",
+         .outcome = "installed and started",
+         .installedTag = "new",
+         .starts = {"old", "new --installed"}},
+        {.name = "ignores the notice",
+         .ignoresQuit = true,
+         .outcome = "installed and started",
+         .installedTag = "new",
+         .starts = {"old", "new --installed"}},
+        {.name = "cannot start",
+         .cannotStart = true,
+         .outcome = "failed: Couldn't start “" + installed().string() + "”: Permission denied",
+         .installedTag = "old",
+         .starts = {"old", "old"}},
+        {.name = "missing",
+         .isMissing = true,
+         .outcome = "failed: Couldn't copy “" +
+                    (Folders::home() / "Down loads/Lyrewave Lock Screen Installer.app").string() + program +
+                    "”: No such file or directory",
+         .installedTag = "old",
+         .starts = {"old"}},
+    };
+    const VirtualDisplay display;
+    for (const Case& example : cases) {
+        const Path bundle = downloadInstaller("new");
+        installEarlierCopy(bundle, "old", example.ignoresQuit);
+        const std::vector<pid_t> earlier = runningAddOns();
+        if (example.cannotStart)
+            fs::permissions(carriedAddOn(bundle) / "Contents/bin/fixture-lock-screen-add-on",
+                            fs::perms(0644));
+        if (example.isMissing)
+            fs::remove_all(carriedAddOn(bundle));
+
+        Installer installer(display, bundle);
+        installer.type(returnKey);
+        ASSERT_TRUE(waitUntil([&] { return logged(example.outcome); })) << example.name;
+        EXPECT_TRUE(waitUntil([&] {
+            return starts().size() == example.starts.size() && runningAddOns().size() == 1;
+        })) << example.name;
+        EXPECT_EQ(starts(), example.starts) << example.name;
+        EXPECT_EQ(tagOf(installed()), example.installedTag) << example.name;
+        EXPECT_THAT(supportFolder(), testing::ElementsAre("Lyrewave Lock Screen.app")) << example.name;
+        EXPECT_EQ(runningAddOns() == earlier, example.isMissing) << example.name;
+        EXPECT_EQ(logged("didn't quit; sending SIGTERM"), example.ignoresQuit) << example.name;
+        EXPECT_EQ(trashed(), example.installedTag == "new"
+                                 ? std::vector<std::string>{"Lyrewave Lock Screen.backup-"}
+                                 : std::vector<std::string>{})
+            << example.name;
+        if (example.cannotStart)
+            saveScreenshot(installer.screenshot(), "failed");
+
+        installer.process().signal(SIGTERM);
+        installer.process().wait();
+        stopAddOns();
+        fs::remove_all(installed().parent_path());
+        fs::remove_all(Folders::data() / "Trash");
+        fs::remove(Folders::home() / "add-on starts.log");
+        clearLog();
+    }
+}
+
+TEST(InstallerEndToEnd, AnInstallerKilledInMidCopyLeavesTheInstalledAddOnWholeAndTheNextRunSucceeds) {
+    const VirtualDisplay display;
+    const Path bundle = downloadInstaller("new");
+    installEarlierCopy(bundle, "old", false);
+    const std::set<std::string> before = listing(installed());
+    // Enough to copy that the kill comes in the middle.
+    for (int folder = 0; folder < 200; ++folder) {
+        const Path many = carriedAddOn(bundle) / "Contents/Resources/many" / std::to_string(folder);
+        fs::create_directories(many);
+        for (int index = 0; index < 100; ++index)
+            std::ofstream(many / std::to_string(index)) << index;
+    }
+
+    {
+        Installer installer(display, bundle);
+        installer.type(returnKey);
+        const Path staged = installed().parent_path() / "Lyrewave Lock Screen.installing";
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(staged); }, 30s));
+        installer.process().signal(SIGKILL);
+        installer.process().wait();
+        EXPECT_TRUE(fs::exists(staged));
+        EXPECT_LT(listing(staged).size(), listing(carriedAddOn(bundle)).size()) << "the copy was complete";
+    }
+    EXPECT_EQ(listing(installed()), before);
+    EXPECT_EQ(tagOf(installed()), "old");
+    EXPECT_EQ(runningAddOns().size(), 1U);
+
+    Installer again(display, bundle);
+    again.type(returnKey);
+    ASSERT_TRUE(waitUntil([] { return logged("installed and started"); }));
+    EXPECT_EQ(listing(installed()), listing(carriedAddOn(bundle)));
+    EXPECT_THAT(supportFolder(), testing::ElementsAre("Lyrewave Lock Screen.app"));
+    EXPECT_TRUE(waitUntil([] { return starts().size() == 2 && runningAddOns().size() == 1; }));
+    EXPECT_THAT(starts(), testing::ElementsAre("old", "new --installed"));
+    again.process().signal(SIGTERM);
+    again.process().wait();
+    stopAddOns();
 }
 
 } // namespace
