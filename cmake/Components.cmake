@@ -46,12 +46,15 @@ function(lyrewave_component)
     endif()
 endfunction()
 
+# The kit's resource bundle beside the programs in bin/. A program bundle that links the kit lists it
+# among its RESOURCES, so that it lands in Contents/Resources.
+set(LYREWAVE_KIT_RESOURCE_BUNDLE "${PROJECT_BINARY_DIR}/bin/LyrewaveKit_LyrewaveKit.bundle")
+
 # lyrewave_kit_resources([<files>...])
 #
-# Puts files into the kit's resource bundle, the folder LyrewaveKit_LyrewaveKit.bundle beside the programs
-# in bin/. A program bundle carries a copy of that folder in its Contents/Resources.
+# Puts files into the kit's resource bundle.
 function(lyrewave_kit_resources)
-    set(bundle "${PROJECT_BINARY_DIR}/bin/LyrewaveKit_LyrewaveKit.bundle")
+    set(bundle "${LYREWAVE_KIT_RESOURCE_BUNDLE}")
     file(MAKE_DIRECTORY "${bundle}")
     foreach(file IN LISTS ARGN)
         configure_file("${file}" "${bundle}/" COPYONLY)

@@ -7,6 +7,7 @@
 #include "Platform/Log/Logger.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include <fcntl.h>
@@ -130,6 +131,34 @@ struct Defaults::State {
         return lock;
     }
 
+    /// The temporary files of this domain's writers start with this; they are named after the domain so
+    /// that the lock holder knows any it finds to be left by a writer that was killed.
+    [[nodiscard]] std::string temporaryPrefix() const { return "." + file.filename().string() + "."; }
+
+    /// Needs the lock.
+    void removeLeftovers() const {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+            const std::string entryName = entry.path().filename().string();
+            if (entryName.starts_with(temporaryPrefix()) && entryName.ends_with(".tmp"))
+                std::filesystem::remove(entry.path(), error);
+        }
+    }
+
+    /// Needs the lock. A reader sees the old file or the new one, even after a crash.
+    void write(ByteView content) const {
+        const Path temporary = file.parent_path() / (temporaryPrefix() + UUID::random().text() + ".tmp");
+        const FileDescriptor output = Files::open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        try {
+            Files::writeAll(output, content, file);
+            if (::fsync(output.get()) != 0 || std::rename(temporary.c_str(), file.c_str()) != 0)
+                throw FileError("write", file);
+        } catch (...) {
+            ::unlink(temporary.c_str());
+            throw;
+        }
+    }
+
     void change(const std::function<void(Dictionary&)>& edit) {
         const std::lock_guard guard(mutex);
         try {
@@ -138,7 +167,8 @@ struct Defaults::State {
             edit(content);
             if (content == cached)
                 return;
-            Files::writeAtomically(file, PropertyList(content).serialize(), 0600);
+            removeLeftovers();
+            write(PropertyList(content).serialize());
             // Read back at once: under the lock nobody else can have written since.
             load(true);
         } catch (const std::exception& error) {

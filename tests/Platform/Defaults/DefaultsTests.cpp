@@ -136,6 +136,16 @@ TEST(Defaults, AWriterKilledAtAnyMomentLeavesAReadableFile) {
     }
     EXPECT_TRUE(damagedCopies().empty());
     EXPECT_FALSE(logged("damaged"));
+
+    // The next write clears what killed writers left, and only that.
+    writeFile(suiteFile().parent_path() / ("." + suite + ".plist.1.tmp"), "half of a write");
+    writeFile(suiteFile().parent_path() / ".other.plist.1.tmp", "another domain's");
+    Defaults(*Defaults::domain(suite)).set("kept", "after");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(suiteFile().parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names,
+                testing::UnorderedElementsAre(suite + ".plist", suite + ".plist.lock", ".other.plist.1.tmp"));
 }
 
 TEST(Defaults, ADamagedFileReadsAsEmptyAndIsMovedAside) {
