@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QUuid>
 
+#include <memory>
+
 namespace lyrewave {
 namespace {
 
@@ -56,6 +58,37 @@ std::vector<Screen> qtScreens() {
     return arrangedScreens(descriptions);
 }
 
+/// Follows every screen's geometry as screens come and go; it lives as long as the subscription.
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(std::function<void()> changed) : changed_(std::move(changed)) {
+        auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!application)
+            return;
+        connect(application, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            follow(screen);
+            changed_();
+        });
+        connect(application, &QGuiApplication::screenRemoved, this, [this] { changed_(); });
+        connect(application, &QGuiApplication::primaryScreenChanged, this, [this] { changed_(); });
+        for (QScreen* screen : QGuiApplication::screens())
+            follow(screen);
+    }
+
+private:
+    void follow(QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { changed_(); });
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { changed_(); });
+    }
+
+    std::function<void()> changed_;
+};
+
+Subscription watchQtScreens(std::function<void()> changed) {
+    auto watch = std::make_unique<ScreenWatch>(std::move(changed));
+    return Subscription([watch = std::move(watch)]() mutable { watch.reset(); });
+}
+
 } // namespace
 
 std::vector<Screen> arrangedScreens(const std::vector<ScreenDescription>& descriptions) {
@@ -81,11 +114,13 @@ std::vector<Screen> arrangedScreens(const std::vector<ScreenDescription>& descri
 }
 
 ScreenList ScreenListKey::liveValue() {
-    return {.current = qtScreens};
+    return {.current = qtScreens, .observeChanges = watchQtScreens};
 }
 
 ScreenList ScreenListKey::placeholderValue() {
-    return {.current = unimplemented<std::vector<Screen>()>("ScreenList.current")};
+    return {.current = unimplemented<std::vector<Screen>()>("ScreenList.current"),
+            .observeChanges =
+                unimplemented<Subscription(std::function<void()>)>("ScreenList.observeChanges")};
 }
 
 } // namespace lyrewave

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Base/Geometry.h"
+#include "Platform/Base/Subscription.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct ScreenDescription {
 /// a `DependencyOverride<ScreenListKey>`.
 struct ScreenList {
     std::function<std::vector<Screen>()> current;
+    /// Calls back on the main thread after screens come, go, move, change size or trade the primary
+    /// role, until the subscription ends. Call it on the main thread.
+    std::function<Subscription(std::function<void()> changed)> observeChanges;
 };
 
 struct ScreenListKey {

@@ -1,5 +1,7 @@
 #include "Platform/Desktop/Screens/Screens.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <gmock/gmock.h>
 
 namespace lyrewave::test {
@@ -61,6 +63,19 @@ TEST(Screens, ComeFromTheApplicationsScreens) {
     EXPECT_EQ(screens[0].frame.y, 0);
     EXPECT_GT(screens[0].frame.width, 0);
     EXPECT_FALSE(screens[0].uuid.empty());
+}
+
+TEST(Screens, TellOfChangesUntilTheSubscriptionEnds) {
+    int changes = 0;
+    Subscription watching = ScreenListKey::liveValue().observeChanges([&] { ++changes; });
+    QScreen* screen = QGuiApplication::primaryScreen();
+    Q_EMIT qGuiApp->primaryScreenChanged(screen);
+    Q_EMIT screen->geometryChanged(screen->geometry());
+    Q_EMIT screen->availableGeometryChanged(screen->availableGeometry());
+    EXPECT_EQ(changes, 3);
+    watching.reset();
+    Q_EMIT screen->geometryChanged(screen->geometry());
+    EXPECT_EQ(changes, 3);
 }
 
 } // namespace
