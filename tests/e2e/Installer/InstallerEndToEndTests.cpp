@@ -102,6 +102,28 @@ public:
 
     [[nodiscard]] QImage screenshot() const { return display_.screenshot(area_); }
 
+    /// Closes the window as a window manager's close button does.
+    void close() const {
+        xcb_connection_t* connection = display_.connection();
+        const auto atom = [connection](std::string_view name) {
+            return ownedReply(xcb_intern_atom_reply(
+                                  connection,
+                                  xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.data()),
+                                  nullptr))
+                ->atom;
+        };
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window_;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window_, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+
 private:
     bool findWindow() {
         xcb_connection_t* connection = display_.connection();
@@ -163,6 +185,16 @@ TEST(InstallerEndToEnd, InstallsByTheReturnKeyAndStartsTheAddOnFromItsNewHome) {
     EXPECT_EQ(runningAddOns().size(), 1U);
     for (const pid_t pid : runningAddOns())
         ::kill(pid, SIGTERM);
+}
+
+/// Fills the carried add-on with enough files that copying it takes a while.
+void makeLarge(const Path& addOn) {
+    for (int folder = 0; folder < 200; ++folder) {
+        const Path many = addOn / "Contents/Resources/many" / std::to_string(folder);
+        fs::create_directories(many);
+        for (int index = 0; index < 100; ++index)
+            std::ofstream(many / std::to_string(index)) << index;
+    }
 }
 
 /// Installs the carried add-on as an earlier installer would have, and starts it.
@@ -270,13 +302,7 @@ TEST(InstallerEndToEnd, AnInstallerKilledInMidCopyLeavesTheInstalledAddOnWholeAn
     const Path bundle = downloadInstaller("new");
     installEarlierCopy(bundle, "old", false);
     const std::set<std::string> before = listing(installed());
-    // Enough to copy that the kill comes in the middle.
-    for (int folder = 0; folder < 200; ++folder) {
-        const Path many = carriedAddOn(bundle) / "Contents/Resources/many" / std::to_string(folder);
-        fs::create_directories(many);
-        for (int index = 0; index < 100; ++index)
-            std::ofstream(many / std::to_string(index)) << index;
-    }
+    makeLarge(carriedAddOn(bundle));
 
     {
         Installer installer(display, bundle);
@@ -302,6 +328,33 @@ TEST(InstallerEndToEnd, AnInstallerKilledInMidCopyLeavesTheInstalledAddOnWholeAn
     again.process().signal(SIGTERM);
     again.process().wait();
     stopAddOns();
+}
+
+TEST(InstallerEndToEnd, ClosingTheWindowDuringAnInstallEndsTheProgramOnlyOnceTheInstallHasEnded) {
+    const VirtualDisplay display;
+    const Path bundle = downloadInstaller("new");
+    makeLarge(carriedAddOn(bundle));
+    Installer installer(display, bundle);
+    installer.type(returnKey);
+    ASSERT_TRUE(
+        waitUntil([] { return fs::exists(installed().parent_path() / "Lyrewave Lock Screen.installing"); }));
+    installer.close();
+
+    EXPECT_EQ(installer.process().wait(), 0);
+    EXPECT_TRUE(logged("waiting for the install under way before quitting"));
+    EXPECT_TRUE(logged("installed and started"));
+    EXPECT_EQ(listing(installed()), listing(carriedAddOn(bundle)));
+    EXPECT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
+    stopAddOns();
+}
+
+TEST(InstallerEndToEnd, ClosingTheWindowWithNothingUnderWayEndsTheProgramAtOnce) {
+    const VirtualDisplay display;
+    Installer installer(display, downloadInstaller("new"));
+    installer.close();
+    EXPECT_EQ(installer.process().wait(), 0);
+    EXPECT_THAT(logLines(), testing::IsEmpty());
+    EXPECT_FALSE(fs::exists(installed()));
 }
 
 } // namespace
