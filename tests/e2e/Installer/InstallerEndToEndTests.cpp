@@ -125,12 +125,17 @@ public:
     }
 
 private:
+    /// The window of this process, by its _NET_WM_PID: a killed installer's may linger for a moment.
     bool findWindow() {
         xcb_connection_t* connection = display_.connection();
         const auto tree = ownedReply(
             xcb_query_tree_reply(connection, xcb_query_tree(connection, display_.root()), nullptr));
         const std::span children(xcb_query_tree_children(tree.get()),
                                  xcb_query_tree_children_length(tree.get()));
+        const auto pidAtom =
+            ownedReply(
+                xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 11, "_NET_WM_PID"), nullptr))
+                ->atom;
         for (const xcb_window_t child : children) {
             const auto attributes = ownedReply(xcb_get_window_attributes_reply(
                 connection, xcb_get_window_attributes(connection, child), nullptr));
@@ -140,7 +145,13 @@ private:
                 nullptr));
             const std::string_view title(static_cast<const char*>(xcb_get_property_value(name.get())),
                                          xcb_get_property_value_length(name.get()));
-            if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || title != "Lyrewave Lock Screen")
+            const auto pid = ownedReply(xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, child, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                nullptr));
+            const bool isOurs = xcb_get_property_value_length(pid.get()) == 4 &&
+                                *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get())) ==
+                                    static_cast<std::uint32_t>(process_.pid());
+            if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || title != "Lyrewave Lock Screen" || !isOurs)
                 continue;
             const auto geometry =
                 ownedReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, child), nullptr));
