@@ -1,8 +1,8 @@
 #include "AddOnKit/Removal/FileManagerClient.h"
 #include "Platform/Base/Date.h"
+#include "Platform/FileManager/FileManager.h"
 
 #include <charconv>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,6 @@
 namespace lyrewave {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 /// As the system writes a double: the shortest text that reads back the same, with a fraction always.
 std::string shortest(double number) {
@@ -41,16 +39,7 @@ std::optional<std::string> identityOf(const Path& path) {
 
 FileManagerClient FileManagerClient::live() {
     return {
-        .removeItem =
-            [](const Path& path) {
-                struct stat attributes{};
-                if (::lstat(path.c_str(), &attributes) != 0)
-                    throw FileError("delete", path);
-                std::error_code error;
-                fs::remove_all(path, error);
-                if (error)
-                    throw FileError("delete", path, error);
-            },
+        .removeItem = FileManager::removeItem,
         .fileExists =
             [](const Path& path) {
                 struct stat attributes{};
