@@ -82,6 +82,9 @@ LoginItemClient LoginItemClient::autostart(std::string identifier, std::string n
         .status = [identifier, executable] { return readStatus(entryPath(identifier), executable); },
         .register_ =
             [identifier, name, executable] {
+                // An entry that starts nothing would take the place of one that works.
+                if (!executable.is_absolute())
+                    throw FileError("start at login", executable, ENOENT);
                 const Path entry = entryPath(identifier);
                 Files::createDirectories(entry.parent_path());
                 const std::string content = entryContent(name, executable);

@@ -35,7 +35,8 @@ struct LoginItemClient {
     /// The entry is enabled when it starts this very executable; switched off by the user (hidden, or
     /// autostart disabled) it requires approval; one that starts a program which is gone is not found, and
     /// one that starts another program is not registered. Registering writes the entry afresh, in one
-    /// step; unregistering deletes it in any state.
+    /// step, and refuses an `executable` that is not an absolute path; unregistering deletes it in any
+    /// state.
     [[nodiscard]] static LoginItemClient autostart(std::string identifier, std::string name, Path executable);
 
     /// The autostart entry of the add-on for the running executable.

@@ -87,6 +87,13 @@ TEST(AutostartEntry, ReportsAnEntryThatCannotBeWritten) {
     writeFile(Folders::configuration() / "autostart", "a file where the folder should be");
     EXPECT_THROW(client.register_(), FileError);
     EXPECT_EQ(client.status(), LoginItemStatus::notRegistered);
+
+    // A program that could not find its own executable writes no entry in place of a working one.
+    fs::remove(Folders::configuration() / "autostart");
+    client.register_();
+    const std::string working = readFile(entry());
+    EXPECT_THROW(LoginItemClient::autostart("test.lockscreen", "Lock Screen", {}).register_(), FileError);
+    EXPECT_EQ(readFile(entry()), working);
 }
 
 } // namespace
