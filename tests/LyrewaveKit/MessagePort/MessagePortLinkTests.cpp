@@ -71,6 +71,8 @@ TEST(MessagePortLink, CarriesEveryMessageTypeBetweenProcesses) {
     MessagePortClient client;
     std::vector<std::string> received;
     client.onStateChanged = [&](const LyrewavePlayerState& state) { received.push_back(state.track->title); };
+    int changes = 0;
+    const Subscription observer = client.playerState().observe([&](const auto&) { ++changes; });
     client.start();
     EXPECT_TRUE(client.isConnected().get());
     EXPECT_EQ(title(client), "First Song");
@@ -111,6 +113,7 @@ TEST(MessagePortLink, CarriesEveryMessageTypeBetweenProcesses) {
     EXPECT_TRUE(waitUntil([&] { return title(client) == "Second Song"; }));
     client.requestStateUpdate();
     EXPECT_EQ(received, (std::vector<std::string>{"First Song", "Second Song", "Second Song"}));
+    EXPECT_EQ(changes, 2);
     EXPECT_TRUE(client.isConnected().get());
 }
 
@@ -254,6 +257,35 @@ TEST(MessagePortLink, ASignalThatArrivesAsTheClientStopsDoesNothing) {
     EXPECT_FALSE(client.isConnected().get());
     EXPECT_FALSE(logged("Darwin notification received: playerStateChanged"));
     EXPECT_FALSE(logged("Connected to message port"));
+}
+
+TEST(MessagePortLink, ALocalResponderAnswersInProcessAndKeepsTheClientOffThePorts) {
+    Host host;
+    MessagePortClient client;
+    client.start();
+    ASSERT_TRUE(client.isConnected().get());
+
+    client.setLocalResponder(MessagePortLocalResponder::screenshotRefuseAll());
+    EXPECT_TRUE(logged("Stopping message port client"));
+    EXPECT_FALSE(client.isConnected().get());
+    client.start();
+    EXPECT_TRUE(logged("Message port client answers locally; not connecting"));
+    EXPECT_FALSE(client.isConnected().get());
+
+    clearLog();
+    EXPECT_EQ(await(client.historyQuery({.requestId = "h"})),
+              HistoryXPCResponse::failure("h", HistoryQueryErrorCode::unavailable, "screenshot mode"));
+    EXPECT_EQ(await(client.lastFmCall({.requestId = "c"})).errorCode, "notSignedIn");
+    EXPECT_EQ(await(client.lastFmImage({.requestId = "i"})).errorMessage, "Lyrewave isn't reachable.");
+    EXPECT_EQ(await(client.lastFmQuery({.requestId = "q"})), std::nullopt);
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(await(client.sendLockScreenHello({})), LockScreenAddOnConfiguration::locked);
+    EXPECT_TRUE(logged("sendQuery: refused, the client answers locally"));
+
+    client.setLocalResponder(MessagePortLocalResponder::screenshotStats());
+    EXPECT_EQ(await(client.historyQuery({.requestId = "seeded"})).requestId, "seeded");
+    client.setLocalResponder(std::nullopt);
+    EXPECT_FALSE(client.isConnected().get());
 }
 
 } // namespace

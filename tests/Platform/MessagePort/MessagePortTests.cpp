@@ -269,12 +269,13 @@ TEST(MessagePort, RefusesAFolderOrAPeerOfAnotherUser) {
     if (intruder == 0) {
         const auto header = MessageFraming::requestHeader(printed, false, 8);
         const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool sent =
+        const bool connected =
             ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
-            ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(socket, header.data(), header.size(), MSG_NOSIGNAL) == 12 &&
-            ::send(socket, "intruder", 8, MSG_NOSIGNAL) == 8;
-        ::_exit(sent ? 0 : 1);
+            ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        // The holder may have closed the connection before these.
+        ::send(socket, header.data(), header.size(), MSG_NOSIGNAL);
+        ::send(socket, "intruder", 8, MSG_NOSIGNAL);
+        ::_exit(connected ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(intruder, &status, 0), intruder);
