@@ -172,7 +172,8 @@ InstallerContent::InstallerContent(const InstallerState& state, const QIcon& ico
     buttons->addStretch(1);
     const Primary chosen = primaryFor(state, actions);
     primary_ = new QPushButton(installerText(chosen.label), this);
-    primary_->setMinimumWidth(std::max(80, primary_->sizeHint().width()));
+    // At least 80 wide, and room beside a longer label.
+    primary_->setMinimumWidth(std::max(80, primary_->sizeHint().width() + 16));
     primary_->setDefault(true);
     primary_->setEnabled(chosen.isEnabled);
     QObject::connect(primary_, &QPushButton::clicked, this, [action = *chosen.action] { action(); });

@@ -88,6 +88,15 @@ public:
     Installer(const VirtualDisplay& display, const Path& bundle)
         : display_(display), process_({(bundle / "Contents/bin/lyrewave-lock-screen-installer").string()}) {
         EXPECT_TRUE(waitUntil([this] { return findWindow(); })) << process_.errors();
+        // Mapped is not yet drawn.
+        EXPECT_TRUE(waitUntil([this] {
+            const QImage image = screenshot();
+            std::set<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 4)
+                for (int x = 0; x < image.width(); x += 4)
+                    colours.insert(image.pixel(x, y));
+            return colours.size() > 20;
+        }));
     }
 
     ChildProcess& process() { return process_; }
