@@ -1,10 +1,10 @@
 #include "AddOnKit/Launch/LaunchDecision.h"
 
 #include "AddOnKit/Log/AddOnLog.h"
+#include "AddOnKit/Removal/AddOnFiles.h"
 #include "AddOnShared/AddOnSignals.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace lyrewave {
 
@@ -14,12 +14,6 @@ bool contains(const std::vector<std::string>& arguments, std::string_view argume
     return std::ranges::find(arguments, argument) != arguments.end();
 }
 
-Path resolved(const Path& path) {
-    std::error_code error;
-    Path canonical = std::filesystem::canonical(path, error);
-    return error ? path : canonical;
-}
-
 } // namespace
 
 LaunchDecision makeLaunchDecision(const LaunchInputs& inputs) {
@@ -27,11 +21,11 @@ LaunchDecision makeLaunchDecision(const LaunchInputs& inputs) {
         return LaunchDecision::uninstall;
     if (contains(inputs.arguments, AddOnSignals::installedArgument))
         return LaunchDecision::run;
-    if (inputs.defaults.boolean("removalPending") != true)
+    if (inputs.defaults.boolean(AddOnFiles::removalPendingKey) != true)
         return LaunchDecision::run;
 
-    if (const auto stored = inputs.defaults.string("removalBundleIdentity")) {
-        const auto mine = inputs.identity(resolved(inputs.bundleURL));
+    if (const auto stored = inputs.defaults.string(AddOnFiles::removalBundleIdentityKey)) {
+        const auto mine = inputs.identity(AddOnFiles::resolvingLinks(inputs.bundleURL));
         if (mine && *mine == *stored)
             return LaunchDecision::finishRemoval;
     }

@@ -5,22 +5,7 @@
 #include "Platform/Coding/PropertyList.h"
 #include "Platform/Files/Files.h"
 
-#include <filesystem>
-
 namespace lyrewave {
-
-namespace {
-
-constexpr std::string_view pendingKey = "removalPending";
-constexpr std::string_view identityKey = "removalBundleIdentity";
-
-Path resolved(const Path& path) {
-    std::error_code error;
-    Path canonical = std::filesystem::canonical(path, error);
-    return error ? path : canonical;
-}
-
-} // namespace
 
 SelfRemoval::SelfRemoval(Defaults defaults, LoginItemClient loginItem, FileManagerClient fileManager,
                          const Path& bundleURL, Path supportDirectory, std::string preferencesDomain,
@@ -28,14 +13,14 @@ SelfRemoval::SelfRemoval(Defaults defaults, LoginItemClient loginItem, FileManag
     : defaults_(std::move(defaults)),
       loginItem_(std::move(loginItem)),
       fileManager_(std::move(fileManager)),
-      bundleURL_(resolved(bundleURL)),
+      bundleURL_(AddOnFiles::resolvingLinks(bundleURL)),
       supportDirectory_(std::move(supportDirectory)),
       preferencesDomain_(std::move(preferencesDomain)),
       terminate_(std::move(terminate)),
       log_(AddOnLog::logger("removal")) {}
 
 bool SelfRemoval::isPending() const {
-    return defaults_.boolean(pendingKey) == true;
+    return defaults_.boolean(AddOnFiles::removalPendingKey) == true;
 }
 
 void SelfRemoval::run() {
@@ -44,10 +29,10 @@ void SelfRemoval::run() {
     const auto identity = fileManager_.identity(bundleURL_);
     defaults_.change([&](Defaults::Dictionary& values) {
         if (identity)
-            values.insert_or_assign(std::string(identityKey), *identity);
+            values.insert_or_assign(std::string(AddOnFiles::removalBundleIdentityKey), *identity);
         else
-            values.erase(std::string(identityKey));
-        values.insert_or_assign(std::string(pendingKey), true);
+            values.erase(std::string(AddOnFiles::removalBundleIdentityKey));
+        values.insert_or_assign(std::string(AddOnFiles::removalPendingKey), true);
     });
     defaults_.synchronize();
 
