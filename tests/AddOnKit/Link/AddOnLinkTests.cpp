@@ -71,6 +71,7 @@ TEST_F(LinkTest, SaysHelloAtOnceThenAMinuteAfterEachAnswer) {
     answerNext(enabled);
     clock.advance(60s);
     EXPECT_EQ(hellos.size(), 3);
+    answerNext(enabled);
 }
 
 TEST_F(LinkTest, JoinsHellosAskedForMeanwhileIntoOneFollowUp) {
