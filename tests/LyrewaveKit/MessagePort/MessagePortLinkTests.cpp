@@ -6,6 +6,7 @@
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Idleness.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
 #include "tests/support/Waiting.h"
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] bool hasSaid(std::string_view line) const {
         return process_.waitForOutput(std::string(line) + "\n");
     }
+
+    [[nodiscard]] pid_t pid() const { return process_.pid(); }
 
     void kill() {
         process_.signal(SIGKILL);
@@ -257,6 +260,16 @@ TEST(MessagePortLink, ASignalThatArrivesAsTheClientStopsDoesNothing) {
     EXPECT_FALSE(client.isConnected().get());
     EXPECT_FALSE(logged("Darwin notification received: playerStateChanged"));
     EXPECT_FALSE(logged("Connected to message port"));
+}
+
+TEST(MessagePortLink, AServingHostSleepsBetweenMessages) {
+    Host host;
+    MessagePortClient client;
+    client.start();
+    ASSERT_TRUE(await(client.sendLockScreenHello({})).isEnabled);
+    if (canObserveIdleness) {
+        EXPECT_TRUE(becomesIdle(host.pid()));
+    }
 }
 
 TEST(MessagePortLink, ALocalResponderAnswersInProcessAndKeepsTheClientOffThePorts) {

@@ -26,10 +26,10 @@ TEST(MessageType, KnowsItsIdentifiersAndWhichAreQueries) {
                                                                          {15, std::nullopt},
                                                                          {-1, std::nullopt}};
     for (const auto& [raw, type] : cases)
-        EXPECT_EQ(messageType(raw), type) << raw;
+        EXPECT_EQ(fromRawValue<MessageType>(raw), type) << raw;
     EXPECT_FALSE(isQuery(MessageType::requestWidgetData));
     EXPECT_TRUE(isQuery(MessageType::lastFmQuery));
-    EXPECT_EQ(std::ranges::count_if(allMessageTypes, isQuery), 5);
+    EXPECT_EQ(std::ranges::count_if(allCases<MessageType>(), isQuery), 5);
     EXPECT_EQ(MessagePortServer::queryPortName(0), "group.pl.brindlemoss.Lyrewave.messageport.query.0");
 }
 

@@ -52,7 +52,7 @@ std::optional<Bytes> MessagePortServer::dispatch(std::int32_t identifier, const 
                        identifier);
         return std::nullopt;
     }
-    const std::optional<MessageType> type = messageType(identifier);
+    const std::optional<MessageType> type = fromRawValue<MessageType>(identifier);
     if (!type) {
         logger_.error("Unknown message type: %d", identifier);
         return std::nullopt;

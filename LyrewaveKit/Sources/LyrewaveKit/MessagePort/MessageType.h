@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Platform/Base/Enum.h"
+
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace lyrewave {
 
 /// What a message asks for; its raw value travels as the message's identifier. Types 1 to 5 go to the main
-/// port, the queries (10 to 14) to the query ports.
+/// port, the queries (10 to 14) to the query ports. `fromRawValue` gives nothing for 6 to 9 and the rest.
 enum class MessageType : std::int32_t {
     requestState = 1,
     performAction = 2,
@@ -21,22 +22,10 @@ enum class MessageType : std::int32_t {
     lockScreenHello = 14,
 };
 
-inline constexpr std::array allMessageTypes{MessageType::requestState,      MessageType::performAction,
-                                            MessageType::setVolume,         MessageType::setRating,
-                                            MessageType::requestWidgetData, MessageType::lastFmQuery,
-                                            MessageType::lastFmCall,        MessageType::lastFmImage,
-                                            MessageType::historyQuery,      MessageType::lockScreenHello};
-
-[[nodiscard]] constexpr std::int32_t rawValue(MessageType type) {
-    return static_cast<std::int32_t>(type);
-}
-
-/// The type of an identifier; nothing for any number that names none.
-[[nodiscard]] constexpr std::optional<MessageType> messageType(std::int32_t rawValue) {
-    for (const MessageType type : allMessageTypes)
-        if (static_cast<std::int32_t>(type) == rawValue)
-            return type;
-    return std::nullopt;
+constexpr auto casesOf(MessageType) {
+    using enum MessageType;
+    return std::array{requestState, performAction, setVolume,   setRating,    requestWidgetData,
+                      lastFmQuery,  lastFmCall,    lastFmImage, historyQuery, lockScreenHello};
 }
 
 [[nodiscard]] constexpr bool isQuery(MessageType type) {
