@@ -27,7 +27,8 @@ void boxLine(QRgb* line, int count, int stride, int radius, std::vector<QRgb>& s
     const int window = 2 * radius + 1;
     for (int i = 0; i < count; ++i) {
         line[static_cast<std::ptrdiff_t>(i) * stride] =
-            qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            qRgba((sum[1] + window / 2) / window, (sum[2] + window / 2) / window,
+                  (sum[3] + window / 2) / window, (sum[0] + window / 2) / window);
         add(at(i + radius + 1), 1);
         add(at(i - radius), -1);
     }

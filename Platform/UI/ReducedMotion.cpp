@@ -16,6 +16,7 @@ const QString appearance = QStringLiteral("org.freedesktop.appearance");
 const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString reducedMotionKey = QStringLiteral("reduced-motion");
 const QString animationsKey = QStringLiteral("enable-animations");
+const QString settingChangedSignal = QStringLiteral("SettingChanged");
 
 /// Older portals wrap the value in a second variant.
 [[nodiscard]] QVariant unwrapped(QVariant value) {
@@ -31,48 +32,41 @@ class ReducedMotion::Listener : public QObject {
 
 public:
     Listener(ReducedMotion& owner, QDBusConnection bus) : owner_(owner), bus_(std::move(bus)) {
-        bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(settingChanged(QString, QString, QDBusVariant)));
+        bus_.connect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
+                     SLOT(settingChanged(QDBusMessage)));
         read(appearance, reducedMotionKey);
         read(gnomeInterface, animationsKey);
     }
 
     ~Listener() override {
-        bus_.disconnect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                        SLOT(settingChanged(QString, QString, QDBusVariant)));
+        bus_.disconnect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
+                        SLOT(settingChanged(QDBusMessage)));
     }
 
 public Q_SLOTS:
-    void settingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
-        take(space, key, value.variant());
+    void settingChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() == 3)
+            take(arguments.at(0).toString(), arguments.at(1).toString(), arguments.at(2));
     }
 
 private:
-    void read(const QString& space, const QString& key) {
-        // ReadOne is the current method; portals older than it only have Read.
-        auto call = [&](const QString& method) {
-            return bus_.asyncCall(
-                QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method)
-                << space << key);
-        };
-        auto* watcher = new QDBusPendingCallWatcher(call(QStringLiteral("ReadOne")), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, space, key, call](auto* finished) {
-            finished->deleteLater();
-            const QDBusMessage reply = finished->reply();
-            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-                take(space, key, reply.arguments().constFirst());
-                return;
-            }
-            if (reply.errorName() != QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
-                return;
-            auto* fallback = new QDBusPendingCallWatcher(call(QStringLiteral("Read")), this);
-            connect(fallback, &QDBusPendingCallWatcher::finished, this, [this, space, key](auto* done) {
-                done->deleteLater();
-                const QDBusMessage answer = done->reply();
-                if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
-                    take(space, key, answer.arguments().constFirst());
-            });
-        });
+    void read(const QString& space, const QString& key, const QString& method = QStringLiteral("ReadOne")) {
+        const QDBusPendingCall call = bus_.asyncCall(
+            QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method)
+            << space << key);
+        auto* watcher = new QDBusPendingCallWatcher(call, this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, space, key, method](QDBusPendingCallWatcher* finished) {
+                    finished->deleteLater();
+                    const QDBusMessage reply = finished->reply();
+                    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                        take(space, key, reply.arguments().constFirst());
+                    // ReadOne is the current method; portals older than it only have Read.
+                    else if (method != QStringLiteral("Read") &&
+                             reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
+                        read(space, key, QStringLiteral("Read"));
+                });
     }
 
     void take(const QString& space, const QString& key, const QVariant& raw) {

@@ -114,18 +114,20 @@ namespace {
         return solid(speakerShape(-0.78), round).united(waves).simplified().translated(0.04, 0);
     }
     if (name == "music.note") {
-        // A head tilted up to the right, a stem and a flag.
+        // A head tilted up to the right, a stem and a flag that curls down.
         QPainterPath head;
-        head.addEllipse(QPointF(0, 0), 0.21, 0.15);
-        head = QTransform().translate(-0.13, 0.25).rotate(-22).map(head);
+        head.addEllipse(QPointF(0, 0), 0.205, 0.155);
+        head = QTransform().translate(-0.09, 0.25).rotate(-24).map(head);
         QPainterPath stem;
-        stem.addRect(QRectF(0.03, -0.38, line * 1.05, 0.64));
+        stem.addRect(QRectF(0.04, -0.40, 0.085, 0.66));
         QPainterPath flag;
-        flag.moveTo(0.03, -0.38);
-        flag.cubicTo(0.12, -0.37, 0.32, -0.28, 0.30, -0.02);
-        flag.cubicTo(0.26, -0.16, 0.15, -0.21, 0.03, -0.20);
+        flag.moveTo(0.04, -0.40);
+        flag.lineTo(0.125, -0.40);
+        flag.cubicTo(0.15, -0.29, 0.34, -0.25, 0.32, -0.03);
+        flag.cubicTo(0.27, -0.14, 0.19, -0.17, 0.125, -0.17);
+        flag.lineTo(0.04, -0.17);
         flag.closeSubpath();
-        return solid(head.united(stem).united(flag), round * 0.6);
+        return solid(head.united(stem).united(flag), round * 0.6).translated(-0.02, 0);
     }
     return {};
 }

@@ -1,0 +1,32 @@
+#include "AddOnKit/Card/CardShadowView.h"
+
+#include "AddOnKit/Layout/PlayerLayout.h"
+#include "Platform/UI/ContinuousCorners.h"
+#include "Platform/UI/Shadow.h"
+
+#include <QPainter>
+
+namespace lyrewave {
+
+CardShadowView::CardShadowView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CardShadowView::setCardRect(const QRectF& cardRect) {
+    cardRect_ = cardRect;
+    shadow_ = {};
+    update();
+}
+
+void CardShadowView::paintEvent(QPaintEvent*) {
+    const double ratio = devicePixelRatioF();
+    // Made once per size and screen scale: a frame only copies it.
+    if (shadow_.isNull() || shadow_.devicePixelRatio() != ratio ||
+        shadow_.deviceIndependentSize() != QSizeF(size()))
+        shadow_ =
+            outsideShadow(size(), continuousRoundedRect(cardRect_, PlayerLayout::cornerRadius), {}, ratio);
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, shadow_);
+}
+
+} // namespace lyrewave

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AddOnKit/Player/PlayerModel.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace lyrewave {
+
+/// Elapsed time, bar and remaining time, always laid out left to right. While the track plays on a shown
+/// card it redraws itself, and only itself, when a shown second changes; otherwise it draws only when the
+/// model changes what it shows (a pause, a seek, a new duration).
+class ProgressRow : public QWidget {
+public:
+    explicit ProgressRow(const PlayerModel& model, QWidget* parent = nullptr);
+
+    /// Draws the row at this date and stands still; nothing returns it to the running clock.
+    void setFrozenDate(std::optional<Date> date);
+
+    /// Redraws now and plans the next redraw.
+    void refresh();
+
+    [[nodiscard]] bool isTicking() const { return tick_.isActive(); }
+    /// The two time texts as the row shows them.
+    [[nodiscard]] std::pair<QString, QString> texts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    [[nodiscard]] Date date() const;
+    [[nodiscard]] bool runs() const;
+    void schedule();
+
+    const PlayerModel& model_;
+    std::optional<Date> frozenDate_;
+    QTimer tick_;
+    std::vector<Subscription> changes_;
+};
+
+} // namespace lyrewave
