@@ -150,5 +150,28 @@ TEST(InstallerContent, KeepsItsSizeAndWrapsALongMessageInsideTheArea) {
         EXPECT_LE(label->geometry().right(), 480 - 24);
 }
 
+TEST(InstallerContent, FollowsADarkTheme) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x28));
+    dark.setColor(QPalette::WindowText, QColor(0xF2, 0xF2, 0xF4));
+    dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x40));
+    dark.setColor(QPalette::ButtonText, QColor(0xF2, 0xF2, 0xF4));
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(dark);
+
+    Recorder recorder;
+    InstallerContent content(ReadyToInstall{}, installerIcon(), recorder.actions);
+    content.show();
+    QApplication::processEvents();
+    for (const QLabel* label : content.findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 150)
+                << label->text().toStdString();
+    std::filesystem::create_directories(built("screenshots"));
+    const Path file = built("screenshots") / "installer-ready-to-install-dark.png";
+    EXPECT_TRUE(content.grab().save(QString::fromStdString(file.string())));
+    QApplication::setPalette(before);
+}
+
 } // namespace
 } // namespace lyrewave::test
