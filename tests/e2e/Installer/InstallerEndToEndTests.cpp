@@ -14,6 +14,8 @@
 #include <fstream>
 #include <span>
 
+#include <sys/xattr.h>
+
 // The real installer in a real window, installing a stand-in add-on in a home folder whose path has
 // spaces, driven by the keyboard alone.
 
@@ -23,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr xcb_keysym_t returnKey = 0xFF0D;
+constexpr const char* quarantine = "user.com.apple.quarantine";
 
 /// The built installer, copied to a folder of the user's as a download would be, carrying the stand-in
 /// add-on tagged `tag`.
@@ -184,9 +187,27 @@ void saveScreenshot(const QImage& image, std::string_view name) {
         QString::fromStdString((folder / ("installer-window-" + std::string(name) + ".png")).string())));
 }
 
+/// The items below the folder, itself included, that carry the quarantine attribute.
+std::vector<std::string> quarantined(const Path& folder) {
+    std::vector<std::string> items;
+    const auto check = [&](const Path& item) {
+        if (::lgetxattr(item.c_str(), quarantine, nullptr, 0) >= 0)
+            items.push_back(item.lexically_relative(folder).string());
+    };
+    check(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        check(entry.path());
+    return items;
+}
+
 TEST(InstallerEndToEnd, InstallsByTheReturnKeyAndStartsTheAddOnFromItsNewHome) {
     const VirtualDisplay display;
     const Path bundle = downloadInstaller("first");
+    // As a download leaves it, where the file system keeps such attributes.
+    for (const Path& item :
+         {carriedAddOn(bundle), carriedAddOn(bundle) / "Contents/bin/fixture-lock-screen-add-on"})
+        ::lsetxattr(item.c_str(), quarantine, "0081;00000000;Browser;", 22, 0);
+    ASSERT_THAT(quarantined(carriedAddOn(bundle)), testing::SizeIs(2));
     Installer installer(display, bundle);
     saveScreenshot(installer.screenshot(), "ready");
     installer.type(returnKey);
@@ -194,6 +215,7 @@ TEST(InstallerEndToEnd, InstallsByTheReturnKeyAndStartsTheAddOnFromItsNewHome) {
     ASSERT_TRUE(waitUntil([] { return logged("installed and started"); })) << installer.process().errors();
     EXPECT_EQ(tagOf(installed()), "first");
     EXPECT_EQ(listing(installed()), listing(carriedAddOn(bundle)));
+    EXPECT_THAT(quarantined(installed()), testing::IsEmpty());
     EXPECT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
     EXPECT_THAT(starts(), testing::ElementsAre("first --installed"));
     EXPECT_THAT(supportFolder(), testing::ElementsAre("Lyrewave Lock Screen.app"));
