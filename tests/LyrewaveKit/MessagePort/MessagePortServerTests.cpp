@@ -150,6 +150,20 @@ TEST_F(ServerDispatch, GivesAWaitedCallbackItsTimeOutAndDropsItsLateAnswer) {
     EXPECT_TRUE(logged("Lock-screen hello handler timed out"));
 }
 
+TEST(MessagePortServer, DropsACommandWhoseTurnComesAfterItIsGone) {
+    bool wasCalled = false;
+    auto server = std::make_unique<MessagePortServer>();
+    server->onVolumeChangeReceived = [&](std::int64_t) { wasCalled = true; };
+    server->start();
+    const auto port = waitForPort(mainPort);
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->send(3, sealed(Bytes{40}), 1s, std::nullopt).status, 0);
+    EXPECT_EQ(port->send(1, sealed(""), 1s, 5s), noReply());
+    server.reset();
+    MainQueue::drain();
+    EXPECT_FALSE(wasCalled);
+}
+
 TEST(MessagePortServer, EndsTheThreadsOfAnEarlierStartAndKeepsEachStartsSecret) {
     // Another process holds the main port's name, so the first start's thread waits for it.
     ChildProcess holder({built("bin/port-holder").string(), mainPort});
