@@ -399,5 +399,14 @@ TEST(InstallerEndToEnd, ClosingTheWindowWithNothingUnderWayEndsTheProgramAtOnce)
     EXPECT_FALSE(fs::exists(installed()));
 }
 
+TEST(InstallerEndToEnd, StopsAtOnceWithoutTheBundleOfItsTexts) {
+    const Path bundle = downloadInstaller("new");
+    fs::remove_all(bundle / "Contents/Resources/AddOnKit_AddOnInstaller.bundle");
+    ChildProcess installer({(bundle / "Contents/bin/lyrewave-lock-screen-installer").string()},
+                           {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(installer.wait(), 1);
+    EXPECT_EQ(installer.errors(), "unable to find bundle named AddOnKit_AddOnInstaller\n");
+}
+
 } // namespace
 } // namespace lyrewave::test
