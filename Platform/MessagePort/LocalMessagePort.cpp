@@ -43,6 +43,7 @@ struct Connection {
     Bytes output;
     std::size_t written = 0;
     SteadyClock::time_point lastProgress = SteadyClock::now();
+    bool isWaitingToWrite = false;
     bool hasEnded = false;
 
     [[nodiscard]] bool isUnderWay() const { return input.isInsideRequest() || written < output.size(); }
@@ -129,8 +130,9 @@ private:
         Connection& connection = found->second;
         try {
             if (connection.written < connection.output.size()) {
-                if ((events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0)
-                    write(connection);
+                // Requests that came in while the reply waited go first.
+                if ((events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0 && write(connection))
+                    handleRequests(connection);
             } else {
                 read(connection);
             }
@@ -177,11 +179,13 @@ private:
             connection.output = MessageFraming::reply(reply);
             connection.written = 0;
             connection.lastProgress = SteadyClock::now();
-            write(connection);
+            if (!write(connection))
+                return;
         }
     }
 
-    void write(Connection& connection) {
+    /// Whether the reply has gone out whole. If not, the connection waits until it can take more.
+    bool write(Connection& connection) {
         while (connection.written < connection.output.size()) {
             const ssize_t count = retryingInterrupted([&] {
                 return ::send(connection.socket.get(), connection.output.data() + connection.written,
@@ -189,20 +193,22 @@ private:
             });
             if (count < 0) {
                 if (errno == EAGAIN) {
-                    watch(connection.socket.get(), EPOLLOUT, EPOLL_CTL_MOD);
-                    return;
+                    if (!connection.isWaitingToWrite)
+                        watch(connection.socket.get(), EPOLLOUT, EPOLL_CTL_MOD);
+                    connection.isWaitingToWrite = true;
+                    return false;
                 }
                 connection.hasEnded = true;
-                return;
+                return false;
             }
             connection.written += count;
             connection.lastProgress = SteadyClock::now();
         }
         connection.output = {};
         connection.written = 0;
-        watch(connection.socket.get(), EPOLLIN, EPOLL_CTL_MOD);
-        // Requests that came in while the reply waited.
-        handleRequests(connection);
+        if (std::exchange(connection.isWaitingToWrite, false))
+            watch(connection.socket.get(), EPOLLIN, EPOLL_CTL_MOD);
+        return true;
     }
 
     void closeStalled(const std::vector<int>& active) {

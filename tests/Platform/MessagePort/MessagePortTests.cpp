@@ -72,6 +72,12 @@ public:
         return ::poll(&entry, 1, 0) == 1 && (entry.revents & (POLLRDHUP | POLLHUP)) != 0;
     }
 
+    [[nodiscard]] Bytes read(std::size_t size) const {
+        Bytes bytes(size);
+        EXPECT_EQ(::recv(socket_.get(), bytes.data(), size, MSG_WAITALL), std::ssize(bytes));
+        return bytes;
+    }
+
     void close() { socket_ = {}; }
 
 private:
@@ -106,6 +112,18 @@ TEST(MessagePort, CarriesRequestsOfEveryKindInTurnOverOneConnection) {
     EXPECT_TRUE(holder->waitForOutput("parting words\n"));
 
     EXPECT_FALSE(RemoteMessagePort::connect("port.b"));
+
+    // Requests sent ahead, without waiting for replies, are answered in turn.
+    const RawPeer eager("port.a");
+    Bytes burst;
+    for (int count = 0; count < 5000; ++count) {
+        const auto header = MessageFraming::requestHeader(echo, true, 1);
+        burst.insert(burst.end(), header.begin(), header.end());
+        burst.push_back(static_cast<std::uint8_t>(count));
+    }
+    eager.write(burst);
+    for (int count = 0; count < 5000; ++count)
+        ASSERT_EQ(eager.read(9).back(), static_cast<std::uint8_t>(count));
 }
 
 TEST(MessagePort, KilledHolderFreesItsNameForTheNext) {
