@@ -4,6 +4,7 @@
 #include "Platform/UI/ContinuousCorners.h"
 #include "Platform/UI/Shadow.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace lyrewave {
@@ -18,7 +19,7 @@ void CardShadowView::setCardRect(const QRectF& cardRect) {
     update();
 }
 
-void CardShadowView::paintEvent(QPaintEvent*) {
+void CardShadowView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
     // Made once per size and screen scale: a frame only copies it.
     if (shadow_.isNull() || shadow_.devicePixelRatio() != ratio ||
@@ -26,7 +27,8 @@ void CardShadowView::paintEvent(QPaintEvent*) {
         shadow_ =
             outsideShadow(size(), continuousRoundedRect(cardRect_, PlayerLayout::cornerRadius), {}, ratio);
     QPainter painter(this);
-    painter.drawPixmap(0, 0, shadow_);
+    const QRect area = event->rect();
+    painter.drawPixmap(area, shadow_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 } // namespace lyrewave

@@ -8,6 +8,7 @@
 #include "Platform/UI/GlassPane.h"
 
 #include <QGraphicsEffect>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace lyrewave {
@@ -26,13 +27,28 @@ public:
     void setBackdrop(QImage backdrop) {
         backdrop_ = std::move(backdrop);
         frosted_ = {};
+        pane_ = {};
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
+    void paintEvent(QPaintEvent* event) override {
         const double ratio = devicePixelRatioF();
+        // Drawn once per scale and backdrop: a frame of the content above only copies its part of it.
+        if (pane_.isNull() || pane_.devicePixelRatio() != ratio) {
+            pane_ = QPixmap(size() * ratio);
+            pane_.setDevicePixelRatio(ratio);
+            pane_.fill(Qt::transparent);
+            QPainter painter(&pane_);
+            paintPane(painter, ratio);
+        }
+        QPainter painter(this);
+        const QRect area = event->rect();
+        painter.drawPixmap(area, pane_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
+
+private:
+    void paintPane(QPainter& painter, double ratio) {
         if (!backdrop_.isNull() && (frosted_.isNull() || frosted_.devicePixelRatio() != ratio)) {
             // The part of the backdrop behind the glass, at this screen's scale.
             const QImage part =
@@ -46,9 +62,9 @@ protected:
                          frosted_.isNull() ? nullptr : &frosted_);
     }
 
-private:
     QImage backdrop_;
     QImage frosted_;
+    QPixmap pane_;
 };
 
 } // namespace
