@@ -271,6 +271,9 @@ TEST(MessagePort, RefusesAFolderOrAPeerOfAnotherUser) {
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs another user";
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(RemoteMessagePort::connect("port.a"));
+    ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
     const std::vector<std::string> asNobody{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
     // The holder refuses a peer of another user, who could reach its socket through a mistake of modes.
