@@ -31,9 +31,10 @@ namespace lyrewave {
 
 class RemoteMessagePort;
 
-/// A helper's end of the link to the main app. It finds the main port, keeps the last player state that
-/// the main app sent, asks again whenever the main app signals a change, and sends commands one-way. It
-/// never retries by itself: its owner calls `start()` again while `isConnected()` is false.
+/// The end of the link to the main app that the family's other programs hold. It finds the main port,
+/// keeps the last player state that the main app sent, asks again whenever the main app signals a change,
+/// and sends commands one-way. It never retries by itself: its owner calls `start()` again while
+/// `isConnected()` is false.
 ///
 /// Lives on the main executor. The state request and the commands are exchanges that hold it for at most
 /// their time-outs; queries wait on the four query ports' own serial executors and never hold it.

@@ -24,8 +24,9 @@
 
 namespace lyrewave {
 
-/// The main app's end of the link to its helpers: the main port and four query ports, each served by a
-/// thread of its own, one message at a time. Every request must carry the secret of the current start.
+/// The main app's end of the link to the family's other programs: the main port and four query ports, each
+/// served by a thread of its own, one message at a time. Every request must carry the secret of the current
+/// start.
 ///
 /// The owner sets the callbacks before `start()`. The synchronous ones run on the main port's thread; the
 /// commands on the main executor; the asynchronous ones on the pool, waited for up to a time-out. The
