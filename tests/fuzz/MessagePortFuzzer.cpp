@@ -28,8 +28,9 @@ void decodeAs(ByteView bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A home of its own, for the secret and the ports.
-    std::string folder = "/tmp/lyrewave-fuzz.XXXXXX";
+    // A home of its own, for the secret and the ports, below `$TMPDIR`.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/lyrewave-fuzz.XXXXXX";
     if (!::mkdtemp(folder.data()))
         std::abort();
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
