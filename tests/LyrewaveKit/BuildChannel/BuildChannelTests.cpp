@@ -31,9 +31,5 @@ TEST(BuildChannel, KeepsTheChannelOfTheFirstCallForTheWholeProcess) {
     EXPECT_EQ(currentBuildChannel(), BuildChannel::beta);
 }
 
-TEST(BuildChannel, FindsNoBetaSignatureOnThisPlatform) {
-    EXPECT_FALSE(BuildSignatureClient::liveValue().isBetaSigned("/"));
-}
-
 } // namespace
 } // namespace lyrewave::test

@@ -44,19 +44,13 @@ TEST(LockScreenAddOnStatus, TellsWhatTheLastSightingSays) {
 
 TEST(LockScreenAddOnStatus, OrdersVersionsByTheirNumbers) {
     const std::tuple<std::string_view, std::string_view, bool> cases[] = {
-        {"1.0", "1.0.0", true},
-        {"1.0.0", "1.0", true},
-        {"1.10", "1.9", true},
-        {"1.9", "1.10", false},
-        {"2", "1.9.9", true},
-        {"1.0.0-beta", "1.0.0", true},
-        {"", "0", true},
-        {"0", "", true},
-        {"1.-1", "1.0", false},
-        {"1.x", "1.0", true},
-        {"1.+2", "1.2", true},
-        {"1..2", "1.0.2", true},
-        {"1.99999999999999999999", "1.0", true},
+        {"1.0", "1.0.0", true},    {"1.0.0", "1.0", true},
+        {"1.10", "1.9", true},     {"1.9", "1.10", false},
+        {"2", "1.9.9", true},      {"1.0.0-beta", "1.0.0", true},
+        {"", "0", true},           {"0", "", true},
+        {"1.-1", "1.0", false},    {"1.x", "1.0", true},
+        {"1.+2", "1.2", true},     {"1.+-1", "1.0", true},
+        {"1..2", "1.0.2", true},   {"1.99999999999999999999", "1.0", true},
         {"0.9.5", "1.0.0", false},
     };
     for (const auto& [version, minimum, atLeast] : cases)

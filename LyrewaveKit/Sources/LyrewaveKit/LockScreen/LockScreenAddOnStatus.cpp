@@ -29,7 +29,8 @@ std::vector<std::int64_t> LockScreenAddOnStatus::versionComponents(std::string_v
     for (std::size_t start = 0;;) {
         const std::size_t stop = std::min(version.find('.', start), version.size());
         std::string_view piece = version.substr(start, stop - start);
-        if (piece.starts_with('+'))
+        // One sign at most: "+-1" is no number.
+        if (piece.starts_with('+') && !piece.starts_with("+-"))
             piece.remove_prefix(1);
         std::int64_t number = 0;
         const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);

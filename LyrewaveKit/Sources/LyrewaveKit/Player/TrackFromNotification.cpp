@@ -42,7 +42,8 @@ std::optional<Track> Track::fromUserInfo(const PropertyList::Dictionary* userInf
                 .artist = std::move(*artist),
                 .album = text(*userInfo, "Album"),
                 .albumArtist = text(*userInfo, "Album Artist")};
-    // Music.app reports milliseconds, but some versions seconds; no track is longer than 30000 s.
+    // Music.app reports milliseconds, but some versions seconds. Up to 30000 the number is taken as
+    // seconds, so a track shorter than 30 s that comes in milliseconds reads as far too long.
     if (const auto totalTime = number(*userInfo, "Total Time"))
         track.duration = *totalTime > 30000 ? *totalTime / 1000 : *totalTime;
     return track;
