@@ -42,10 +42,6 @@ std::optional<Json> objectIn(std::string_view line) {
     }
 }
 
-std::string infoText(std::string_view key) {
-    return Bundle::main().infoText(key).value_or("unknown");
-}
-
 } // namespace
 
 DiagnosticsStore::DiagnosticsStore(Path directory)
@@ -171,8 +167,8 @@ void DiagnosticsStore::exportReport(const Path& file) {
 
     const Json report(Json::Object{
         {"app", "Lyrewave"},
-        {"version", infoText("CFBundleShortVersionString")},
-        {"build", infoText("CFBundleVersion")},
+        {"version", Bundle::main().shortVersion().value_or("unknown")},
+        {"build", Bundle::main().version().value_or("unknown")},
         {"generatedAt", Date::now().secondsSince1970},
         {"status",
          Json::Object{
