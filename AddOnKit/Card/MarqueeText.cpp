@@ -1,7 +1,9 @@
 #include "AddOnKit/Card/MarqueeText.h"
 
+#include "AddOnKit/Card/CardAccessibility.h"
 #include "Platform/UI/Curves.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -19,6 +21,7 @@ constexpr int frameInterval = 1000 / 60;
 
 MarqueeText::MarqueeText(const QFont& font, const QColor& color, QWidget* parent)
     : QWidget(parent), font_(font), color_(color) {
+    installCardAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     frames_.setSingleShot(true);
     frames_.setTimerType(Qt::PreciseTimer);
@@ -58,7 +61,10 @@ void MarqueeText::setText(const QString& text, bool fade, double fadeSeconds) {
         fadeFrames_.start();
     }
     text_ = text;
-    setAccessibleName(text_);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     renderText();
     restartCycle();
 }

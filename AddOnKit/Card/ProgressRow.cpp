@@ -1,5 +1,6 @@
 #include "AddOnKit/Card/ProgressRow.h"
 
+#include "AddOnKit/Card/CardAccessibility.h"
 #include "AddOnKit/Layout/PlayerLayout.h"
 #include "AddOnKit/Layout/TimeFormatting.h"
 #include "Platform/UI/ContinuousCorners.h"
@@ -33,6 +34,7 @@ constexpr double shortestTick = 0.1;
 } // namespace
 
 ProgressRow::ProgressRow(const PlayerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    installCardAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
@@ -67,8 +69,8 @@ std::pair<QString, QString> ProgressRow::texts() const {
 void ProgressRow::refresh() {
     update();
     if (QAccessible::isActive()) {
-        const auto [elapsed, remaining] = texts();
-        setAccessibleName(elapsed + QStringLiteral(", ") + remaining);
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
     }
     schedule();
 }

@@ -1,5 +1,6 @@
 #include "AddOnKit/Card/VolumeSlider.h"
 
+#include "AddOnKit/Card/CardAccessibility.h"
 #include "AddOnKit/Layout/PlayerLayout.h"
 #include "Platform/UI/ContinuousCorners.h"
 
@@ -16,62 +17,9 @@
 
 namespace lyrewave {
 
-namespace {
-
-class VolumeSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit VolumeSliderAccessible(VolumeSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
-
-    [[nodiscard]] VolumeSlider* slider() const { return static_cast<VolumeSlider*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    [[nodiscard]] QString text(QAccessible::Text kind) const override {
-        switch (kind) {
-        case QAccessible::Name:
-            //: Accessibility label of the lock-screen card's volume slider.
-            return QCoreApplication::translate("PlayerView", "Volume");
-        case QAccessible::Value:
-            return slider()->valueText();
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-
-    [[nodiscard]] QVariant currentValue() const override { return slider()->model().volume().get(); }
-    void setCurrentValue(const QVariant& value) override {
-        slider()->step(value.toInt() - slider()->model().volume().get());
-    }
-    [[nodiscard]] QVariant maximumValue() const override { return 100; }
-    [[nodiscard]] QVariant minimumValue() const override { return 0; }
-    [[nodiscard]] QVariant minimumStepSize() const override { return VolumeSlider::accessibilityStep; }
-
-    [[nodiscard]] QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString& name) override {
-        if (name == increaseAction())
-            slider()->step(VolumeSlider::accessibilityStep);
-        else if (name == decreaseAction())
-            slider()->step(-VolumeSlider::accessibilityStep);
-    }
-    [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
-};
-
-QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
-    if (auto* slider = dynamic_cast<VolumeSlider*>(object))
-        return new VolumeSliderAccessible(slider);
-    return nullptr;
-}
-
-} // namespace
-
 VolumeSlider::VolumeSlider(PlayerModel& model, PlayerActions actions, QWidget* parent)
     : QWidget(parent), model_(model), actions_(std::move(actions)) {
-    static const bool installed = (QAccessible::installFactory(accessibleFor), true);
-    (void)installed;
+    installCardAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(static_cast<int>(PlayerLayout::volumeSliderHeight));
     thickness_ = model_.isDraggingVolume().get() ? 1 : 0;

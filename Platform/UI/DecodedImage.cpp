@@ -15,7 +15,7 @@ std::optional<DecodedImage> DecodedImage::decode(ByteView bytes) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > refusedSide || size.height() > refusedSide)
+    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > refusedPixels)
         return std::nullopt;
     if (size.width() > largestSide || size.height() > largestSide)
         reader.setScaledSize(

@@ -15,8 +15,9 @@ class DecodedImage {
 public:
     /// Pictures are shown small: a larger one is decoded to fit within this many pixels on each side.
     static constexpr int largestSide = 512;
-    /// A picture that claims more than this many pixels on a side is not decoded at all.
-    static constexpr int refusedSide = 16384;
+    /// A picture that claims more pixels than this is not decoded at all: decoding it would hold up the
+    /// caller for seconds.
+    static constexpr qint64 refusedPixels = 8192LL * 8192;
 
     /// Nothing when the bytes hold no picture that can be read.
     [[nodiscard]] static std::optional<DecodedImage> decode(ByteView bytes);

@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -87,7 +90,19 @@ struct Scene {
     LyrewavePlayerState state;
     std::optional<double> marqueeTime;
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    /// Done to the card before the picture is taken.
+    std::function<void(PlayerView&)> prepare;
 };
+
+/// Presses the left button at `at` and holds it until the press has shown.
+void press(QWidget& widget, QPointF at) {
+    QMouseEvent event(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 [[nodiscard]] std::vector<Scene> scenes() {
     const Date now = Date::since1970(snapshotTime);
@@ -128,7 +143,12 @@ struct Scene {
             {"scrolling", scrolling, 3.5},
             {"live", live, std::nullopt},
             {"world", world, std::nullopt},
-            {"rtl", hebrew, 4.0, Qt::RightToLeft}};
+            {"rtl", hebrew, 4.0, Qt::RightToLeft},
+            {"pressed", scrolling, 0.0, Qt::LeftToRight, [](PlayerView& view) {
+                 press(view.playPauseButton(), {32, 27});
+                 // A drag in progress: the slider is thick and bright.
+                 press(view.volumeSlider(), {view.volumeSlider().width() * 0.7, 12});
+             }}};
 }
 
 [[nodiscard]] QImage render(QWidget& widget) {
@@ -177,6 +197,8 @@ int main(int argc, char** argv) {
         card.show();
         QApplication::processEvents();
         content->sync();
+        if (scene.prepare)
+            scene.prepare(*content);
 
         const double ratio = card.devicePixelRatioF();
         const QSize pixels = card.size() * ratio;

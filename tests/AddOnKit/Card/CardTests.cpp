@@ -2,6 +2,7 @@
 #include "AddOnKit/Card/GlassCardView.h"
 #include "AddOnKit/Card/Marquee.h"
 #include "AddOnKit/Card/PlayerView.h"
+#include "tests/support/Portal/FakeSettingsPortal.h"
 #include "tests/support/TestLog.h"
 #include "tests/support/Waiting.h"
 
@@ -199,6 +200,17 @@ TEST_F(CardFixture, TheSliderIsAnAdjustableVolume) {
     EXPECT_EQ(slider->valueInterface()->currentValue().toInt(), 95);
 }
 
+TEST_F(CardFixture, TextsAreReadAsOneElementEach) {
+    const auto described = [](QWidget& widget) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&widget);
+        return std::pair{element->role(), element->text(QAccessible::Name)};
+    };
+    EXPECT_EQ(described(view->titleText()), std::pair(QAccessible::StaticText, QStringLiteral("Song")));
+    EXPECT_EQ(described(view->artistText()), std::pair(QAccessible::StaticText, QStringLiteral("Band")));
+    EXPECT_EQ(described(view->progressRow()),
+              std::pair(QAccessible::StaticText, QStringLiteral("0:30, \u22122:50")));
+}
+
 TEST(VolumeSlider, MapsThePointerToAVolumeHeldAtTheEnds) {
     const std::tuple<double, double, bool, int> cases[] = {
         {25, 200, false, 13},  {24.8, 200, false, 12}, {60, 200, false, 30},  {60, 200, true, 70},
@@ -377,6 +389,20 @@ TEST_F(CardFixture, AnExitOfAHiddenCardDoesNothing) {
     card->exit();
     EXPECT_FALSE(logged("exit: window"));
     EXPECT_FALSE(card->isAnimating());
+}
+
+TEST(GlassCardView, WithReducedMotionOnlyFadesIn) {
+    FakeSettingsPortal portal({{reducedMotionSetting, 1U}});
+    const ReducedMotion motion(QDBusConnection::sessionBus());
+    ASSERT_TRUE(waitUntil([&] { return motion.isRequested(); }));
+    GlassCardView card(new QWidget, motion);
+    card.show();
+    card.entrance();
+    EXPECT_TRUE(logged("reduce motion true"));
+    EXPECT_FALSE(card.isSpringing());
+    EXPECT_TRUE(card.isAnimating()) << "the fade";
+    EXPECT_TRUE(waitUntil([&] { return !card.isAnimating(); }));
+    EXPECT_TRUE(card.isStageVisible());
 }
 
 TEST(GlassCardView, ANewCardIsHiddenUntilShown) {
