@@ -4,6 +4,8 @@
 #include "tests/support/Waiting.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv) {
@@ -21,6 +23,14 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const QApplication application(argc, argv);
     ::unsetenv("QT_QPA_PLATFORM");
+
+    // Qt holds back what arrives on a new bus connection until its event loop has run once, and a message
+    // that arrives just as it lets them go can stay held back until the next one comes. Connect now, so
+    // that no test posts into that window.
+    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    QCoreApplication::processEvents();
 
     const Subscription mainExecutor = attachMainExecutorToQt();
     const Subscription events = test::alsoWhileWaiting([] {
