@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace lyrewave {
@@ -34,8 +35,9 @@ public:
     Listener(ReducedMotion& owner, QDBusConnection bus) : owner_(owner), bus_(std::move(bus)) {
         bus_.connect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
                      SLOT(settingChanged(QDBusMessage)));
-        read(appearance, reducedMotionKey);
-        read(gnomeInterface, animationsKey);
+        readAll();
+        // A portal that starts after us, or again, is read as it appears.
+        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { readAll(); });
     }
 
     ~Listener() override {
@@ -51,6 +53,11 @@ public Q_SLOTS:
     }
 
 private:
+    void readAll() {
+        read(appearance, reducedMotionKey);
+        read(gnomeInterface, animationsKey);
+    }
+
     void read(const QString& space, const QString& key, const QString& method = QStringLiteral("ReadOne")) {
         const QDBusPendingCall call = bus_.asyncCall(
             QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method)
@@ -82,6 +89,7 @@ private:
 
     ReducedMotion& owner_;
     QDBusConnection bus_;
+    QDBusServiceWatcher watcher_{portalService, bus_, QDBusServiceWatcher::WatchForRegistration};
 };
 
 ReducedMotion& ReducedMotion::shared() {

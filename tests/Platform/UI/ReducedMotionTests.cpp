@@ -38,9 +38,10 @@ TEST(ReducedMotion, AllowsMotionWithoutAPortalAndNoticesOneThatComesLater) {
     // A round trip to the bus, so that the reads have had their answers.
     (void)QDBusConnection::sessionBus().interface()->isServiceRegistered(service);
     EXPECT_FALSE(motion.isRequested());
-    FakeSettingsPortal portal({});
-    portal.change(appearance.first, appearance.second, 1U);
-    EXPECT_TRUE(waitUntil([&] { return motion.isRequested(); }));
+    FakeSettingsPortal portal({{appearance, 1U}});
+    EXPECT_TRUE(waitUntil([&] { return motion.isRequested(); })) << "read as it appears";
+    portal.change(appearance.first, appearance.second, 0U);
+    EXPECT_TRUE(waitUntil([&] { return !motion.isRequested(); }));
 }
 
 TEST(ReducedMotion, AllowsMotionWithoutABus) {
