@@ -92,8 +92,16 @@ struct Defaults::State {
         struct stat status{};
         if (!opened || ::fstat(opened.get(), &status) != 0 || !S_ISREG(status.st_mode))
             return;
+        Bytes bytes;
         try {
-            const PropertyList content = PropertyList::parse(readAll(opened, file));
+            bytes = readAll(opened, file);
+        } catch (const FileError& error) {
+            // The file may be sound: it reads as empty this time, and is read again next time.
+            logger.error("the settings of %{public}s could not be read: %{public}s", name, error.what());
+            return;
+        }
+        try {
+            const PropertyList content = PropertyList::parse(bytes);
             const auto* members = content.getIf<Dictionary>();
             if (!members)
                 throw PropertyListError("the root is no dictionary");
@@ -135,12 +143,17 @@ struct Defaults::State {
     /// that the lock holder knows any it finds to be left by a writer that was killed.
     [[nodiscard]] std::string temporaryPrefix() const { return "." + file.filename().string() + "."; }
 
-    /// Needs the lock.
+    /// Needs the lock. Only names of the exact form count: another domain's name may begin with ours.
     void removeLeftovers() const {
+        const std::string prefix = temporaryPrefix();
+        constexpr std::string_view suffix = ".tmp";
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
             const std::string entryName = entry.path().filename().string();
-            if (entryName.starts_with(temporaryPrefix()) && entryName.ends_with(".tmp"))
+            if (entryName.size() > prefix.size() + suffix.size() && entryName.starts_with(prefix) &&
+                entryName.ends_with(suffix) &&
+                UUID::parse(std::string_view(entryName).substr(
+                    prefix.size(), entryName.size() - prefix.size() - suffix.size())))
                 std::filesystem::remove(entry.path(), error);
         }
     }

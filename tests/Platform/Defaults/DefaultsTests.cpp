@@ -1,3 +1,4 @@
+#include "Platform/Base/UUID.h"
 #include "Platform/Defaults/Defaults.h"
 #include "Platform/Files/Folders.h"
 #include "tests/support/ChildProcess.h"
@@ -138,14 +139,19 @@ TEST(Defaults, AWriterKilledAtAnyMomentLeavesAReadableFile) {
     EXPECT_FALSE(logged("damaged"));
 
     // The next write clears what killed writers left, and only that.
-    writeFile(suiteFile().parent_path() / ("." + suite + ".plist.1.tmp"), "half of a write");
-    writeFile(suiteFile().parent_path() / ".other.plist.1.tmp", "another domain's");
+    const std::string uuid = UUID::random().text();
+    // The last is a temporary file of the domain "<suite>.plist.x", whose name begins with ours.
+    const std::string othersTemporary[] = {".other.plist." + uuid + ".tmp",
+                                           "." + suite + ".plist.x.plist." + uuid + ".tmp"};
+    writeFile(suiteFile().parent_path() / ("." + suite + ".plist." + uuid + ".tmp"), "half of a write");
+    for (const std::string& name : othersTemporary)
+        writeFile(suiteFile().parent_path() / name, "another domain's");
     Defaults(*Defaults::domain(suite)).set("kept", "after");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(suiteFile().parent_path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_THAT(names,
-                testing::UnorderedElementsAre(suite + ".plist", suite + ".plist.lock", ".other.plist.1.tmp"));
+    EXPECT_THAT(names, testing::UnorderedElementsAre(suite + ".plist", suite + ".plist.lock",
+                                                     othersTemporary[0], othersTemporary[1]));
 }
 
 TEST(Defaults, ADamagedFileReadsAsEmptyAndIsMovedAside) {
