@@ -36,9 +36,9 @@ TEST_F(Displays, NameEachScreenAndTheSetup) {
     EXPECT_EQ(displayIdentifier(&side), "3");
     EXPECT_EQ(displayIdentifier(nullptr), "7");
     EXPECT_EQ(stableDisplayIdentifier(anonymous), "7");
-    EXPECT_EQ(screenForDisplayId("3"), side);
-    EXPECT_EQ(screenForDisplayId("7"), primary);
-    EXPECT_EQ(screenForDisplayId("9"), std::nullopt);
+    EXPECT_EQ(screen("3"), side);
+    EXPECT_EQ(screen("7"), primary);
+    EXPECT_EQ(screen("9"), std::nullopt);
     EXPECT_EQ(normalizedToAbsolute({1, 1}, {200, 40}, primary), (Point{1720, 1040}));
 }
 
@@ -46,7 +46,7 @@ TEST_F(Displays, WithoutScreensTheSetupIsEmpty) {
     EXPECT_TRUE(placementScreens().empty());
     EXPECT_EQ(currentDisplaySetup().rawValue, "");
     EXPECT_EQ(mainDisplayIdentifier(), "0");
-    EXPECT_EQ(screenForDisplayId("0"), std::nullopt);
+    EXPECT_EQ(screen("0"), std::nullopt);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ using enum WidgetPlacementRecordMode;
 namespace Placement = WidgetDisplaySetupPlacement;
 
 DisplaySetupKey key(std::string text) {
-    return {std::move(text)};
+    return DisplaySetupKey(std::move(text));
 }
 
 WidgetSetupPlacement at(double x, Date recorded = Date::since2001(100)) {
@@ -33,7 +33,7 @@ TEST(DisplaySetupKey, SortsAndJoinsTheScreenIds) {
         {{"A", "A"}, "A+A"}, {{"é", "z", "Z"}, "Z+z+é"},
     };
     for (const auto& [ids, raw] : cases)
-        EXPECT_EQ(DisplaySetupKey::fromScreenIDs(ids).rawValue, raw) << raw;
+        EXPECT_EQ(DisplaySetupKey(ids).rawValue, raw) << raw;
     EXPECT_LT(key("A+B"), key("B"));
 }
 

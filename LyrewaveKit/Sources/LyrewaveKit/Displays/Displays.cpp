@@ -2,6 +2,8 @@
 
 #include "Platform/Dependencies/Dependencies.h"
 
+#include <ranges>
+
 namespace lyrewave {
 namespace {
 
@@ -52,18 +54,15 @@ std::vector<PlacementScreen> placementScreens() {
 }
 
 DisplaySetupKey currentDisplaySetup() {
-    std::vector<std::string> ids;
-    for (const PlacementScreen& screen : placementScreens())
-        ids.push_back(screen.id);
-    return DisplaySetupKey::fromScreenIDs(ids);
+    return DisplaySetupKey(placementScreens() | std::views::transform(&PlacementScreen::id));
 }
 
-std::optional<Screen> screenForDisplayId(std::string_view displayId) {
+std::optional<Screen> screen(std::string_view forDisplayId) {
     const std::vector<Screen> screens = connectedScreens();
     const std::string main = mainIdentifier(screens);
-    for (const Screen& screen : screens)
-        if (numberText(screen, main) == displayId)
-            return screen;
+    for (const Screen& connected : screens)
+        if (numberText(connected, main) == forDisplayId)
+            return connected;
     return std::nullopt;
 }
 

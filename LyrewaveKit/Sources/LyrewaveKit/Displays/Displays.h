@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The connected screens as widget placement names them. Each call asks the screen list anew, so two calls
@@ -30,8 +31,8 @@ namespace lyrewave {
 /// The key of the displays connected now.
 [[nodiscard]] DisplaySetupKey currentDisplaySetup();
 
-/// The first connected screen whose display identifier is `displayId`.
-[[nodiscard]] std::optional<Screen> screenForDisplayId(std::string_view displayId);
+/// The first connected screen whose display identifier is `forDisplayId`.
+[[nodiscard]] std::optional<Screen> screen(std::string_view forDisplayId);
 
 /// `absoluteToNormalized` and `normalizedToAbsolute` in the screen's visible frame.
 [[nodiscard]] Point absoluteToNormalized(Point origin, Size windowSize, const Screen& screen);

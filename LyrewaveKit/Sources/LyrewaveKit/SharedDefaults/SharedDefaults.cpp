@@ -45,18 +45,42 @@ using Levels = std::map<std::string, std::int64_t>;
 using Visibility = std::map<std::string, std::string>;
 using IdList = std::vector<std::string>;
 
-/// Every element when all are text, else nothing.
-std::optional<std::vector<std::string>> allTexts(const std::optional<PropertyList::Array>& array) {
-    if (!array)
-        return std::nullopt;
+/// The value stored under the key when it has that kind.
+template <class T>
+std::optional<T> storedValue(const Dictionary& content, std::string_view key) {
+    const auto found = content.find(key);
+    const T* value = found == content.end() ? nullptr : found->second.getIf<T>();
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+/// Every element when all are text, else none.
+std::vector<std::string> allTexts(const std::optional<PropertyList::Array>& array) {
     std::vector<std::string> texts;
-    for (const PropertyList& element : *array) {
+    for (const PropertyList& element : array ? *array : PropertyList::Array()) {
         const auto* text = element.getIf<std::string>();
         if (!text)
-            return std::nullopt;
+            return {};
         texts.push_back(*text);
     }
     return texts;
+}
+
+/// The elements that are text.
+std::vector<std::string> textElements(const std::optional<PropertyList::Array>& array) {
+    std::vector<std::string> texts;
+    for (const PropertyList& element : array ? *array : PropertyList::Array())
+        if (const auto* text = element.getIf<std::string>())
+            texts.push_back(*text);
+    return texts;
+}
+
+/// The entries whose value is text.
+std::map<std::string, std::string> textEntries(const std::optional<Dictionary>& dictionary) {
+    std::map<std::string, std::string> entries;
+    for (const auto& [name, value] : dictionary ? *dictionary : Dictionary())
+        if (const auto* text = value.getIf<std::string>())
+            entries.emplace(name, *text);
+    return entries;
 }
 
 PropertyList arrayOf(const std::vector<std::string>& texts) {
@@ -145,13 +169,26 @@ void SharedDefaults::setChangedBoolean(std::string_view key, bool value, std::st
     }
 }
 
-std::map<std::string, std::string> SharedDefaults::textEntries(std::string_view key) const {
-    std::map<std::string, std::string> entries;
-    if (const auto dictionary = defaults_ ? defaults_->dictionary(key) : std::nullopt)
-        for (const auto& [name, value] : *dictionary)
-            if (const auto* text = value.getIf<std::string>())
-                entries.emplace(name, *text);
-    return entries;
+std::optional<Dictionary> SharedDefaults::storedDictionary(std::string_view key) const {
+    return defaults_ ? defaults_->dictionary(key) : std::nullopt;
+}
+
+std::optional<PropertyList::Array> SharedDefaults::storedArray(std::string_view key) const {
+    return defaults_ ? defaults_->array(key) : std::nullopt;
+}
+
+void SharedDefaults::setTextEntry(std::string_view key, const std::optional<std::string>& text,
+                                  const std::string& widget) {
+    if (!defaults_)
+        return;
+    defaults_->change([&](Dictionary& content) {
+        std::map<std::string, std::string> entries = textEntries(storedValue<Dictionary>(content, key));
+        if (text)
+            entries.insert_or_assign(widget, *text);
+        else
+            entries.erase(widget);
+        content.insert_or_assign(std::string(key), dictionaryOf(entries));
+    });
 }
 
 // Settings with a getter and a setter.
@@ -199,7 +236,7 @@ void SharedDefaults::setDidShowStatusItemArrow(bool value) {
 }
 
 std::vector<std::string> SharedDefaults::widgetStackOrder() const {
-    return defaults_ ? allTexts(defaults_->array(Key::widgetStackOrder)).value_or(IdList()) : IdList();
+    return allTexts(storedArray(Key::widgetStackOrder));
 }
 
 void SharedDefaults::setWidgetStackOrder(const std::vector<std::string>& order) {
@@ -302,18 +339,11 @@ void SharedDefaults::setWidgetUpdatesLastDecisionsData(const std::optional<Bytes
 }
 
 std::map<std::string, std::string> SharedDefaults::widgetUpdatesAnnouncedVersions() const {
-    const auto dictionary =
-        defaults_ ? defaults_->dictionary(Key::widgetUpdatesAnnouncedVersions) : std::nullopt;
-    if (!dictionary)
-        return {};
-    std::map<std::string, std::string> versions;
-    for (const auto& [widget, value] : *dictionary) {
-        const auto* text = value.getIf<std::string>();
-        if (!text)
-            return {};
-        versions.emplace(widget, *text);
-    }
-    return versions;
+    const auto dictionary = storedDictionary(Key::widgetUpdatesAnnouncedVersions);
+    std::map<std::string, std::string> versions = textEntries(dictionary);
+    // Unlike the other tables of text, one value of another kind spoils the whole table.
+    return dictionary && versions.size() == dictionary->size() ? versions
+                                                               : std::map<std::string, std::string>();
 }
 
 void SharedDefaults::setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions) {
@@ -334,7 +364,7 @@ void SharedDefaults::setLockScreenAddOnLastSeen(const std::optional<LockScreenAd
 // Active widgets.
 
 std::vector<std::string> SharedDefaults::activeWidgetIds() const {
-    return defaults_ ? allTexts(defaults_->array(Key::activeWidgetIds)).value_or(IdList()) : IdList();
+    return allTexts(storedArray(Key::activeWidgetIds));
 }
 
 void SharedDefaults::setActiveWidgetIds(const std::vector<std::string>& identifiers) {
@@ -348,13 +378,8 @@ void SharedDefaults::setActiveWidgetIds(const std::vector<std::string>& identifi
 void SharedDefaults::activateWidget(const std::string& identifier) {
     if (defaults_) {
         defaults_->change([&](Dictionary& content) {
-            const auto found = content.find(Key::activeWidgetIds);
-            std::vector<std::string> list;
-            if (found != content.end())
-                list = allTexts(found->second.getIf<PropertyList::Array>()
-                                    ? std::optional(*found->second.getIf<PropertyList::Array>())
-                                    : std::nullopt)
-                           .value_or(IdList());
+            std::vector<std::string> list =
+                allTexts(storedValue<PropertyList::Array>(content, Key::activeWidgetIds));
             if (std::ranges::find(list, identifier) != list.end())
                 return;
             list.push_back(identifier);
@@ -368,11 +393,8 @@ void SharedDefaults::activateWidget(const std::string& identifier) {
 void SharedDefaults::deactivateWidget(const std::string& identifier) {
     if (defaults_) {
         defaults_->change([&](Dictionary& content) {
-            const auto found = content.find(Key::activeWidgetIds);
-            std::vector<std::string> list;
-            if (found != content.end())
-                if (const auto* array = found->second.getIf<PropertyList::Array>())
-                    list = allTexts(*array).value_or(IdList());
+            std::vector<std::string> list =
+                allTexts(storedValue<PropertyList::Array>(content, Key::activeWidgetIds));
             std::erase(list, identifier);
             content.insert_or_assign(std::string(Key::activeWidgetIds), arrayOf(list));
         });
@@ -422,7 +444,7 @@ void SharedDefaults::clearLockScreenRemovalSilently() {
 // Widget trust and updates.
 
 std::map<std::string, std::string> SharedDefaults::widgetAuthorKeys() const {
-    return textEntries(Key::widgetAuthorKeys);
+    return textEntries(storedDictionary(Key::widgetAuthorKeys));
 }
 
 std::optional<std::string> SharedDefaults::widgetAuthorKey(const std::string& widget) const {
@@ -432,30 +454,12 @@ std::optional<std::string> SharedDefaults::widgetAuthorKey(const std::string& wi
 }
 
 void SharedDefaults::setWidgetAuthorKey(const std::optional<std::string>& key, const std::string& widget) {
-    if (!defaults_ || (key && key->empty()))
-        return;
-    defaults_->change([&](Dictionary& content) {
-        Dictionary keys;
-        if (const auto found = content.find(Key::widgetAuthorKeys); found != content.end())
-            if (const auto* stored = found->second.getIf<Dictionary>())
-                for (const auto& [name, value] : *stored)
-                    if (value.getIf<std::string>())
-                        keys.emplace(name, value);
-        if (key)
-            keys.insert_or_assign(widget, *key);
-        else
-            keys.erase(widget);
-        content.insert_or_assign(std::string(Key::widgetAuthorKeys), std::move(keys));
-    });
+    if (!key || !key->empty())
+        setTextEntry(Key::widgetAuthorKeys, key, widget);
 }
 
 std::vector<std::string> SharedDefaults::widgetSignedIds() const {
-    std::vector<std::string> identifiers;
-    if (const auto array = defaults_ ? defaults_->array(Key::widgetSignedIds) : std::nullopt)
-        for (const PropertyList& element : *array)
-            if (const auto* text = element.getIf<std::string>())
-                identifiers.push_back(*text);
-    return identifiers;
+    return textElements(storedArray(Key::widgetSignedIds));
 }
 
 bool SharedDefaults::widgetWasSigned(const std::string& widget) const {
@@ -467,12 +471,8 @@ void SharedDefaults::setWidgetWasSigned(const std::string& widget) {
     if (!defaults_)
         return;
     defaults_->change([&](Dictionary& content) {
-        std::vector<std::string> identifiers;
-        if (const auto found = content.find(Key::widgetSignedIds); found != content.end())
-            if (const auto* array = found->second.getIf<PropertyList::Array>())
-                for (const PropertyList& element : *array)
-                    if (const auto* text = element.getIf<std::string>())
-                        identifiers.push_back(*text);
+        std::vector<std::string> identifiers =
+            textElements(storedValue<PropertyList::Array>(content, Key::widgetSignedIds));
         if (std::ranges::find(identifiers, widget) != identifiers.end())
             return;
         identifiers.push_back(widget);
@@ -481,7 +481,7 @@ void SharedDefaults::setWidgetWasSigned(const std::string& widget) {
 }
 
 std::map<std::string, std::string> SharedDefaults::widgetSkippedVersions() const {
-    return textEntries(Key::widgetSkippedVersions);
+    return textEntries(storedDictionary(Key::widgetSkippedVersions));
 }
 
 std::optional<std::string> SharedDefaults::widgetSkippedVersion(const std::string& widget) const {
@@ -492,21 +492,7 @@ std::optional<std::string> SharedDefaults::widgetSkippedVersion(const std::strin
 
 void SharedDefaults::setWidgetSkippedVersion(const std::optional<std::string>& version,
                                              const std::string& widget) {
-    if (!defaults_)
-        return;
-    defaults_->change([&](Dictionary& content) {
-        Dictionary versions;
-        if (const auto found = content.find(Key::widgetSkippedVersions); found != content.end())
-            if (const auto* stored = found->second.getIf<Dictionary>())
-                for (const auto& [name, value] : *stored)
-                    if (value.getIf<std::string>())
-                        versions.emplace(name, value);
-        if (version)
-            versions.insert_or_assign(widget, *version);
-        else
-            versions.erase(widget);
-        content.insert_or_assign(std::string(Key::widgetSkippedVersions), std::move(versions));
-    });
+    setTextEntry(Key::widgetSkippedVersions, version, widget);
 }
 
 // Per widget: legacy positions.

@@ -184,7 +184,11 @@ private:
     void setInIdSet(std::string_view key, bool on, const std::string& widget, std::string_view notification);
     void setChangedBoolean(std::string_view key, bool value, std::string_view notification);
     void setOrRemove(std::string_view key, std::optional<PropertyList> value);
-    [[nodiscard]] std::map<std::string, std::string> textEntries(std::string_view key) const;
+    [[nodiscard]] std::optional<PropertyList::Array> storedArray(std::string_view key) const;
+    [[nodiscard]] std::optional<PropertyList::Dictionary> storedDictionary(std::string_view key) const;
+    /// Sets or, for none, removes the widget's entry of a table of text, dropping entries of other kinds.
+    void setTextEntry(std::string_view key, const std::optional<std::string>& text,
+                      const std::string& widget);
 
     std::optional<Defaults> defaults_;
     Poster post_;

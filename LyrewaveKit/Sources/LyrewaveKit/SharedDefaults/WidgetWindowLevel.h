@@ -44,7 +44,7 @@ inline constexpr int floatingWindowLevel = 3;
     return {};
 }
 
-[[nodiscard]] constexpr int windowLevel(WidgetWindowLevel level) {
+[[nodiscard]] constexpr int nsWindowLevel(WidgetWindowLevel level) {
     switch (level) {
     case WidgetWindowLevel::desktop:
         return desktopIconWindowLevel + 1;
@@ -56,7 +56,7 @@ inline constexpr int floatingWindowLevel = 3;
     return normalWindowLevel;
 }
 
-[[nodiscard]] constexpr WidgetWindowBehavior windowBehavior(WidgetWindowLevel level) {
+[[nodiscard]] constexpr WidgetWindowBehavior collectionBehavior(WidgetWindowLevel level) {
     switch (level) {
     case WidgetWindowLevel::desktop:
         return {.joinsAllSpaces = true, .stationary = true, .ignoresCycle = true, .fullScreenNone = true};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <compare>
+#include <concepts>
 #include <ranges>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lyrewave {
@@ -13,17 +15,24 @@ namespace lyrewave {
 struct DisplaySetupKey {
     std::string rawValue;
 
-    /// An id that occurs twice is joined twice; no ids give the empty text.
+    DisplaySetupKey() = default;
+    explicit DisplaySetupKey(std::string rawValue) : rawValue(std::move(rawValue)) {}
+
+    /// The key of the displays with these ids, whether they are display or screen ids: an id that occurs
+    /// twice is joined twice; no ids give the empty text.
     template <std::ranges::input_range Ids>
-    [[nodiscard]] static DisplaySetupKey fromScreenIDs(Ids&& ids) {
-        auto common = ids | std::views::common;
-        std::vector<std::string> sorted(std::ranges::begin(common), std::ranges::end(common));
+        requires std::convertible_to<std::ranges::range_reference_t<Ids>, std::string_view>
+    explicit DisplaySetupKey(Ids&& ids) {
+        std::vector<std::string> sorted;
+        for (std::string_view id : ids)
+            sorted.emplace_back(id);
         // Byte order of UTF-8 is the order of its code points.
         std::ranges::sort(sorted);
-        DisplaySetupKey key;
-        for (std::size_t index = 0; index < sorted.size(); ++index)
-            key.rawValue += (index == 0 ? "" : "+") + sorted[index];
-        return key;
+        for (const std::string& id : sorted) {
+            if (&id != &sorted.front())
+                rawValue += '+';
+            rawValue += id;
+        }
     }
 
     auto operator<=>(const DisplaySetupKey&) const = default;
