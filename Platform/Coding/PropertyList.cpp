@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include <locale.h>
+
 namespace lyrewave {
 namespace {
 
@@ -29,6 +31,27 @@ using OwnedText = std::unique_ptr<char, FreeDeleter>;
 
 struct XmlDeleter {
     void operator()(char* text) const { plist_to_xml_free(text); }
+};
+
+/// The library reads the numbers of the XML form with `strtod`, which follows the locale, and Qt sets the
+/// user's: with a decimal comma, "2.25" would read as 2. The calling thread reads in the C locale while
+/// this lives; other threads keep theirs.
+class CNumbers {
+public:
+    CNumbers() : previous_(::uselocale(c())) {}
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+    ~CNumbers() { ::uselocale(previous_); }
+
+private:
+    static locale_t c() {
+        static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+        if (!locale)
+            throw PropertyListError("the C locale is not available");
+        return locale;
+    }
+
+    locale_t previous_;
 };
 
 std::string checkedText(const char* text, std::size_t length) {
@@ -158,6 +181,7 @@ PropertyList PropertyList::parse(ByteView content) {
     if (content.empty() || content.size() > std::numeric_limits<std::uint32_t>::max())
         throw PropertyListError("the property list is empty or too large");
     plist_t parsed = nullptr;
+    const CNumbers numbers;
     plist_from_memory(reinterpret_cast<const char*>(content.data()),
                       static_cast<std::uint32_t>(content.size()), &parsed);
     const Node root(parsed);

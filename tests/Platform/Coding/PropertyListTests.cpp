@@ -1,8 +1,13 @@
 #include "Platform/Coding/PropertyList.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace lyrewave::test {
 namespace {
@@ -77,6 +82,21 @@ TEST(PropertyList, ReadsWhatOthersWrite) {
         parse(wrapped("<dict><key>n</key><integer>-7</integer><key>b</key><false/>"
                       "<key>d</key><data>AAH/</data><key>r</key><real>1.5</real></dict>"));
     EXPECT_EQ(value, PropertyList(Dictionary{{"n", -7}, {"b", false}, {"d", Bytes{0, 1, 0xFF}}, {"r", 1.5}}));
+}
+
+TEST(PropertyList, ReadsNumbersAlikeWhateverTheLocale) {
+    // A locale with a decimal comma, made here, as a fresh system may have none but C.
+    const Path locales = scratchFolder() / "locales";
+    std::filesystem::create_directories(locales);
+    ChildProcess make({"localedef", "-i", "de_DE", "-f", "UTF-8", (locales / "de_DE.UTF-8").string()});
+    ASSERT_EQ(make.wait(), 0) << make.errors();
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+
+    const PropertyList value = Array{2.25, 1e300, -2.5e-7, 1'700'000'000.5};
+    EXPECT_EQ(PropertyList::parse(value.serialize()), value);
+    EXPECT_EQ(parse(wrapped("<real>0.5</real>")), PropertyList(0.5));
+    std::setlocale(LC_ALL, "C");
 }
 
 } // namespace
