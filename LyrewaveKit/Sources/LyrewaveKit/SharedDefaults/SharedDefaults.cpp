@@ -55,8 +55,10 @@ std::optional<T> storedValue(const Dictionary& content, std::string_view key) {
 
 /// Every element when all are text, else none.
 std::vector<std::string> allTexts(const std::optional<PropertyList::Array>& array) {
+    if (!array)
+        return {};
     std::vector<std::string> texts;
-    for (const PropertyList& element : array ? *array : PropertyList::Array()) {
+    for (const PropertyList& element : *array) {
         const auto* text = element.getIf<std::string>();
         if (!text)
             return {};
@@ -67,8 +69,10 @@ std::vector<std::string> allTexts(const std::optional<PropertyList::Array>& arra
 
 /// The elements that are text.
 std::vector<std::string> textElements(const std::optional<PropertyList::Array>& array) {
+    if (!array)
+        return {};
     std::vector<std::string> texts;
-    for (const PropertyList& element : array ? *array : PropertyList::Array())
+    for (const PropertyList& element : *array)
         if (const auto* text = element.getIf<std::string>())
             texts.push_back(*text);
     return texts;
@@ -76,8 +80,10 @@ std::vector<std::string> textElements(const std::optional<PropertyList::Array>& 
 
 /// The entries whose value is text.
 std::map<std::string, std::string> textEntries(const std::optional<Dictionary>& dictionary) {
+    if (!dictionary)
+        return {};
     std::map<std::string, std::string> entries;
-    for (const auto& [name, value] : dictionary ? *dictionary : Dictionary())
+    for (const auto& [name, value] : *dictionary)
         if (const auto* text = value.getIf<std::string>())
             entries.emplace(name, *text);
     return entries;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <concepts>
+#include <functional>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -39,3 +40,10 @@ struct DisplaySetupKey {
 };
 
 } // namespace lyrewave
+
+template <>
+struct std::hash<lyrewave::DisplaySetupKey> {
+    std::size_t operator()(const lyrewave::DisplaySetupKey& key) const noexcept {
+        return std::hash<std::string>()(key.rawValue);
+    }
+};
