@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace lyrewave::Text {
 namespace {
@@ -17,11 +18,27 @@ bool advance(std::string_view text, std::size_t& position) {
 
 } // namespace
 
-bool isValidUTF8(std::string_view text) {
-    for (std::size_t position = 0; position < text.size();)
+std::size_t validUTF8Prefix(std::string_view text) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        // Most text is ASCII: take it eight bytes at a time.
+        std::uint64_t eight = 0;
+        if (text.size() - position >= sizeof eight) {
+            std::memcpy(&eight, text.data() + position, sizeof eight);
+            if ((eight & 0x8080808080808080U) == 0) {
+                position += sizeof eight;
+                continue;
+            }
+        }
+        const std::size_t start = position;
         if (!advance(text, position))
-            return false;
-    return true;
+            return start;
+    }
+    return text.size();
+}
+
+bool isValidUTF8(std::string_view text) {
+    return validUTF8Prefix(text) == text.size();
 }
 
 std::string repairedUTF8(std::string_view text) {

@@ -114,6 +114,41 @@ TEST(Coding, NamesThePathOfAFaultAndNeverQuotesTheInput) {
     EXPECT_THROW(std::ignore = Json(INFINITY).serialize(), JsonError);
 }
 
+TEST(Json, ReadsExactlyTheGrammarOfTheStandard) {
+    const std::pair<std::string_view, std::optional<Json>> cases[] = {
+        {R"( {"a" : [1, -0.5e1, true, null]} )",
+         Json(Json::Object{{"a", Json::Array{std::int64_t{1}, -5.0, true, nullptr}}})},
+        {R"("\u00e9\ud83c\udfb5\/\t")", Json("\u00e9\U0001F3B5/\t")},
+        {R"({"a":1,"a":2})", Json(Json::Object{{"a", std::int64_t{2}}})},
+        {"9223372036854775808", Json(9223372036854775808.0)},
+        {"[]", Json(Json::Array{})},
+        {"", {}},
+        {"01", {}},
+        {"1.", {}},
+        {".5", {}},
+        {"+1", {}},
+        {"1e", {}},
+        {"1e400", {}},
+        {"[1,]", {}},
+        {R"({"a":1,})", {}},
+        {"[1] [2]", {}},
+        {"nul", {}},
+        {"'a'", {}},
+        {R"("\ud83c")", {}},
+        {R"("\udfb5")", {}},
+        {R"("\x41")", {}},
+        {"\"a\tb\"", {}},
+        {"\"\xed\xa0\x80\"", {}},
+        {R"("unterminated)", {}},
+    };
+    for (const auto& [text, expected] : cases) {
+        if (expected)
+            EXPECT_EQ(Json::parse(asBytes(text)), *expected) << text;
+        else
+            EXPECT_THROW(std::ignore = Json::parse(asBytes(text)), JsonError) << text;
+    }
+}
+
 TEST(Coding, TakesOnlyWholeNumbersInRangeAsIntegers) {
     const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
         {"6", 6},
