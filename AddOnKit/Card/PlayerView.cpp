@@ -278,6 +278,9 @@ void PlayerView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (event->rect().intersects(artworkRect().toAlignedRect())) {
+        // A window built before it reached its screen meets that screen's scale only now.
+        if (!artwork_.isNull() && artwork_.devicePixelRatio() != devicePixelRatioF())
+            artwork_ = artworkPixmap();
         if (artworkFade_ < 1)
             drawArtwork(painter, previousArtwork_, 1 - artworkFade_);
         drawArtwork(painter, artwork_, artworkFade_);

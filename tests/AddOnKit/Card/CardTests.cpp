@@ -260,6 +260,18 @@ TEST_F(CardFixture, AWindowThatClosesInMidDragEndsTheDrag) {
     EXPECT_EQ(model.volume().get(), 90) << "incoming volumes count again";
 }
 
+TEST_F(CardFixture, AWindowDestroyedInMidDragEndsTheDrag) {
+    mouse(view->volumeSlider(), QEvent::MouseButtonPress, {10, 12});
+    card.reset();
+    EXPECT_FALSE(model.isDraggingVolume().get());
+    EXPECT_THAT(calls, ElementsAre("endVolume"));
+    now = now + PlayerModel::volumeGraceTime;
+    LyrewavePlayerState louder = state();
+    louder.volume = 90;
+    (void)model.apply(louder);
+    EXPECT_EQ(model.volume().get(), 90) << "incoming volumes count again";
+}
+
 TEST_F(CardFixture, ASeekWhilePausedRedrawsTheProgressRow) {
     ProgressRow& row = view->progressRow();
     PaintCounter counter;
