@@ -92,6 +92,8 @@ struct Scene {
     Qt::LayoutDirection direction = Qt::LeftToRight;
     /// Done to the card before the picture is taken.
     std::function<void(PlayerView&)> prepare;
+    /// Taken this many seconds into the card's entrance instead of with the card in place.
+    std::optional<double> entering;
 };
 
 /// Presses the left button at `at` and holds it until the press has shown.
@@ -144,11 +146,13 @@ void press(QWidget& widget, QPointF at) {
             {"live", live, std::nullopt},
             {"world", world, std::nullopt},
             {"rtl", hebrew, 4.0, Qt::RightToLeft},
-            {"pressed", scrolling, 0.0, Qt::LeftToRight, [](PlayerView& view) {
+            {"pressed", scrolling, 0.0, Qt::LeftToRight,
+             [](PlayerView& view) {
                  press(view.playPauseButton(), {32, 27});
                  // A drag in progress: the slider is thick and bright.
                  press(view.volumeSlider(), {view.volumeSlider().width() * 0.7, 12});
-             }}};
+             }},
+            {"entering", playing, std::nullopt, Qt::LeftToRight, {}, 0.12}};
 }
 
 [[nodiscard]] QImage render(QWidget& widget) {
@@ -193,8 +197,15 @@ int main(int argc, char** argv) {
         content->setMarqueeFrozenTime(scene.marqueeTime);
         GlassCardView card(content, motion);
         card.setLayoutDirection(scene.direction);
-        card.showImmediately();
         card.show();
+        if (scene.entering) {
+            card.entrance();
+            QEventLoop loop;
+            QTimer::singleShot(static_cast<int>(*scene.entering * 1000), &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            card.showImmediately();
+        }
         QApplication::processEvents();
         content->sync();
         if (scene.prepare)
