@@ -93,8 +93,9 @@ private:
 };
 
 ReducedMotion& ReducedMotion::shared() {
-    static ReducedMotion instance(QDBusConnection::sessionBus());
-    return instance;
+    // Never destroyed: at exit the bus connection is gone before any static would be.
+    static auto* const instance = new ReducedMotion(QDBusConnection::sessionBus());
+    return *instance;
 }
 
 ReducedMotion::ReducedMotion(const QDBusConnection& bus) {
