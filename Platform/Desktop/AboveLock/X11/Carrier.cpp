@@ -1,0 +1,159 @@
+#include "Carrier.h"
+
+#include <xcb/composite.h>
+#include <xcb/shape.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lyrewave::abovelock {
+
+Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Rectangle area)
+    : server_(server), locker_(locker), source_(source), area_(area) {
+    xcb_connection_t* const c = server.connection();
+    const auto lockerGeometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, locker.window), nullptr));
+    const auto lockerAttributes =
+        owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, locker.window), nullptr));
+    const auto sourceGeometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, source), nullptr));
+    const auto sourceAttributes =
+        owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, source), nullptr));
+    if (!lockerGeometry || !lockerAttributes || !sourceGeometry || !sourceAttributes)
+        return;
+    const auto width = std::uint16_t(area.width);
+    const auto height = std::uint16_t(area.height);
+    const auto x = std::int16_t(area.x - locker.area.x);
+    const auto y = std::int16_t(area.y - locker.area.y);
+
+    // A compositing manager already keeps every top-level window off screen, and refuses a second one.
+    hasRedirected_ = server.check(xcb_composite_redirect_window_checked(c, source, XCB_COMPOSITE_REDIRECT_MANUAL));
+    contents_ = xcb_generate_id(c);
+    if (!server.check(xcb_composite_name_window_pixmap_checked(c, source, contents_))) {
+        contents_ = 0;
+        return;
+    }
+    hasAlpha_ = sourceGeometry->depth == 32;
+
+    backdrop_ = xcb_generate_id(c);
+    buffer_ = xcb_generate_id(c);
+    xcb_create_pixmap(c, lockerGeometry->depth, backdrop_, locker.window, width, height);
+    xcb_create_pixmap(c, lockerGeometry->depth, buffer_, locker.window, width, height);
+    // Read before the carrier covers it: the locker's own window and what it holds, nothing beneath.
+    const xcb_gcontext_t copier = xcb_generate_id(c);
+    const std::uint32_t inferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(c, copier, locker.window, XCB_GC_SUBWINDOW_MODE, &inferiors);
+    xcb_copy_area(c, locker.window, backdrop_, copier, x, y, 0, 0, width, height);
+    xcb_free_gc(c, copier);
+
+    const xcb_render_pictformat_t lockerFormat = server.formatOf(lockerAttributes->visual);
+    backdropPicture_ = xcb_generate_id(c);
+    bufferPicture_ = xcb_generate_id(c);
+    contentsPicture_ = xcb_generate_id(c);
+    xcb_render_create_picture(c, backdropPicture_, backdrop_, lockerFormat, 0, nullptr);
+    xcb_render_create_picture(c, bufferPicture_, buffer_, lockerFormat, 0, nullptr);
+    xcb_render_create_picture(c, contentsPicture_, contents_, server.formatOf(sourceAttributes->visual), 0,
+                              nullptr);
+    damage_ = xcb_generate_id(c);
+    xcb_damage_create(c, damage_, source, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+
+    // The buffer is the carrier's background, so the server repaints it by itself, and a new frame
+    // replaces the old one in one step.
+    window_ = xcb_generate_id(c);
+    const std::uint32_t values[] = {buffer_, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, locker.window, x, y, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    if (hasRedirected_) {
+        // What the source drew while it lay beneath the locker is lost: ask it to draw again.
+        xcb_expose_event_t expose{};
+        expose.response_type = XCB_EXPOSE;
+        expose.window = source;
+        expose.width = width;
+        expose.height = height;
+        xcb_send_event(c, 0, source, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&expose));
+    }
+}
+
+Carrier::~Carrier() {
+    xcb_connection_t* const c = server_.connection();
+    if (window_)
+        xcb_destroy_window(c, window_);
+    if (damage_)
+        xcb_damage_destroy(c, damage_);
+    for (const xcb_render_picture_t picture : {backdropPicture_, bufferPicture_, contentsPicture_})
+        if (picture)
+            xcb_render_free_picture(c, picture);
+    for (const xcb_pixmap_t pixmap : {backdrop_, buffer_, contents_})
+        if (pixmap)
+            xcb_free_pixmap(c, pixmap);
+    if (hasRedirected_)
+        xcb_composite_unredirect_window(c, source_, XCB_COMPOSITE_REDIRECT_MANUAL);
+    xcb_flush(c);
+}
+
+void Carrier::compose(double opacity) {
+    if (!window_)
+        return;
+    xcb_connection_t* const c = server_.connection();
+    xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
+    if (framesToLearn_ > 0 && hasAlpha_)
+        learnOutline();
+
+    const auto width = std::uint16_t(area_.width);
+    const auto height = std::uint16_t(area_.height);
+    xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, backdropPicture_, XCB_NONE, bufferPicture_, 0, 0, 0, 0, 0, 0,
+                         width, height);
+    xcb_render_picture_t mask = XCB_NONE;
+    if (opacity < 1) {
+        mask = xcb_generate_id(c);
+        const auto alpha = std::uint16_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 0xFFFF));
+        xcb_render_create_solid_fill(c, mask, {0, 0, 0, alpha});
+    }
+    xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, contentsPicture_, mask, bufferPicture_, 0, 0, 0, 0, 0, 0,
+                         width, height);
+    if (mask)
+        xcb_render_free_picture(c, mask);
+    xcb_map_window(c, window_);
+    xcb_clear_area(c, 0, window_, 0, 0, 0, 0);
+    xcb_flush(c);
+}
+
+void Carrier::learnOutline() {
+    xcb_connection_t* const c = server_.connection();
+    const auto image = owned(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0, std::uint16_t(area_.width),
+                      std::uint16_t(area_.height), UINT32_MAX),
+        nullptr));
+    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
+    if (!image || image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4)
+        return;
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    outline_.resize(pixels);
+    bool hasContent = false;
+    for (std::size_t index = 0; index < pixels; ++index)
+        if (data[index * 4 + 3] != 0) // The server's byte order is the client's here: ARGB, alpha last.
+            outline_[index] = hasContent = true;
+        else
+            hasContent = hasContent || outline_[index];
+    if (!hasContent)
+        return;
+    --framesToLearn_;
+
+    std::vector<xcb_rectangle_t> spans;
+    for (int row = 0; row < area_.height; ++row)
+        for (int column = 0; column < area_.width;) {
+            const auto at = [&](int x) { return outline_[std::size_t(row) * std::size_t(area_.width) + std::size_t(x)]; };
+            if (!at(column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < area_.width && at(column))
+                ++column;
+            spans.push_back({std::int16_t(start), std::int16_t(row), std::uint16_t(column - start), 1});
+        }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window_, 0, 0,
+                         std::uint32_t(spans.size()), spans.data());
+}
+
+} // namespace lyrewave::abovelock

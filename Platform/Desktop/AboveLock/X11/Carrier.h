@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Server.h"
+
+#include <xcb/damage.h>
+
+#include <vector>
+
+namespace lyrewave::abovelock {
+
+/// Shows a window inside a locker's window, as a child of it: no other window can come between them, and
+/// the locker never sees itself covered, so it has no reason to raise itself. Without a compositing
+/// manager nothing would blend a translucent child with what lies beneath it, so the carrier does that
+/// itself: it keeps the source window off screen, and draws its contents over the picture that the
+/// locker's own window held there before the carrier covered it. The desktop beneath is never read.
+class Carrier {
+public:
+    struct Locker {
+        xcb_window_t window = 0;
+        Rectangle area;
+    };
+
+    /// `area` is where the source window is on the screen; the carrier covers the same pixels.
+    Carrier(const Server& server, Locker locker, xcb_window_t source, Rectangle area);
+    Carrier(const Carrier&) = delete;
+    Carrier& operator=(const Carrier&) = delete;
+    /// Leaves the locker's window as it was. Works also when the locker or the source is gone.
+    ~Carrier();
+
+    [[nodiscard]] xcb_window_t window() const { return window_; }
+    [[nodiscard]] xcb_window_t locker() const { return locker_.window; }
+    [[nodiscard]] const Rectangle& area() const { return area_; }
+    [[nodiscard]] xcb_damage_damage_t damage() const { return damage_; }
+
+    /// Draws the source's current contents at the opacity that it asks for, from 0 to 1.
+    void compose(double opacity);
+
+private:
+    void learnOutline();
+
+    const Server& server_;
+    Locker locker_;
+    xcb_window_t source_;
+    Rectangle area_;
+    bool hasRedirected_ = false;
+    xcb_window_t window_ = 0;
+    xcb_pixmap_t backdrop_ = 0;
+    xcb_pixmap_t buffer_ = 0;
+    xcb_pixmap_t contents_ = 0;
+    xcb_render_picture_t backdropPicture_ = 0;
+    xcb_render_picture_t bufferPicture_ = 0;
+    xcb_render_picture_t contentsPicture_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+    bool hasAlpha_ = false;
+    // Where the source has ever drawn anything: the carrier's shape, so that the locker's own drawing
+    // stays visible around the card. Learnt from the first frames, which include the entrance.
+    std::vector<bool> outline_;
+    int framesToLearn_ = 45;
+};
+
+} // namespace lyrewave::abovelock

@@ -1,0 +1,140 @@
+#include "Server.h"
+
+#include <xcb/composite.h>
+#include <xcb/damage.h>
+#include <xcb/shape.h>
+#include <xcb/xinput.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace lyrewave::abovelock {
+namespace {
+
+bool isWaylandSession() {
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return std::getenv("WAYLAND_DISPLAY") || (type && std::string_view(type) == "wayland");
+}
+
+/// GNOME's shell draws its lock screen inside the compositor, above every X11 window.
+bool isDrawnByTheShell(xcb_connection_t* connection, xcb_window_t root) {
+    auto atomNamed = [&](std::string_view name) {
+        const auto reply = owned(xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, std::uint16_t(name.size()), name.data()), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    auto windowProperty = [&](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        return owned(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr));
+    };
+    const xcb_atom_t check = atomNamed("_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t name = atomNamed("_NET_WM_NAME");
+    const xcb_atom_t utf8 = atomNamed("UTF8_STRING");
+    if (!check || !name || !utf8)
+        return false;
+    const auto supporting = windowProperty(root, check, XCB_ATOM_WINDOW);
+    if (!supporting || xcb_get_property_value_length(supporting.get()) != 4)
+        return false;
+    const auto manager = *static_cast<xcb_window_t*>(xcb_get_property_value(supporting.get()));
+    const auto title = windowProperty(manager, name, utf8);
+    if (!title)
+        return false;
+    const std::string_view text(static_cast<const char*>(xcb_get_property_value(title.get())),
+                                std::size_t(xcb_get_property_value_length(title.get())));
+    return text == "GNOME Shell" || text == "Mutter (X11)";
+}
+
+} // namespace
+
+std::unique_ptr<Server> Server::connect() {
+    if (isWaylandSession())
+        return nullptr;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    std::unique_ptr<Server> server(new Server(connection));
+    if (!server->xinputOpcode_ || !server->damageEvent_ || !server->shapeEvent_ || server->formats_.empty() ||
+        isDrawnByTheShell(connection, server->root()))
+        return nullptr;
+    return server;
+}
+
+Server::Server(xcb_connection_t* connection)
+    : connection_(connection), screen_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data) {
+    const auto composite = owned(xcb_composite_query_version_reply(
+        connection, xcb_composite_query_version(connection, 0, 4), nullptr));
+    const auto damage =
+        owned(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    const auto render =
+        owned(xcb_render_query_version_reply(connection, xcb_render_query_version(connection, 0, 11), nullptr));
+    const auto input = owned(
+        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr));
+    const auto* xinput = xcb_get_extension_data(connection, &xcb_input_id);
+    const auto* damageData = xcb_get_extension_data(connection, &xcb_damage_id);
+    const auto* shapeData = xcb_get_extension_data(connection, &xcb_shape_id);
+    // Raw events reach the root window also while another client grabs the pointer from version 2.1 on.
+    if (!composite || composite->minor_version < 2 || !damage || !render || render->minor_version < 10 ||
+        !input || (input->major_version == 2 && input->minor_version < 2) || !xinput || !xinput->present ||
+        !damageData || !damageData->present || !shapeData || !shapeData->present)
+        return;
+    xinputOpcode_ = xinput->major_opcode;
+    damageEvent_ = damageData->first_event;
+    shapeEvent_ = shapeData->first_event;
+    opacity_ = atom("_NET_WM_WINDOW_OPACITY");
+    compositingSelection_ = atom(("_NET_WM_CM_S" + std::to_string(0)).c_str());
+
+    const auto formats = owned(
+        xcb_render_query_pict_formats_reply(connection, xcb_render_query_pict_formats(connection), nullptr));
+    if (!formats)
+        return;
+    for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats.get()); screens.rem;
+         xcb_render_pictscreen_next(&screens))
+        for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem;
+             xcb_render_pictdepth_next(&depths))
+            for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_render_pictvisual_next(&visuals))
+                formats_.push_back(*visuals.data);
+}
+
+Server::~Server() {
+    xcb_disconnect(connection_);
+}
+
+xcb_atom_t Server::atom(const char* name) const {
+    const auto reply = owned(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool Server::hasCompositingManager() const {
+    const auto reply = owned(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, compositingSelection_), nullptr));
+    return reply && reply->owner != XCB_NONE;
+}
+
+xcb_render_pictformat_t Server::formatOf(xcb_visualid_t visual) const {
+    for (const auto& entry : formats_)
+        if (entry.visual == visual)
+            return entry.format;
+    return 0;
+}
+
+std::optional<Rectangle> Server::geometryOf(xcb_window_t window) const {
+    const auto geometry =
+        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    const auto position = owned(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root(), 0, 0), nullptr));
+    if (!geometry || !position)
+        return std::nullopt;
+    return Rectangle{position->dst_x, position->dst_y, geometry->width, geometry->height};
+}
+
+bool Server::check(xcb_void_cookie_t cookie) const {
+    xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+    std::free(error);
+    return !error;
+}
+
+} // namespace lyrewave::abovelock

@@ -1,0 +1,329 @@
+#include "Spaces.h"
+
+#include <xcb/composite.h>
+#include <xcb/shape.h>
+#include <xcb/xinput.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace lyrewave::abovelock {
+namespace {
+
+constexpr std::uint32_t sourceEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
+/// Lockers leave a pixel or two uncovered so that compositing managers keep drawing them as windows.
+bool coversScreen(const Rectangle& area, const Rectangle& screen) {
+    constexpr int slack = 4;
+    return area.x <= screen.x + slack && area.y <= screen.y + slack &&
+           area.x + area.width >= screen.x + screen.width - slack &&
+           area.y + area.height >= screen.y + screen.height - slack;
+}
+
+} // namespace
+
+Spaces* Spaces::instance() {
+    // Held for the life of the process, like the thread that reads its events.
+    static Spaces* const spaces = [] {
+        auto server = Server::connect();
+        return server ? new Spaces(std::move(server)) : nullptr;
+    }();
+    return spaces;
+}
+
+Spaces::Spaces(std::unique_ptr<Server> server) : server_(std::move(server)) {
+    std::thread([this] { run(); }).detach();
+}
+
+std::uint64_t Spaces::create() {
+    const std::scoped_lock lock(mutex_);
+    spaces_[++lastSpace_] = {};
+    return lastSpace_;
+}
+
+bool Spaces::setLevel(std::uint64_t space, std::int32_t level) {
+    const std::scoped_lock lock(mutex_);
+    const auto found = spaces_.find(space);
+    if (found == spaces_.end())
+        return false;
+    found->second.level = level;
+    place();
+    return true;
+}
+
+bool Spaces::show(std::span<const std::int64_t> spaces) {
+    const std::scoped_lock lock(mutex_);
+    if (!std::ranges::all_of(spaces, [&](std::int64_t space) { return spaces_.contains(std::uint64_t(space)); }))
+        return false;
+    for (const std::int64_t space : spaces)
+        spaces_[std::uint64_t(space)].isShown = true;
+    place();
+    return true;
+}
+
+bool Spaces::add(std::uint64_t space, std::span<const std::int64_t> windows) {
+    const std::scoped_lock lock(mutex_);
+    if (!spaces_.contains(space))
+        return false;
+    xcb_connection_t* const c = server_->connection();
+    bool isValid = true;
+    for (const std::int64_t number : windows) {
+        const auto window = xcb_window_t(number);
+        if (number <= 0 || number > UINT32_MAX ||
+            !server_->check(xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &sourceEvents))) {
+            isValid = false;
+            continue;
+        }
+        xcb_shape_select_input(c, window, 1);
+        Entry& entry = entries_[window];
+        entry.space = space;
+        readState(window, entry);
+    }
+    place();
+    return isValid;
+}
+
+void Spaces::readState(xcb_window_t window, Entry& entry) const {
+    xcb_connection_t* const c = server_->connection();
+    const auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    entry.isMapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    entry.area = server_->geometryOf(window).value_or(Rectangle{});
+    const auto input =
+        owned(xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+    entry.takesInput = !input || input->rectangles_len > 0;
+    const auto opacity = owned(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, server_->opacityAtom(), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    entry.opacity = opacity && xcb_get_property_value_length(opacity.get()) == 4
+                        ? *static_cast<std::uint32_t*>(xcb_get_property_value(opacity.get())) / double(UINT32_MAX)
+                        : 1.0;
+}
+
+bool Spaces::isWanted(const Entry& entry) const {
+    const auto space = spaces_.find(entry.space);
+    return entry.isMapped && space != spaces_.end() && space->second.isShown && space->second.level > 0;
+}
+
+void Spaces::place() {
+    xcb_connection_t* const c = server_->connection();
+    const bool isAnyWanted = std::ranges::any_of(entries_, [&](const auto& item) { return isWanted(item.second); });
+    if (isAnyWanted != isWatchingRoot_) {
+        // Maps, unmaps and restacking of top-level windows tell when a locker comes or goes.
+        const std::uint32_t mask = isAnyWanted ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
+        xcb_change_window_attributes(c, server_->root(), XCB_CW_EVENT_MASK, &mask);
+        isWatchingRoot_ = isAnyWanted;
+    }
+    const auto locker = isAnyWanted ? findLocker() : std::nullopt;
+    for (auto& [window, entry] : entries_) {
+        if (!isWanted(entry)) {
+            entry.carrier.reset();
+            entry.isRaised = false;
+            continue;
+        }
+        if (!locker) {
+            entry.carrier.reset();
+            if (!entry.isRaised) {
+                const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+                xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+                entry.isRaised = true;
+            }
+            continue;
+        }
+        entry.isRaised = false;
+        if (entry.carrier && entry.carrier->locker() == locker->window && entry.carrier->area() == entry.area)
+            continue;
+        entry.carrier.reset();
+        // Out of sight beneath the locker, so that no compositing manager draws it a second time.
+        const std::uint32_t below[] = {locker->window, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+        entry.carrier = std::make_unique<Carrier>(*server_, *locker, window, entry.area);
+        entry.carrier->compose(entry.opacity);
+    }
+    followPointer();
+    xcb_flush(c);
+}
+
+std::optional<Carrier::Locker> Spaces::findLocker() {
+    xcb_connection_t* const c = server_->connection();
+    const xcb_window_t root = server_->root();
+    const Rectangle screen = server_->bounds();
+    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    const auto pointer = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const std::span children(xcb_query_tree_children(tree.get()), std::size_t(xcb_query_tree_children_length(tree.get())));
+
+    // Without a compositing manager, a locker may draw in the overlay window, which lies above every other
+    // and is listed nowhere. Asking for it maps it, so it is asked for only when the pointer shows that
+    // another client holds it already; the reference is given back at once. A compositing manager paints
+    // the top-level windows over the overlay's, and then the topmost of those is the locker's.
+    auto candidates = [&](xcb_window_t parent) -> std::vector<xcb_window_t> {
+        const auto below = owned(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+        if (!below)
+            return {};
+        const std::span list(xcb_query_tree_children(below.get()),
+                             std::size_t(xcb_query_tree_children_length(below.get())));
+        return {list.rbegin(), list.rend()};
+    };
+    std::vector<xcb_window_t> order;
+    const bool isOverlayHeld =
+        pointer && pointer->child && std::ranges::find(children, pointer->child) == children.end();
+    if (isOverlayHeld && !server_->hasCompositingManager()) {
+        const auto overlay = owned(
+            xcb_composite_get_overlay_window_reply(c, xcb_composite_get_overlay_window(c, root), nullptr));
+        xcb_composite_release_overlay_window(c, root);
+        if (overlay && overlay->overlay_win) {
+            if (overlay->overlay_win != watchedOverlay_) {
+                const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+                xcb_change_window_attributes(c, overlay->overlay_win, XCB_CW_EVENT_MASK, &mask);
+                watchedOverlay_ = overlay->overlay_win;
+            }
+            order = candidates(overlay->overlay_win);
+        }
+    }
+    order.insert(order.end(), children.rbegin(), children.rend());
+
+    for (const xcb_window_t window : order) {
+        if (entries_.contains(window))
+            continue;
+        const auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !attributes->override_redirect ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const auto area = server_->geometryOf(window);
+        if (area && coversScreen(*area, screen))
+            return Carrier::Locker{window, *area};
+    }
+    return std::nullopt;
+}
+
+void Spaces::followPointer() {
+    const bool isCardShown = std::ranges::any_of(entries_, [](const auto& item) {
+        return item.second.carrier && item.second.takesInput && item.second.opacity > 0;
+    });
+    std::uint32_t wanted = 0;
+    if (isCardShown || press_)
+        wanted = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    if (press_)
+        wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    if (wanted == pointerEvents_)
+        return;
+    // Master devices only: each event then comes once, not once more from the device beneath.
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, wanted};
+    xcb_input_xi_select_events(server_->connection(), server_->root(), 1, &mask.head);
+    pointerEvents_ = wanted;
+}
+
+void Spaces::run() {
+    while (xcb_generic_event_t* event = xcb_wait_for_event(server_->connection())) {
+        {
+            const std::scoped_lock lock(mutex_);
+            handle(*event);
+            xcb_flush(server_->connection());
+        }
+        std::free(event);
+    }
+}
+
+void Spaces::handle(const xcb_generic_event_t& event) {
+    const std::uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_GE_GENERIC) {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        if (generic.extension == server_->xinputOpcode()) {
+            const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
+            handleRawEvent(generic.event_type, std::uint8_t(raw.detail), raw.time);
+        }
+    } else if (type == server_->damageEvent() + XCB_DAMAGE_NOTIFY) {
+        const auto& damage = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
+        if (const auto found = entries_.find(damage.drawable); found != entries_.end() && found->second.carrier)
+            found->second.carrier->compose(found->second.opacity);
+    } else if (type == server_->shapeEvent() + XCB_SHAPE_NOTIFY) {
+        const auto& shape = reinterpret_cast<const xcb_shape_notify_event_t&>(event);
+        if (const auto found = entries_.find(shape.affected_window); found != entries_.end()) {
+            readState(found->first, found->second);
+            followPointer();
+        }
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const auto found = entries_.find(property.window);
+        if (found != entries_.end() && property.atom == server_->opacityAtom()) {
+            readState(found->first, found->second);
+            if (found->second.carrier)
+                found->second.carrier->compose(found->second.opacity);
+            followPointer();
+        }
+    } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY ||
+               type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_CIRCULATE_NOTIFY) {
+        // All of these carry the window concerned right after the window that was watched.
+        const auto& structure = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        handleStructure(structure.window, type);
+    }
+}
+
+void Spaces::handleStructure(xcb_window_t window, std::uint8_t type) {
+    // Any other window: a locker may have come or gone, or been covered by another.
+    if (const auto found = entries_.find(window); found != entries_.end()) {
+        if (type == XCB_DESTROY_NOTIFY) {
+            if (press_ && press_->window == window)
+                press_.reset();
+            entries_.erase(found);
+        } else {
+            readState(window, found->second);
+        }
+    }
+    place();
+}
+
+void Spaces::handleRawEvent(std::uint16_t type, std::uint8_t button, xcb_timestamp_t time) {
+    xcb_connection_t* const c = server_->connection();
+    if (type == XCB_INPUT_RAW_BUTTON_PRESS && !press_ && button >= 1 && button <= 3) {
+        // The deepest window under the pointer: a carrier only when nothing of the locker covers it there.
+        xcb_window_t under = server_->root();
+        for (xcb_window_t next = under; next;) {
+            const auto reply = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, next), nullptr));
+            if (!reply)
+                return;
+            under = next;
+            next = reply->child;
+        }
+        for (auto& [window, entry] : entries_)
+            if (entry.carrier && entry.carrier->window() == under && entry.takesInput && entry.opacity > 0) {
+                press_ = Press{window, button};
+                send(XCB_BUTTON_PRESS, window, button, time);
+            }
+    } else if (type == XCB_INPUT_RAW_MOTION && press_) {
+        send(XCB_MOTION_NOTIFY, press_->window, 0, time);
+    } else if (type == XCB_INPUT_RAW_BUTTON_RELEASE && press_ && press_->button == button) {
+        send(XCB_BUTTON_RELEASE, press_->window, button, time);
+        press_.reset();
+    }
+    followPointer();
+}
+
+void Spaces::send(std::uint8_t type, xcb_window_t window, std::uint8_t button, xcb_timestamp_t time) {
+    xcb_connection_t* const c = server_->connection();
+    const auto pointer = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, server_->root()), nullptr));
+    const auto found = entries_.find(window);
+    if (!pointer || found == entries_.end())
+        return;
+    // Core events of the same layout; with no event mask they reach the client that made the window.
+    xcb_button_press_event_t event{};
+    event.response_type = type;
+    event.detail = button;
+    event.time = time;
+    event.root = server_->root();
+    event.event = window;
+    event.root_x = pointer->root_x;
+    event.root_y = pointer->root_y;
+    event.event_x = std::int16_t(pointer->root_x - found->second.area.x);
+    event.event_y = std::int16_t(pointer->root_y - found->second.area.y);
+    event.state = pointer->mask;
+    if (type == XCB_BUTTON_PRESS) // The state is the one before the event, as the server reports it.
+        event.state &= std::uint16_t(~(XCB_BUTTON_MASK_1 << (button - 1)));
+    event.same_screen = 1;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+}
+
+} // namespace lyrewave::abovelock

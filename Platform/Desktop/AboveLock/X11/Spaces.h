@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Carrier.h"
+#include "Server.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+
+namespace lyrewave::abovelock {
+
+/// The spaces of this process and the windows in them. A window of a shown space with a positive level
+/// is kept above the lock screen: inside the locker's topmost window when a locker covers the screen,
+/// else raised above the other windows.
+///
+/// The lock stays a lock: nothing here takes the focus, grabs, listens to the keyboard, or maps, moves,
+/// restacks or draws over any window but its own. A card held inside a locker gets no pointer events of
+/// its own, as the locker grabs them; while one that takes input is shown, raw button events on the root
+/// window (which reach every client despite a grab) and a pointer query tell which window of ours lies
+/// under the pointer, and the press, the drag and the release go to that window once each.
+class Spaces {
+public:
+    /// The one instance, connected on the first call; none where windows cannot be kept above a lock.
+    [[nodiscard]] static Spaces* instance();
+
+    [[nodiscard]] std::uint64_t create();
+    [[nodiscard]] bool setLevel(std::uint64_t space, std::int32_t level);
+    [[nodiscard]] bool show(std::span<const std::int64_t> spaces);
+    [[nodiscard]] bool add(std::uint64_t space, std::span<const std::int64_t> windows);
+
+private:
+    struct Space {
+        std::int32_t level = 0;
+        bool isShown = false;
+    };
+    struct Entry {
+        std::uint64_t space = 0;
+        Rectangle area;
+        bool isMapped = false;
+        bool takesInput = true;
+        double opacity = 1;
+        bool isRaised = false;
+        std::unique_ptr<Carrier> carrier;
+    };
+    struct Press {
+        xcb_window_t window;
+        std::uint8_t button;
+    };
+
+    explicit Spaces(std::unique_ptr<Server> server);
+    void run();
+    void handle(const xcb_generic_event_t& event);
+    void handleStructure(xcb_window_t window, std::uint8_t type);
+    void handleRawEvent(std::uint16_t type, std::uint8_t button, xcb_timestamp_t time);
+
+    /// Brings every window to where it belongs now; changes nothing that is already right.
+    void place();
+    [[nodiscard]] std::optional<Carrier::Locker> findLocker();
+    [[nodiscard]] bool isWanted(const Entry& entry) const;
+    void readState(xcb_window_t window, Entry& entry) const;
+    void followPointer();
+    void send(std::uint8_t type, xcb_window_t window, std::uint8_t button, xcb_timestamp_t time);
+
+    std::mutex mutex_;
+    std::unique_ptr<Server> server_;
+    std::map<std::uint64_t, Space> spaces_;
+    std::uint64_t lastSpace_ = 0;
+    std::map<xcb_window_t, Entry> entries_;
+    xcb_window_t watchedOverlay_ = 0;
+    bool isWatchingRoot_ = false;
+    std::uint32_t pointerEvents_ = 0;
+    std::optional<Press> press_;
+};
+
+} // namespace lyrewave::abovelock
