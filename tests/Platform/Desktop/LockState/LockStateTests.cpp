@@ -1,7 +1,5 @@
 #include "Platform/Desktop/LockState/LockState.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/Sandbox.h"
+#include "tests/Platform/Desktop/LockState/Service/LockService.h"
 #include "tests/support/Waiting.h"
 
 #include <QCoreApplication>
@@ -16,46 +14,9 @@ using enum LockNotice;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-/// A stand-in service in a process of its own, so that it can start late, die and come back.
-class Service {
-public:
-    explicit Service(const std::string& kind, bool isLocked = false)
-        : process_({built("bin/lyrewave-lock-service-peer").string(), kind, isLocked ? "locked" : "unlocked"}) {
-        if (!process_.waitForOutput("ready\n"))
-            throw std::runtime_error("the stand-in service did not start");
-    }
-
-    /// Returns once the service has sent what the line asks for.
-    void say(const std::string& line) {
-        const std::string done = "done " + line + '\n';
-        const auto count = [&] {
-            const std::string output = process_.output();
-            std::size_t found = 0;
-            for (auto at = output.find(done); at != std::string::npos; at = output.find(done, at + 1))
-                ++found;
-            return found;
-        };
-        const std::size_t before = count();
-        process_.sendLine(line);
-        ASSERT_TRUE(waitUntil([&] { return count() > before; }));
-    }
-
-    void kill() {
-        process_.signal(SIGKILL);
-        process_.wait();
-    }
-
-private:
-    ChildProcess process_;
-};
-
 class LockStateTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // Qt connects to the system bus once per process: it has to be ours from the start.
-        static const PrivateBus systemBus;
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address().c_str(), 1);
-    }
+    static void SetUpTestSuite() { LockService::useOwnSystemBus(); }
 
     std::unique_ptr<LockState> observe() {
         return std::make_unique<LockState>(LockState::Observer{
@@ -80,7 +41,7 @@ TEST_F(LockStateTest, EachServiceLocksAndUnlocksWithTwoNoticesEach) {
     for (const char* kind : {"login", "freedesktop", "cinnamon", "mate", "xfce"}) {
         SCOPED_TRACE(kind);
         notices.clear();
-        Service service(kind);
+        LockService service(kind);
         const auto state = observe();
         EXPECT_FALSE(state->isLocked());
 
@@ -98,7 +59,7 @@ TEST_F(LockStateTest, StartingOnALockedScreenTellsOnlyThatTheLockUIIsShown) {
     for (const char* kind : {"login", "mate"}) {
         SCOPED_TRACE(kind);
         notices.clear();
-        Service service(kind, true);
+        LockService service(kind, true);
         EXPECT_TRUE(LockState::isLockedNow());
         const auto state = observe();
         EXPECT_TRUE(state->isLocked());
@@ -109,8 +70,8 @@ TEST_F(LockStateTest, StartingOnALockedScreenTellsOnlyThatTheLockUIIsShown) {
 }
 
 TEST_F(LockStateTest, ALockThatSeveralServicesReportIsToldOnce) {
-    Service login("login");
-    Service screenSaver("freedesktop");
+    LockService login("login");
+    LockService screenSaver("freedesktop");
     const auto state = observe();
 
     login.say("lock");
@@ -126,7 +87,7 @@ TEST_F(LockStateTest, ALockThatSeveralServicesReportIsToldOnce) {
 
 TEST_F(LockStateTest, FollowsServicesThatStartLateOrRestart) {
     const auto state = observe();
-    auto login = std::make_unique<Service>("login", true);
+    auto login = std::make_unique<LockService>("login", true);
     ASSERT_TRUE(told(2));
     login->say("unlock");
     login->say("lock");
@@ -136,19 +97,19 @@ TEST_F(LockStateTest, FollowsServicesThatStartLateOrRestart) {
     login->kill();
     ASSERT_TRUE(told(8));
     EXPECT_FALSE(state->isLocked());
-    login = std::make_unique<Service>("login", true);
+    login = std::make_unique<LockService>("login", true);
     ASSERT_TRUE(told(10));
     login->say("unlock");
     ASSERT_TRUE(told(12));
 
-    auto screenSaver = std::make_unique<Service>("xfce", true);
+    auto screenSaver = std::make_unique<LockService>("xfce", true);
     ASSERT_TRUE(told(14));
     EXPECT_THAT(notices, ElementsAre(locked, lockUIShown, lockUIHidden, unlocked, locked, lockUIShown, lockUIHidden,
                                      unlocked, locked, lockUIShown, lockUIHidden, unlocked, locked, lockUIShown));
 }
 
 TEST_F(LockStateTest, WakeIsTheEndOfSleep) {
-    Service login("login");
+    LockService login("login");
     const auto state = observe();
     login.say("sleep");
     login.say("wake");
@@ -168,7 +129,7 @@ TEST_F(LockStateTest, WithoutServicesTheScreenIsUnlockedAndNothingIsTold) {
 }
 
 TEST_F(LockStateTest, NothingIsToldAfterTheObserverIsGone) {
-    Service login("login", true);
+    LockService login("login", true);
     auto state = observe();
     state.reset();
     login.say("unlock");
