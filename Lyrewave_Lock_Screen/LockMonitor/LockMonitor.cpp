@@ -18,20 +18,22 @@ void LockMonitor::start() {
     if (std::exchange(isStarted_, true))
         return;
     for (const LockNotice each : notices)
-        distributed_.push_back(
-            DistributedNotifications::observe(nameOf(each), [this, each](const NotificationInfo&) { notice(each); }));
+        distributed_.push_back(DistributedNotifications::observe(
+            nameOf(each), [this, each](const NotificationInfo&) { notice(each); }));
     // The handlers may stop the monitor, which then closes the gate at once and ends the lock state later,
     // outside the lock state's own call.
     gate_ = std::make_shared<bool>(true);
     wakeObserver_ = std::make_unique<LockState>(LockState::Observer{
-        .onNotice = [this, gate = gate_](LockNotice each) {
-            if (*gate)
-                notice(each);
-        },
-        .onWake = [this, gate = gate_] {
-            if (*gate)
-                woke();
-        },
+        .onNotice =
+            [this, gate = gate_](LockNotice each) {
+                if (*gate)
+                    notice(each);
+            },
+        .onWake =
+            [this, gate = gate_] {
+                if (*gate)
+                    woke();
+            },
     });
     log_.info("lock monitor started; locked now %{bool}d", isScreenLockedNow());
     logSharedLockUIState();

@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QWindow>
-#include <dlfcn.h>
 #include <fmt/format.h>
+
+#include <dlfcn.h>
 
 namespace lyrewave {
 namespace {
@@ -60,8 +61,8 @@ bool SkyLight::ensureSpace() {
     log_.info("SLSMainConnectionID -> %d", connection_);
     const std::uint64_t created = spaceCreate_(connection_, 1, nullptr);
     space_ = created & 0xFFFFFFFF;
-    log_.info("SLSSpaceCreate(cid, 1, NULL) -> raw 0x%{public}s, using space %llu", fmt::format("{:x}", created),
-              space_);
+    log_.info("SLSSpaceCreate(cid, 1, NULL) -> raw 0x%{public}s, using space %llu",
+              fmt::format("{:x}", created), space_);
     const std::int32_t levelStatus = setLevel_(connection_, space_, spaceLevel);
     log_.info("SLSSpaceSetAbsoluteLevel(space %llu, %d) -> %d", space_, spaceLevel, levelStatus);
     const auto spaceNumber = std::int64_t(space_);
@@ -82,8 +83,9 @@ void SkyLight::put(std::int64_t windowNumber, bool isVisible, std::uint64_t occl
     }
     const abovelock::NumberArray windows{&windowNumber, 1};
     const std::int32_t status = addWindows_(connection_, space_, &windows, removeFromOtherSpaces);
-    log_.info("SLSSpaceAddWindowsAndRemoveFromSpaces(space %llu, [%ld], 7) -> %d; visible %{bool}d, occlusion %lu",
-              space_, windowNumber, status, isVisible, occlusion);
+    log_.info(
+        "SLSSpaceAddWindowsAndRemoveFromSpaces(space %llu, [%ld], 7) -> %d; visible %{bool}d, occlusion %lu",
+        space_, windowNumber, status, isVisible, occlusion);
 }
 
 } // namespace lyrewave

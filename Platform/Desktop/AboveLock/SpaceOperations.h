@@ -38,7 +38,8 @@ extern "C" {
 using MainConnectionID = std::int32_t (*)();
 /// The new space's number in the low 32 bits; 0 on failure.
 using SpaceCreate = std::uint64_t (*)(std::int32_t connection, std::int32_t options, const void* reserved);
-using SpaceSetAbsoluteLevel = std::int32_t (*)(std::int32_t connection, std::uint64_t space, std::int32_t level);
+using SpaceSetAbsoluteLevel = std::int32_t (*)(std::int32_t connection, std::uint64_t space,
+                                               std::int32_t level);
 using ShowSpaces = std::int32_t (*)(std::int32_t connection, const NumberArray* spaces);
 using SpaceAddWindowsAndRemoveFromSpaces = std::int32_t (*)(std::int32_t connection, std::uint64_t space,
                                                             const NumberArray* windows, std::int32_t mask);

@@ -53,17 +53,18 @@ QDBusMessage methodCall(const QString& service, const QString& path, const QStri
 }
 
 QDBusMessage lockedHintCall(const QString& session) {
-    return methodCall(login, session, propertiesInterface, QStringLiteral("Get"), {sessionInterface, lockedHint});
+    return methodCall(login, session, propertiesInterface, QStringLiteral("Get"),
+                      {sessionInterface, lockedHint});
 }
 
 QDBusMessage sessionCall() {
     // "auto": the caller's own session, else the user's graphical one.
-    return methodCall(login, managerPath, managerInterface, QStringLiteral("GetSession"), {QStringLiteral("auto")});
+    return methodCall(login, managerPath, managerInterface, QStringLiteral("GetSession"),
+                      {QStringLiteral("auto")});
 }
 
 std::optional<bool> boolean(const QVariant& value) {
-    const QVariant plain =
-        value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+    const QVariant plain = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
     if (plain.metaType() != QMetaType::fromType<bool>())
         return std::nullopt;
     return plain.toBool();
@@ -185,9 +186,10 @@ public:
                                  ask(bus_, sessionCall(), [this](const QDBusMessage& reply) {
                                      follow(sessionOf(reply));
                                      if (!session_.isEmpty())
-                                         ask(bus_, lockedHintCall(session_), [this](const QDBusMessage& hint) {
-                                             set(firstBoolean(hint).value_or(false));
-                                         });
+                                         ask(bus_, lockedHintCall(session_),
+                                             [this](const QDBusMessage& hint) {
+                                                 set(firstBoolean(hint).value_or(false));
+                                             });
                                  });
                          });
         if (!isRegistered(bus_, login))
@@ -199,8 +201,8 @@ public:
 
     ~LoginSource() override {
         follow({});
-        bus_.disconnect(login, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), &sleepReceiver_,
-                        qPrintable(receiveSlot));
+        bus_.disconnect(login, managerPath, managerInterface, QStringLiteral("PrepareForSleep"),
+                        &sleepReceiver_, qPrintable(receiveSlot));
     }
 
 private:
@@ -310,7 +312,8 @@ struct LockState::Implementation {
     QObject context;
 };
 
-LockState::LockState(Observer observer) : implementation_(std::make_unique<Implementation>(std::move(observer))) {
+LockState::LockState(Observer observer)
+    : implementation_(std::make_unique<Implementation>(std::move(observer))) {
     implementation_->start();
 }
 

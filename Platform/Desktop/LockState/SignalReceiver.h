@@ -14,7 +14,8 @@ class SignalReceiver : public QObject {
     Q_OBJECT
 
 public:
-    explicit SignalReceiver(std::function<void(const QDBusMessage&)> deliver) : deliver_(std::move(deliver)) {}
+    explicit SignalReceiver(std::function<void(const QDBusMessage&)> deliver)
+        : deliver_(std::move(deliver)) {}
 
 public Q_SLOTS:
     void receive(const QDBusMessage& message) { deliver_(message); }

@@ -26,7 +26,8 @@ protected:
         const bool isComplete = waitUntil([&] { return events.size() >= count; });
         std::ignore = LockState::isLockedNow();
         bool isProbed = false;
-        const Subscription probe = DistributedNotifications::observe("probe", [&](const auto&) { isProbed = true; });
+        const Subscription probe =
+            DistributedNotifications::observe("probe", [&](const auto&) { isProbed = true; });
         DistributedNotifications::post("probe");
         std::ignore = waitUntil([&] { return isProbed; });
         return isComplete && events.size() == count;

@@ -7,8 +7,8 @@
 namespace lyrewave::test {
 
 TestCard::TestCard(std::function<void(const char*, QPoint)> onMouse) : onMouse_(std::move(onMouse)) {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                   Qt::X11BypassWindowManagerHint);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -33,6 +33,10 @@ void TestCard::paintEvent(QPaintEvent*) {
 
 void TestCard::mousePressEvent(QMouseEvent* event) {
     onMouse_("press", event->position().toPoint());
+}
+
+void TestCard::mouseMoveEvent(QMouseEvent* event) {
+    onMouse_("move", event->position().toPoint());
 }
 
 void TestCard::mouseReleaseEvent(QMouseEvent* event) {

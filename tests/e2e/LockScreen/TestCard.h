@@ -7,8 +7,8 @@
 namespace lyrewave::test {
 
 /// A stand-in for the player card, as its window is built: 504 x 326, a translucent pane of 400 x 222 with
-/// corners of radius 30 inside a margin of 52 that holds its shadow, never focused. Reports each press and
-/// release with its position in the window.
+/// corners of radius 30 inside a margin of 52 that holds its shadow, never focused. Reports each press, drag
+/// and release with its position in the window.
 class TestCard : public QWidget {
 public:
     static constexpr QSize windowSize{504, 326};
@@ -20,6 +20,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -25,7 +25,8 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     const auto y = std::int16_t(area.y - locker.area.y);
 
     // A compositing manager already keeps every top-level window off screen, and refuses a second one.
-    hasRedirected_ = server.check(xcb_composite_redirect_window_checked(c, source, XCB_COMPOSITE_REDIRECT_MANUAL));
+    hasRedirected_ =
+        server.check(xcb_composite_redirect_window_checked(c, source, XCB_COMPOSITE_REDIRECT_MANUAL));
     contents_ = xcb_generate_id(c);
     if (!server.check(xcb_composite_name_window_pixmap_checked(c, source, contents_))) {
         contents_ = 0;
@@ -62,8 +63,9 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, locker.window, x, y, width, height, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
-    if (hasRedirected_) {
-        // What the source drew while it lay beneath the locker is lost: ask it to draw again.
+    {
+        // What the source drew while it lay beneath the locker may be lost, and the first frame of a new
+        // off-screen window is a copy of the screen: ask it to draw again.
         xcb_expose_event_t expose{};
         expose.response_type = XCB_EXPOSE;
         expose.window = source;
@@ -90,18 +92,18 @@ Carrier::~Carrier() {
     xcb_flush(c);
 }
 
-void Carrier::compose(double opacity) {
+void Carrier::compose(double opacity, bool isRepainted) {
     if (!window_)
         return;
     xcb_connection_t* const c = server_.connection();
     xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
-    if (framesToLearn_ > 0 && hasAlpha_)
+    if (isRepainted && framesToLearn_ > 0 && hasAlpha_)
         learnOutline();
 
     const auto width = std::uint16_t(area_.width);
     const auto height = std::uint16_t(area_.height);
-    xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, backdropPicture_, XCB_NONE, bufferPicture_, 0, 0, 0, 0, 0, 0,
-                         width, height);
+    xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, backdropPicture_, XCB_NONE, bufferPicture_, 0, 0, 0, 0, 0,
+                         0, width, height);
     xcb_render_picture_t mask = XCB_NONE;
     if (opacity < 1) {
         mask = xcb_generate_id(c);
@@ -119,30 +121,35 @@ void Carrier::compose(double opacity) {
 
 void Carrier::learnOutline() {
     xcb_connection_t* const c = server_.connection();
-    const auto image = owned(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0, std::uint16_t(area_.width),
-                      std::uint16_t(area_.height), UINT32_MAX),
-        nullptr));
+    const auto image = owned(xcb_get_image_reply(c,
+                                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0,
+                                                               std::uint16_t(area_.width),
+                                                               std::uint16_t(area_.height), UINT32_MAX),
+                                                 nullptr));
     const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
     if (!image || image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4)
         return;
     const std::uint8_t* data = xcb_get_image_data(image.get());
-    outline_.resize(pixels);
-    bool hasContent = false;
+    // The outline of this frame; the source's pixels are in the client's byte order, alpha last.
+    std::vector<bool> outline(pixels);
     for (std::size_t index = 0; index < pixels; ++index)
-        if (data[index * 4 + 3] != 0) // The server's byte order is the client's here: ARGB, alpha last.
-            outline_[index] = hasContent = true;
-        else
-            hasContent = hasContent || outline_[index];
-    if (!hasContent)
+        outline[index] = data[index * 4 + 3] != 0;
+    if (std::ranges::find(outline, true) == outline.end())
         return;
-    --framesToLearn_;
+    // Learnt until it has stayed the same for a while, which covers the entrance.
+    stableFrames_ = outline == outline_ ? stableFrames_ + 1 : 0;
+    if (--framesToLearn_ == 0 || stableFrames_ >= 10)
+        framesToLearn_ = 0;
+    if (stableFrames_ > 0)
+        return;
+    outline_ = std::move(outline);
 
     std::vector<xcb_rectangle_t> spans;
     for (int row = 0; row < area_.height; ++row)
         for (int column = 0; column < area_.width;) {
-            const auto at = [&](int x) { return outline_[std::size_t(row) * std::size_t(area_.width) + std::size_t(x)]; };
+            const auto at = [&](int x) {
+                return outline_[std::size_t(row) * std::size_t(area_.width) + std::size_t(x)];
+            };
             if (!at(column)) {
                 ++column;
                 continue;
@@ -152,8 +159,8 @@ void Carrier::learnOutline() {
                 ++column;
             spans.push_back({std::int16_t(start), std::int16_t(row), std::uint16_t(column - start), 1});
         }
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window_, 0, 0,
-                         std::uint32_t(spans.size()), spans.data());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window_, 0,
+                         0, std::uint32_t(spans.size()), spans.data());
 }
 
 } // namespace lyrewave::abovelock

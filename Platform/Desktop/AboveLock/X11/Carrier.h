@@ -32,8 +32,9 @@ public:
     [[nodiscard]] const Rectangle& area() const { return area_; }
     [[nodiscard]] xcb_damage_damage_t damage() const { return damage_; }
 
-    /// Draws the source's current contents at the opacity that it asks for, from 0 to 1.
-    void compose(double opacity);
+    /// Draws the source's current contents at the opacity that it asks for, from 0 to 1; `isRepainted`
+    /// when the source has drawn since the last time.
+    void compose(double opacity, bool isRepainted);
 
 private:
     void learnOutline();
@@ -52,10 +53,12 @@ private:
     xcb_render_picture_t contentsPicture_ = 0;
     xcb_damage_damage_t damage_ = 0;
     bool hasAlpha_ = false;
-    // Where the source has ever drawn anything: the carrier's shape, so that the locker's own drawing
-    // stays visible around the card. Learnt from the first frames, which include the entrance.
+    // Where the source draws anything: the carrier's shape, so that the locker's own drawing stays
+    // visible around the card. Reading it back costs a copy of the window, so it is learnt from the
+    // first frames only.
     std::vector<bool> outline_;
-    int framesToLearn_ = 45;
+    int framesToLearn_ = 120;
+    int stableFrames_ = 0;
 };
 
 } // namespace lyrewave::abovelock

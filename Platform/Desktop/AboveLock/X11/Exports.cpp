@@ -1,5 +1,4 @@
 #include "Platform/Desktop/AboveLock/SpaceOperations.h"
-
 #include "Spaces.h"
 
 // The five operations under the names that the program looks up. There is one connection per process.
@@ -29,14 +28,13 @@ __attribute__((visibility("default"))) std::int32_t SLSMainConnectionID() {
 }
 
 __attribute__((visibility("default"))) std::uint64_t SLSSpaceCreate(std::int32_t connection, std::int32_t,
-                                                                     const void*) {
+                                                                    const void*) {
     Spaces* spaces = spacesOf(connection);
     return spaces ? spaces->create() : 0;
 }
 
-__attribute__((visibility("default"))) std::int32_t SLSSpaceSetAbsoluteLevel(std::int32_t connection,
-                                                                             std::uint64_t space,
-                                                                             std::int32_t level) {
+__attribute__((visibility("default"))) std::int32_t
+SLSSpaceSetAbsoluteLevel(std::int32_t connection, std::uint64_t space, std::int32_t level) {
     Spaces* spaces = spacesOf(connection);
     if (!spaces)
         return SpaceStatus::invalidConnection;
@@ -53,13 +51,14 @@ __attribute__((visibility("default"))) std::int32_t SLSShowSpaces(std::int32_t c
 }
 
 __attribute__((visibility("default"))) std::int32_t
-SLSSpaceAddWindowsAndRemoveFromSpaces(std::int32_t connection, std::uint64_t space, const NumberArray* windows,
-                                      std::int32_t) {
+SLSSpaceAddWindowsAndRemoveFromSpaces(std::int32_t connection, std::uint64_t space,
+                                      const NumberArray* windows, std::int32_t) {
     Spaces* spaces = spacesOf(connection);
     if (!spaces)
         return SpaceStatus::invalidConnection;
     // A window is in one space at a time here, so every move removes it from the others, whatever the mask.
     const auto numbers = numbersOf(windows);
-    return !numbers.empty() && spaces->add(space, numbers) ? SpaceStatus::success : SpaceStatus::illegalArgument;
+    return !numbers.empty() && spaces->add(space, numbers) ? SpaceStatus::success
+                                                           : SpaceStatus::illegalArgument;
 }
 }

@@ -65,10 +65,10 @@ Server::Server(xcb_connection_t* connection)
     : connection_(connection), screen_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data) {
     const auto composite = owned(xcb_composite_query_version_reply(
         connection, xcb_composite_query_version(connection, 0, 4), nullptr));
-    const auto damage =
-        owned(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
-    const auto render =
-        owned(xcb_render_query_version_reply(connection, xcb_render_query_version(connection, 0, 11), nullptr));
+    const auto damage = owned(
+        xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    const auto render = owned(
+        xcb_render_query_version_reply(connection, xcb_render_query_version(connection, 0, 11), nullptr));
     const auto input = owned(
         xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr));
     const auto* xinput = xcb_get_extension_data(connection, &xcb_input_id);

@@ -42,7 +42,9 @@ public:
 
     [[nodiscard]] xcb_connection_t* connection() const { return connection_; }
     [[nodiscard]] xcb_window_t root() const { return screen_->root; }
-    [[nodiscard]] Rectangle bounds() const { return {0, 0, screen_->width_in_pixels, screen_->height_in_pixels}; }
+    [[nodiscard]] Rectangle bounds() const {
+        return {0, 0, screen_->width_in_pixels, screen_->height_in_pixels};
+    }
 
     [[nodiscard]] std::uint8_t xinputOpcode() const { return xinputOpcode_; }
     [[nodiscard]] std::uint8_t damageEvent() const { return damageEvent_; }

@@ -53,7 +53,8 @@ bool Spaces::setLevel(std::uint64_t space, std::int32_t level) {
 
 bool Spaces::show(std::span<const std::int64_t> spaces) {
     const std::scoped_lock lock(mutex_);
-    if (!std::ranges::all_of(spaces, [&](std::int64_t space) { return spaces_.contains(std::uint64_t(space)); }))
+    if (!std::ranges::all_of(spaces,
+                             [&](std::int64_t space) { return spaces_.contains(std::uint64_t(space)); }))
         return false;
     for (const std::int64_t space : spaces)
         spaces_[std::uint64_t(space)].isShown = true;
@@ -70,7 +71,8 @@ bool Spaces::add(std::uint64_t space, std::span<const std::int64_t> windows) {
     for (const std::int64_t number : windows) {
         const auto window = xcb_window_t(number);
         if (number <= 0 || number > UINT32_MAX ||
-            !server_->check(xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &sourceEvents))) {
+            !server_->check(
+                xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &sourceEvents))) {
             isValid = false;
             continue;
         }
@@ -85,17 +87,19 @@ bool Spaces::add(std::uint64_t space, std::span<const std::int64_t> windows) {
 
 void Spaces::readState(xcb_window_t window, Entry& entry) const {
     xcb_connection_t* const c = server_->connection();
-    const auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    const auto attributes =
+        owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     entry.isMapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     entry.area = server_->geometryOf(window).value_or(Rectangle{});
-    const auto input =
-        owned(xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+    const auto input = owned(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
     entry.takesInput = !input || input->rectangles_len > 0;
     const auto opacity = owned(xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, server_->opacityAtom(), XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    entry.opacity = opacity && xcb_get_property_value_length(opacity.get()) == 4
-                        ? *static_cast<std::uint32_t*>(xcb_get_property_value(opacity.get())) / double(UINT32_MAX)
-                        : 1.0;
+    entry.opacity =
+        opacity && xcb_get_property_value_length(opacity.get()) == 4
+            ? *static_cast<std::uint32_t*>(xcb_get_property_value(opacity.get())) / double(UINT32_MAX)
+            : 1.0;
 }
 
 bool Spaces::isWanted(const Entry& entry) const {
@@ -105,7 +109,8 @@ bool Spaces::isWanted(const Entry& entry) const {
 
 void Spaces::place() {
     xcb_connection_t* const c = server_->connection();
-    const bool isAnyWanted = std::ranges::any_of(entries_, [&](const auto& item) { return isWanted(item.second); });
+    const bool isAnyWanted =
+        std::ranges::any_of(entries_, [&](const auto& item) { return isWanted(item.second); });
     if (isAnyWanted != isWatchingRoot_) {
         // Maps, unmaps and restacking of top-level windows tell when a locker comes or goes.
         const std::uint32_t mask = isAnyWanted ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
@@ -136,7 +141,7 @@ void Spaces::place() {
         const std::uint32_t below[] = {locker->window, XCB_STACK_MODE_BELOW};
         xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
         entry.carrier = std::make_unique<Carrier>(*server_, *locker, window, entry.area);
-        entry.carrier->compose(entry.opacity);
+        entry.carrier->compose(entry.opacity, false);
     }
     followPointer();
     xcb_flush(c);
@@ -150,7 +155,8 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
     const auto pointer = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
     if (!tree)
         return std::nullopt;
-    const std::span children(xcb_query_tree_children(tree.get()), std::size_t(xcb_query_tree_children_length(tree.get())));
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             std::size_t(xcb_query_tree_children_length(tree.get())));
 
     // Without a compositing manager, a locker may draw in the overlay window, which lies above every other
     // and is listed nowhere. Asking for it maps it, so it is asked for only when the pointer shows that
@@ -185,9 +191,10 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
     for (const xcb_window_t window : order) {
         if (entries_.contains(window))
             continue;
-        const auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !attributes->override_redirect ||
-            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+        const auto attributes =
+            owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            !attributes->override_redirect || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
             continue;
         const auto area = server_->geometryOf(window);
         if (area && coversScreen(*area, screen))
@@ -200,11 +207,11 @@ void Spaces::followPointer() {
     const bool isCardShown = std::ranges::any_of(entries_, [](const auto& item) {
         return item.second.carrier && item.second.takesInput && item.second.opacity > 0;
     });
-    std::uint32_t wanted = 0;
-    if (isCardShown || press_)
-        wanted = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
-    if (press_)
-        wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    // Motion too, or a drag that follows its press at once would be missed while the selection changes.
+    const std::uint32_t wanted = isCardShown || press_ ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                                                             XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                                                             XCB_INPUT_XI_EVENT_MASK_RAW_MOTION
+                                                       : 0;
     if (wanted == pointerEvents_)
         return;
     // Master devices only: each event then comes once, not once more from the device beneath.
@@ -237,8 +244,9 @@ void Spaces::handle(const xcb_generic_event_t& event) {
         }
     } else if (type == server_->damageEvent() + XCB_DAMAGE_NOTIFY) {
         const auto& damage = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
-        if (const auto found = entries_.find(damage.drawable); found != entries_.end() && found->second.carrier)
-            found->second.carrier->compose(found->second.opacity);
+        if (const auto found = entries_.find(damage.drawable);
+            found != entries_.end() && found->second.carrier)
+            found->second.carrier->compose(found->second.opacity, true);
     } else if (type == server_->shapeEvent() + XCB_SHAPE_NOTIFY) {
         const auto& shape = reinterpret_cast<const xcb_shape_notify_event_t&>(event);
         if (const auto found = entries_.find(shape.affected_window); found != entries_.end()) {
@@ -251,7 +259,7 @@ void Spaces::handle(const xcb_generic_event_t& event) {
         if (found != entries_.end() && property.atom == server_->opacityAtom()) {
             readState(found->first, found->second);
             if (found->second.carrier)
-                found->second.carrier->compose(found->second.opacity);
+                found->second.carrier->compose(found->second.opacity, false);
             followPointer();
         }
     } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY ||

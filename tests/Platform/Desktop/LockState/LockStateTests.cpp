@@ -104,8 +104,9 @@ TEST_F(LockStateTest, FollowsServicesThatStartLateOrRestart) {
 
     auto screenSaver = std::make_unique<LockService>("xfce", true);
     ASSERT_TRUE(told(14));
-    EXPECT_THAT(notices, ElementsAre(locked, lockUIShown, lockUIHidden, unlocked, locked, lockUIShown, lockUIHidden,
-                                     unlocked, locked, lockUIShown, lockUIHidden, unlocked, locked, lockUIShown));
+    EXPECT_THAT(notices,
+                ElementsAre(locked, lockUIShown, lockUIHidden, unlocked, locked, lockUIShown, lockUIHidden,
+                            unlocked, locked, lockUIShown, lockUIHidden, unlocked, locked, lockUIShown));
 }
 
 TEST_F(LockStateTest, WakeIsTheEndOfSleep) {

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+
 #include <unistd.h>
 
 namespace {
@@ -57,12 +58,14 @@ int main(int argc, char** argv) {
     const QString path = isLogin ? QStringLiteral("/org/freedesktop/login1")
                                  : QStringLiteral("/org/%1/ScreenSaver").arg(QString::fromStdString(kind));
 
-    Object manager({{QStringLiteral("GetSession"),
-                     [](const QDBusMessage&) { return QVariantList{QVariant::fromValue(QDBusObjectPath(sessionPath))}; }}});
+    Object manager({{QStringLiteral("GetSession"), [](const QDBusMessage&) {
+                         return QVariantList{QVariant::fromValue(QDBusObjectPath(sessionPath))};
+                     }}});
     Object session({{QStringLiteral("Get"), [&](const QDBusMessage&) {
                          return QVariantList{QVariant::fromValue(QDBusVariant(isLocked))};
                      }}});
-    Object screenSaver({{QStringLiteral("GetActive"), [&](const QDBusMessage&) { return QVariantList{isLocked}; }}});
+    Object screenSaver(
+        {{QStringLiteral("GetActive"), [&](const QDBusMessage&) { return QVariantList{isLocked}; }}});
     if (isLogin) {
         bus.registerVirtualObject(path, &manager);
         bus.registerVirtualObject(sessionPath, &session);
@@ -77,8 +80,9 @@ int main(int argc, char** argv) {
     auto setLocked = [&](bool value) {
         isLocked = value;
         if (isLogin) {
-            QDBusMessage signal = QDBusMessage::createSignal(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                             QStringLiteral("PropertiesChanged"));
+            QDBusMessage signal =
+                QDBusMessage::createSignal(sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                           QStringLiteral("PropertiesChanged"));
             signal << QStringLiteral("org.freedesktop.login1.Session")
                    << QVariantMap{{QStringLiteral("LockedHint"), value}} << QStringList{};
             bus.send(signal);
@@ -89,8 +93,8 @@ int main(int argc, char** argv) {
         }
     };
     auto sleep = [&](bool value) {
-        QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            path, QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
         signal << value;
         bus.send(signal);
     };
@@ -111,9 +115,9 @@ int main(int argc, char** argv) {
                 setLocked(line == "lock");
             else if (line == "sleep" || line == "wake")
                 sleep(line == "sleep");
-            bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                    QStringLiteral("/org/freedesktop/DBus"),
-                                                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+            bus.call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
             std::printf("done %s\n", line.c_str());
             std::fflush(stdout);
         }

@@ -1,0 +1,250 @@
+#include "tests/Platform/Desktop/LockState/Service/LockService.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Display/VirtualDisplay.h"
+#include "tests/support/Idleness.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestLog.h"
+#include "tests/support/Waiting.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <optional>
+
+// A card above real lockers under a virtual display with real input. The test card is a translucent pane
+// with rounded corners and a shadow; the desktop beneath the locker is red, so any red pixel on the screen
+// is the desktop showing through.
+
+namespace lyrewave::test {
+namespace {
+
+constexpr QRect cardWindow{388, 188, 504, 326};
+constexpr QRect pane = cardWindow.adjusted(52, 52, -52, -52);
+constexpr QPoint lockerSample{200, 700};
+
+struct Setup {
+    const char* locker;
+    bool hasCompositor;
+};
+
+std::string nameOf(const testing::TestParamInfo<Setup>& info) {
+    return std::string(info.param.locker) + (info.param.hasCompositor ? "WithCompositor" : "Alone");
+}
+
+bool isRed(QColor colour) {
+    return colour.red() > 160 && colour.green() < 90 && colour.blue() < 90;
+}
+
+std::size_t redPixels(const QImage& image) {
+    std::size_t count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += isRed(image.pixelColor(x, y));
+    return count;
+}
+
+bool isNear(QColor a, QColor b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+class AboveLockTest : public testing::TestWithParam<Setup> {
+protected:
+    static void SetUpTestSuite() { LockService::useOwnSystemBus(); }
+
+    AboveLockTest() {
+        display.setBackground(Qt::red);
+        if (GetParam().hasCompositor) {
+            compositor.emplace(
+                std::vector<std::string>{"picom", "--config", "/dev/null", "--backend", "xrender"});
+            EXPECT_TRUE(waitUntil([&] { return hasCompositingManager(); }));
+        }
+    }
+
+    void lock() {
+        if (std::string_view(GetParam().locker) == "i3lock")
+            locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
+        else
+            locker.emplace(std::vector<std::string>{"xsecurelock"});
+        ASSERT_TRUE(waitUntil([&] { return holdsGrabs() && redPixels(display.screenshot()) == 0; }))
+            << "the locker did not lock";
+        login.say("lock");
+    }
+
+    void startProgram() {
+        program.emplace(std::vector<std::string>{built("bin/lyrewave-lock-card").string()});
+        ASSERT_TRUE(program->waitForOutput("started\n"));
+    }
+
+    /// Whether another client holds both the pointer and the keyboard.
+    [[nodiscard]] bool holdsGrabs() const {
+        xcb_connection_t* c = display.connection();
+        const auto pointer = ownedReply(xcb_grab_pointer_reply(
+            c, xcb_grab_pointer(c, 0, display.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, 0, 0, 0),
+            nullptr));
+        const auto keyboard = ownedReply(xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, display.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr));
+        // Had either succeeded, the locker would not be locking: give it back.
+        xcb_ungrab_pointer(c, 0);
+        xcb_ungrab_keyboard(c, 0);
+        xcb_flush(c);
+        return pointer->status == XCB_GRAB_STATUS_ALREADY_GRABBED &&
+               keyboard->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    }
+
+    [[nodiscard]] bool hasCompositingManager() const {
+        xcb_connection_t* c = display.connection();
+        const auto atom =
+            ownedReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr));
+        const auto owner =
+            ownedReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        return owner->owner != XCB_NONE;
+    }
+
+    [[nodiscard]] xcb_window_t focus() const {
+        xcb_connection_t* c = display.connection();
+        return ownedReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr))->focus;
+    }
+
+    /// What a screen with the card above the locker looks like; empty when it does.
+    [[nodiscard]] std::string flawsOf(const QImage& screen) const {
+        const QColor backdrop = screen.pixelColor(lockerSample);
+        const QColor glass = screen.pixelColor(pane.center().x(), pane.top() + 20);
+        const QColor corner = screen.pixelColor(cardWindow.topLeft() + QPoint(3, 3));
+        const QColor paneCorner = screen.pixelColor(pane.topLeft() + QPoint(2, 2));
+        const QColor shadow = screen.pixelColor(pane.center().x(), pane.bottom() + 12);
+        std::string flaws;
+        if (redPixels(screen) > 0)
+            flaws += "the desktop shows; ";
+        if (glass.blue() < glass.red() + 40 || glass.blue() < glass.green() + 20)
+            flaws += "no card; ";
+        if (!isNear(corner, backdrop) || isNear(paneCorner, glass, 30))
+            flaws += "no rounded corners over the locker's picture; ";
+        const bool isDarker = shadow.red() <= backdrop.red() && shadow.green() <= backdrop.green() &&
+                              shadow.blue() <= backdrop.blue() &&
+                              (backdrop.value() == 0 || shadow != backdrop);
+        if (!isDarker || (backdrop.value() > 40 && shadow.value() < 8))
+            flaws += "no shadow, or a black box; ";
+        return flaws;
+    }
+
+    [[nodiscard]] std::size_t count(std::string_view line) const {
+        const std::string output = program->output();
+        std::size_t found = 0;
+        for (auto at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+            ++found;
+        return found;
+    }
+
+    VirtualDisplay display;
+    std::optional<ChildProcess> compositor;
+    LockService login{"login"};
+    std::optional<ChildProcess> locker;
+    std::optional<ChildProcess> program;
+};
+
+TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
+    startProgram();
+    const xcb_window_t focusBefore = [&] {
+        lock();
+        return focus();
+    }();
+    ASSERT_TRUE(program->waitForOutput("card shown\n"));
+    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
+        << flawsOf(display.screenshot());
+
+    // Steady: no frame without the card, none with the desktop.
+    for (int frame = 0; frame < 40; ++frame)
+        ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
+
+    // A click on the pane reaches the card once; one beside it does not.
+    const QPoint target = pane.topLeft() + QPoint(60, 30);
+    display.click(target);
+    ASSERT_TRUE(waitUntil([&] { return count("release ") == 1; }));
+    EXPECT_EQ(count("press 112 82\n"), 1U);
+    EXPECT_EQ(count("release 112 82\n"), 1U);
+    // A drag, at the pace of a hand: the pointer's position is asked for when the raw event arrives.
+    display.movePointer(target);
+    display.pressButton();
+    ASSERT_TRUE(waitUntil([&] { return count("press ") == 2; }));
+    display.movePointer(target + QPoint(40, 0));
+    ASSERT_TRUE(program->waitForOutput("move 152 82\n")) << program->output();
+    display.releaseButton();
+    ASSERT_TRUE(waitUntil([&] { return count("release ") == 2; }));
+    EXPECT_EQ(count("release 152 82\n"), 1U);
+
+    // The pointer's position is asked for when a raw event arrives: it has to stay until then.
+    display.click(lockerSample);
+    if (canObserveIdleness)
+        EXPECT_TRUE(becomesIdle(program->pid()));
+    EXPECT_EQ(count("press "), 2U) << "nothing beside the card";
+
+    EXPECT_TRUE(holdsGrabs());
+    EXPECT_EQ(focus(), focusBefore);
+    EXPECT_EQ(redPixels(display.screenshot()), 0U);
+
+    // Killed, the program leaves the locker covering the screen and holding its grabs.
+    program->signal(SIGKILL);
+    EXPECT_EQ(program->wait(), 128 + SIGKILL);
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage screen = display.screenshot();
+        return isNear(screen.pixelColor(pane.center()), screen.pixelColor(lockerSample));
+    }));
+    EXPECT_EQ(redPixels(display.screenshot()), 0U);
+    EXPECT_TRUE(holdsGrabs());
+    EXPECT_TRUE(locker->isRunning());
+}
+
+TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
+    startProgram();
+    lock();
+    ASSERT_TRUE(program->waitForOutput("card shown\n"));
+    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }));
+
+    // As at an unlock: the locker goes first, the notice comes after.
+    locker->signal(SIGTERM);
+    locker->wait();
+    login.say("unlock");
+    ASSERT_TRUE(program->waitForOutput("card closed\n"));
+    EXPECT_TRUE(program->isRunning());
+
+    lock();
+    ASSERT_TRUE(waitUntil([&] { return count("card shown\n") == 2; }));
+    // xsecurelock under a compositing manager shows either its cover window or its own windows beneath,
+    // whichever was drawn last; from its second start on often the latter, while the card's backdrop
+    // comes from the cover. The card is there all the same, and the desktop is not.
+    const bool isBackdropKnown =
+        !(GetParam().hasCompositor && std::string_view(GetParam().locker) == "xsecurelock");
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string flaws = flawsOf(display.screenshot());
+        return isBackdropKnown ? flaws.empty() : !flaws.contains("no card") && !flaws.contains("desktop");
+    })) << flawsOf(display.screenshot());
+    display.click(pane.topLeft() + QPoint(60, 30));
+    EXPECT_TRUE(waitUntil([&] { return count("release 112 82\n") == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
+                         testing::Values(Setup{"i3lock", false}, Setup{"i3lock", true},
+                                         Setup{"xsecurelock", true}, Setup{"xsecurelock", false}),
+                         nameOf);
+
+TEST(AboveLock, WhereTheCardCannotBeShownAboveTheLockTheProgramSaysSoAndRuns) {
+    LockService::useOwnSystemBus();
+    const VirtualDisplay display;
+    LockService login("login");
+    // A Wayland session: its lock screen shows no other client.
+    ChildProcess program({built("bin/lyrewave-lock-card").string()},
+                         {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(program.waitForOutput("started\n"));
+    login.say("lock");
+    ASSERT_TRUE(program.waitForOutput("card shown\n"));
+    ASSERT_TRUE(waitUntil([] { return logCount("SkyLight unavailable") == 1; }));
+    EXPECT_TRUE(logged("SLSMainConnectionID -> 0"));
+    login.say("unlock");
+    EXPECT_TRUE(program.waitForOutput("card closed\n"));
+    EXPECT_TRUE(program.isRunning());
+}
+
+} // namespace
+} // namespace lyrewave::test
