@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <optional>
+#include <span>
 
 // A card above real lockers under a virtual display with real input. The test card is a translucent pane
 // with rounded corners and a shadow; the desktop beneath the locker is red, so any red pixel on the screen
@@ -108,8 +109,35 @@ protected:
     }
 
     /// What a screen with the card above the locker looks like; empty when it does.
+    /// The locker's picture. xsecurelock under a compositing manager has two: its cover window, which the
+    /// compositing manager draws, and its own windows in the overlay, which the server draws; the screen
+    /// shows whichever was drawn last. The card is carried by the cover, so that is its backdrop.
+    [[nodiscard]] QColor lockerPicture(const QImage& screen) const {
+        if (!GetParam().hasCompositor || std::string_view(GetParam().locker) != "xsecurelock")
+            return screen.pixelColor(lockerSample);
+        xcb_connection_t* c = display.connection();
+        const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, display.root()), nullptr));
+        const std::span children(xcb_query_tree_children(tree.get()),
+                                 std::size_t(xcb_query_tree_children_length(tree.get())));
+        // The topmost window that is shown and almost as large as the screen.
+        const auto cover = std::ranges::find_if(children.rbegin(), children.rend(), [&](xcb_window_t window) {
+            const auto attributes =
+                ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+            const auto geometry = ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+            return attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                   geometry->width + 4 >= display.bounds().width();
+        });
+        if (cover == children.rend())
+            return {};
+        const auto pixel = ownedReply(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, *cover, 100, 100, 1, 1, UINT32_MAX), nullptr));
+        const std::uint8_t* data = xcb_get_image_data(pixel.get());
+        return {data[2], data[1], data[0]};
+    }
+
+    /// What a screen with the card above the locker looks like; empty when it does.
     [[nodiscard]] std::string flawsOf(const QImage& screen) const {
-        const QColor backdrop = screen.pixelColor(lockerSample);
+        const QColor backdrop = lockerPicture(screen);
         const QColor glass = screen.pixelColor(pane.center().x(), pane.top() + 20);
         const QColor corner = screen.pixelColor(cardWindow.topLeft() + QPoint(3, 3));
         const QColor paneCorner = screen.pixelColor(pane.topLeft() + QPoint(2, 2));
@@ -189,7 +217,8 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     EXPECT_EQ(program->wait(), 128 + SIGKILL);
     EXPECT_TRUE(waitUntil([&] {
         const QImage screen = display.screenshot();
-        return isNear(screen.pixelColor(pane.center()), screen.pixelColor(lockerSample));
+        // Above the middle of the pane, where xsecurelock's password prompt does not reach.
+        return isNear(screen.pixelColor(pane.center().x(), pane.top() + 20), lockerPicture(screen));
     }));
     EXPECT_EQ(redPixels(display.screenshot()), 0U);
     EXPECT_TRUE(holdsGrabs());
@@ -211,15 +240,8 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
 
     lock();
     ASSERT_TRUE(waitUntil([&] { return count("card shown\n") == 2; }));
-    // xsecurelock under a compositing manager shows either its cover window or its own windows beneath,
-    // whichever was drawn last; from its second start on often the latter, while the card's backdrop
-    // comes from the cover. The card is there all the same, and the desktop is not.
-    const bool isBackdropKnown =
-        !(GetParam().hasCompositor && std::string_view(GetParam().locker) == "xsecurelock");
-    ASSERT_TRUE(waitUntil([&] {
-        const std::string flaws = flawsOf(display.screenshot());
-        return isBackdropKnown ? flaws.empty() : !flaws.contains("no card") && !flaws.contains("desktop");
-    })) << flawsOf(display.screenshot());
+    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
+        << flawsOf(display.screenshot());
     display.click(pane.topLeft() + QPoint(60, 30));
     EXPECT_TRUE(waitUntil([&] { return count("release 112 82\n") == 1; }));
 }
