@@ -7,7 +7,8 @@ add_custom_target(qt-free-tests)
 # lyrewave_tests([QT] LINKS <libraries>... [NEEDS <targets>...] [SOURCES <files>...])
 #
 # Makes one test program of the current folder's *Tests.cpp files and any further SOURCES. With QT it
-# has a private session bus and an off-screen QApplication. NEEDS names the programs that it starts.
+# has private session and system buses and an off-screen QApplication. NEEDS names the programs that it
+# starts.
 function(lyrewave_tests)
     cmake_parse_arguments(PARSE_ARGV 0 arg "QT" "" "LINKS;NEEDS;SOURCES")
     lyrewave_include_path(path)

@@ -15,8 +15,6 @@ using testing::IsEmpty;
 
 class LockMonitorTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { LockService::useOwnSystemBus(); }
-
     LockMonitorTest() {
         monitor.onEvent = [this](const PresentationEvent& event) { events.push_back(event); };
     }

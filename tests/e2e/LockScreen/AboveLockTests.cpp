@@ -51,8 +51,6 @@ bool isNear(QColor a, QColor b, int tolerance = 6) {
 
 class AboveLockTest : public testing::TestWithParam<Setup> {
 protected:
-    static void SetUpTestSuite() { LockService::useOwnSystemBus(); }
-
     AboveLockTest() {
         display.setBackground(Qt::red);
         if (GetParam().hasCompositor) {
@@ -252,7 +250,6 @@ INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                          nameOf);
 
 TEST(AboveLock, WhereTheCardCannotBeShownAboveTheLockTheProgramSaysSoAndRuns) {
-    LockService::useOwnSystemBus();
     const VirtualDisplay display;
     LockService login("login");
     // A Wayland session: its lock screen shows no other client.

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     const test::Sandbox sandbox;
     const test::PrivateBus sessionBus;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.address().c_str(), 1);
+    // The bus library reads both addresses at its first connection, so the system bus is made here too.
+    const test::PrivateBus systemBus;
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address().c_str(), 1);
 
     // Only this process is off-screen: the programs that a test starts choose for themselves.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

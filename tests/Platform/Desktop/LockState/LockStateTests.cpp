@@ -16,8 +16,6 @@ using testing::IsEmpty;
 
 class LockStateTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { LockService::useOwnSystemBus(); }
-
     std::unique_ptr<LockState> observe() {
         return std::make_unique<LockState>(LockState::Observer{
             .onNotice = [this](LockNotice notice) { notices.push_back(notice); },

@@ -1,6 +1,5 @@
 #include "tests/Platform/Desktop/LockState/Service/LockService.h"
 
-#include "tests/support/PrivateBus.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Waiting.h"
 
@@ -33,11 +32,6 @@ void LockService::say(const std::string& line) {
 void LockService::kill() {
     process_.signal(SIGKILL);
     process_.wait();
-}
-
-void LockService::useOwnSystemBus() {
-    static const PrivateBus systemBus;
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address().c_str(), 1);
 }
 
 } // namespace lyrewave::test

@@ -8,7 +8,7 @@ namespace lyrewave::test {
 
 /// A stand-in for a service that knows the lock state, in a process of its own, so that it can start
 /// late, die and come back: logind on the system bus ("login"), or a screen-saver service on the session
-/// bus ("freedesktop", "cinnamon", "mate", "xfce").
+/// bus ("freedesktop", "cinnamon", "mate", "xfce"). Tests with Qt have private buses of both kinds.
 class LockService {
 public:
     explicit LockService(const std::string& kind, bool isLocked = false);
@@ -16,10 +16,6 @@ public:
     /// "lock", "unlock", "sleep" or "wake"; returns once the service has sent the signal.
     void say(const std::string& line);
     void kill();
-
-    /// Makes a private bus the system bus of this process and the programs that it starts. Call it before
-    /// anything connects to the system bus: Qt does that once per process.
-    static void useOwnSystemBus();
 
 private:
     ChildProcess process_;
