@@ -8,13 +8,14 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <span>
 
-// A card above real lockers under a virtual display with real input. The test card is a translucent pane
-// with rounded corners and a shadow; the desktop beneath the locker is red, so any red pixel on the screen
-// is the desktop showing through.
+// The player card above real lockers, under a virtual display with real input. The desktop beneath the
+// locker is red, so any red pixel on the screen is the desktop showing through.
 
 namespace lyrewave::test {
 namespace {
@@ -48,6 +49,33 @@ bool isNear(QColor a, QColor b, int tolerance = 6) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
+
+int distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+/// Where the card program says that its controls are, in the card window.
+struct Controls {
+    QPoint play;
+    QPoint sliderStart;
+    int sliderWidth = 0;
+
+    static Controls of(const std::string& output) {
+        Controls controls;
+        const auto line = output.find("card shown: ");
+        if (line == std::string::npos ||
+            std::sscanf(output.c_str() + line, "card shown: play %d %d, slider %d %d %d", &controls.play.rx(),
+                        &controls.play.ry(), &controls.sliderStart.rx(), &controls.sliderStart.ry(),
+                        &controls.sliderWidth) != 5)
+            throw std::runtime_error("the card program did not say where its controls are");
+        controls.play += cardWindow.topLeft();
+        controls.sliderStart += cardWindow.topLeft();
+        return controls;
+    }
+    [[nodiscard]] QPoint slider(double fraction) const {
+        return sliderStart + QPoint(int(std::lround(sliderWidth * fraction)), 0);
+    }
+};
 
 class AboveLockTest : public testing::TestWithParam<Setup> {
 protected:
@@ -143,9 +171,9 @@ protected:
         std::string flaws;
         if (redPixels(screen) > 0)
             flaws += "the desktop shows; ";
-        if (glass.blue() < glass.red() + 40 || glass.blue() < glass.green() + 20)
+        if (distance(glass, backdrop) < 24)
             flaws += "no card; ";
-        if (!isNear(corner, backdrop) || isNear(paneCorner, glass, 30))
+        if (!isNear(corner, backdrop) || distance(paneCorner, glass) <= distance(paneCorner, backdrop))
             flaws += "no rounded corners over the locker's picture; ";
         const bool isDarker = shadow.red() <= backdrop.red() && shadow.green() <= backdrop.green() &&
                               shadow.blue() <= backdrop.blue() &&
@@ -153,6 +181,16 @@ protected:
         if (!isDarker || (backdrop.value() > 40 && shadow.value() < 8))
             flaws += "no shadow, or a black box; ";
         return flaws;
+    }
+
+    /// The volume of the card's last "setVolume".
+    [[nodiscard]] std::optional<int> lastVolume() const {
+        const std::string output = program->output();
+        const auto at = output.rfind("setVolume ");
+        return at == std::string::npos ? std::nullopt : std::optional(std::atoi(output.c_str() + at + 10));
+    }
+    static bool isNearly(std::optional<int> volume, int expected) {
+        return volume && std::abs(*volume - expected) <= 1;
     }
 
     [[nodiscard]] std::size_t count(std::string_view line) const {
@@ -176,7 +214,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
         lock();
         return focus();
     }();
-    ASSERT_TRUE(program->waitForOutput("card shown\n"));
+    ASSERT_TRUE(program->waitForOutput("card shown: "));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
         << flawsOf(display.screenshot());
 
@@ -184,27 +222,25 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     for (int frame = 0; frame < 40; ++frame)
         ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
 
-    // A click on the pane reaches the card once; one beside it does not.
-    const QPoint target = pane.topLeft() + QPoint(60, 30);
-    display.click(target);
-    ASSERT_TRUE(waitUntil([&] { return count("release ") == 1; }));
-    EXPECT_EQ(count("press 112 82\n"), 1U);
-    EXPECT_EQ(count("release 112 82\n"), 1U);
-    // A drag, at the pace of a hand: the pointer's position is asked for when the raw event arrives.
-    display.movePointer(target);
+    // A click on a button acts once; a drag of the slider sets the volume as it goes, and ends once.
+    const Controls controls = Controls::of(program->output());
+    display.click(controls.play);
+    ASSERT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
+    display.movePointer(controls.slider(0.3));
     display.pressButton();
-    ASSERT_TRUE(waitUntil([&] { return count("press ") == 2; }));
-    display.movePointer(target + QPoint(40, 0));
-    ASSERT_TRUE(program->waitForOutput("move 152 82\n")) << program->output();
+    ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 30); })) << program->output();
+    display.movePointer(controls.slider(0.7));
+    ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 70); })) << program->output();
     display.releaseButton();
-    ASSERT_TRUE(waitUntil([&] { return count("release ") == 2; }));
-    EXPECT_EQ(count("release 152 82\n"), 1U);
+    ASSERT_TRUE(waitUntil([&] { return count("endVolume\n") == 1; }));
 
     // The pointer's position is asked for when a raw event arrives: it has to stay until then.
     display.click(lockerSample);
     if (canObserveIdleness)
         EXPECT_TRUE(becomesIdle(program->pid()));
-    EXPECT_EQ(count("press "), 2U) << "nothing beside the card";
+    EXPECT_EQ(count("playPause\n"), 1U);
+    EXPECT_EQ(count("endVolume\n"), 1U);
+    EXPECT_TRUE(isNearly(lastVolume(), 70)) << "nothing beside the card";
 
     EXPECT_TRUE(holdsGrabs());
     EXPECT_EQ(focus(), focusBefore);
@@ -226,7 +262,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
 TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     startProgram();
     lock();
-    ASSERT_TRUE(program->waitForOutput("card shown\n"));
+    ASSERT_TRUE(program->waitForOutput("card shown: "));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }));
 
     // As at an unlock: the locker goes first, the notice comes after.
@@ -237,11 +273,11 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     EXPECT_TRUE(program->isRunning());
 
     lock();
-    ASSERT_TRUE(waitUntil([&] { return count("card shown\n") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return count("card shown: ") == 2; }));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
         << flawsOf(display.screenshot());
-    display.click(pane.topLeft() + QPoint(60, 30));
-    EXPECT_TRUE(waitUntil([&] { return count("release 112 82\n") == 1; }));
+    display.click(Controls::of(program->output()).play);
+    EXPECT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
@@ -257,7 +293,7 @@ TEST(AboveLock, WhereTheCardCannotBeShownAboveTheLockTheProgramSaysSoAndRuns) {
                          {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}});
     ASSERT_TRUE(program.waitForOutput("started\n"));
     login.say("lock");
-    ASSERT_TRUE(program.waitForOutput("card shown\n"));
+    ASSERT_TRUE(program.waitForOutput("card shown: "));
     ASSERT_TRUE(waitUntil([] { return logCount("SkyLight unavailable") == 1; }));
     EXPECT_TRUE(logged("SLSMainConnectionID -> 0"));
     login.say("unlock");

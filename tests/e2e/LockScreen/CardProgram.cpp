@@ -1,11 +1,13 @@
-// Shows a test card above the lock screen while the lock interface is shown, as the add-on does with its
-// card, and prints what happens to it: "card shown", "card closed", "press x y", "move x y", "release x y".
+// Shows the player card above the lock screen while the lock interface is shown, in a window built as the
+// add-on builds its card windows, and prints what happens: "card shown" with the places of its controls
+// in the window, "card closed", and each action of the card with its value.
 
+#include "AddOnKit/Card/GlassCardView.h"
+#include "AddOnKit/Card/PlayerView.h"
 #include "Lyrewave_Lock_Screen/LockMonitor/LockMonitor.h"
 #include "Lyrewave_Lock_Screen/SkyLight/SkyLight.h"
 #include "Platform/Base/Overloaded.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
-#include "TestCard.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -20,16 +22,47 @@ int main(int argc, char** argv) {
     const Subscription mainExecutor = attachMainExecutorToQt();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    std::unique_ptr<test::TestCard> card;
+    const Date start = Date::now();
+    PlayerModel model([] { return Date::now(); });
+    std::ignore = model.apply(
+        {.track = XPCTrack{.title = "Midnight City Lights", .artist = "The Northern Aurora", .duration = 241},
+         .playerState = XPCPlayerState::paused,
+         .playerType = XPCPlayerType::appleMusic,
+         .volume = 50,
+         .playerPosition = 83,
+         .timestamp = start});
+    auto say = [](const char* text) { return [text] { std::printf("%s\n", text); }; };
+    const PlayerActions actions{
+        .playPause = say("playPause"),
+        .next = say("next"),
+        .previous = say("previous"),
+        .toggleLove = say("toggleLove"),
+        .setVolume = [](int volume) { std::printf("setVolume %d\n", volume); },
+        .endVolume = say("endVolume"),
+    };
+
+    std::unique_ptr<GlassCardView> card;
     auto show = [&] {
         if (card)
             return;
-        card = std::make_unique<test::TestCard>(
-            [](const char* what, QPoint at) { std::printf("%s %d %d\n", what, at.x(), at.y()); });
-        card->move((1280 - test::TestCard::windowSize.width()) / 2, 188);
+        auto* content = new PlayerView(model, actions);
+        card = std::make_unique<GlassCardView>(content);
+        card->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                             Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+        card->setAttribute(Qt::WA_TranslucentBackground);
+        card->setAttribute(Qt::WA_ShowWithoutActivating);
+        card->move((1280 - card->width()) / 2, 188);
         card->show();
         SkyLight::shared().put(*card->windowHandle());
-        std::printf("card shown\n");
+        card->showImmediately();
+        const auto centre = [&](const QWidget& control) {
+            const QPoint at = control.mapTo(card.get(), control.rect().center());
+            return std::to_string(at.x()) + ' ' + std::to_string(at.y());
+        };
+        const QRect slider(content->volumeSlider().mapTo(card.get(), QPoint()),
+                           content->volumeSlider().size());
+        std::printf("card shown: play %s, slider %d %d %d\n", centre(content->playPauseButton()).c_str(),
+                    slider.x(), slider.center().y(), slider.width());
     };
     auto close = [&] {
         if (card) {
