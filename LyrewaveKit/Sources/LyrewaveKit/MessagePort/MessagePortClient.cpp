@@ -4,9 +4,10 @@
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
 #include "LyrewaveKit/MessagePort/QuerySlot.h"
+#include "LyrewaveKit/Notifications/DarwinNotificationCenter.h"
+#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "LyrewaveKit/Player/XPCCodableHelpers.h"
 #include "Platform/Async/Spawn.h"
-#include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "Platform/MessagePort/SendStatus.h"
 
@@ -16,8 +17,6 @@
 
 namespace lyrewave {
 namespace {
-
-constexpr std::string_view playerStateChanged = "pl.brindlemoss.Lyrewave.playerStateChanged";
 
 constexpr Duration mainPortSendTimeout = 1s;
 constexpr Duration stateReceiveTimeout = 1s;
@@ -82,20 +81,22 @@ void MessagePortClient::connect() {
 
 void MessagePortClient::observePlayerStateChanged() {
     const std::uint64_t registration = ++registration_;
-    stateChangedObserver_ = DarwinNotifications::observe(playerStateChanged, [this, registration] {
-        spawn(mainExecutor(), [this, owner = lifetime_.watch(), registration] {
-            // A delivery queued before `stop()` or a newer `start()` belongs to a registration that is gone.
-            if (owner.expired() || registration != registration_)
-                return;
-            logger_.info("Darwin notification received: playerStateChanged");
-            if (!remotePort_)
-                connect();
-            if (isConnected_.get())
-                requestStateUpdate();
-            else
-                logger_.error("Not connected, cannot request state update");
+    stateChangedObserver_ = DarwinNotificationCenter::shared().addObserver(
+        std::string(LyrewaveDarwinNotification::playerStateChanged), [this, registration] {
+            spawn(mainExecutor(), [this, owner = lifetime_.watch(), registration] {
+                // A delivery queued before `stop()` or a newer `start()` belongs to a registration that is
+                // gone.
+                if (owner.expired() || registration != registration_)
+                    return;
+                logger_.info("Darwin notification received: playerStateChanged");
+                if (!remotePort_)
+                    connect();
+                if (isConnected_.get())
+                    requestStateUpdate();
+                else
+                    logger_.error("Not connected, cannot request state update");
+            });
         });
-    });
 }
 
 void MessagePortClient::disconnect() {

@@ -11,12 +11,12 @@
 #include "LyrewaveKit/LockScreen/LockScreenAddOnHello.h"
 #include "LyrewaveKit/MessagePort/MessagePortLocalResponder.h"
 #include "LyrewaveKit/MessagePort/MessageType.h"
+#include "LyrewaveKit/Notifications/DarwinNotificationObserver.h"
 #include "LyrewaveKit/Player/LyrewaveAction.h"
 #include "LyrewaveKit/Player/LyrewavePlayerState.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Observable.h"
-#include "Platform/Base/Subscription.h"
 #include "Platform/Log/Logger.h"
 
 #include <array>
@@ -139,7 +139,7 @@ private:
     std::array<std::shared_ptr<QuerySlot>, querySlotCount> querySlots_;
     std::array<int, querySlotCount> querySlotLoad_{};
     std::optional<std::size_t> lastQuerySlot_;
-    Subscription stateChangedObserver_;
+    std::optional<DarwinNotificationObserver> stateChangedObserver_;
     /// Tells a queued signal whether the registration that queued it is still the current one.
     std::uint64_t registration_ = 0;
     std::string portBaseName_;
