@@ -56,7 +56,7 @@ struct MessagePortServer::Generation {
 };
 
 std::string MessagePortServer::queryPortName(std::int64_t index) {
-    return fmt::format("{}.query.{}", portName, index);
+    return fmt::format("{}.query.{}", portBaseName, index);
 }
 
 MessagePortServer::MessagePortServer() = default;
@@ -112,7 +112,7 @@ void MessagePortServer::stop() {
 
 void MessagePortServer::portLoop(const std::shared_ptr<Generation>& generation, Endpoint endpoint) {
     const bool isQueryPort = endpoint.kind == Endpoint::Kind::query;
-    const std::string name = isQueryPort ? queryPortName(endpoint.index) : std::string(portName);
+    const std::string name = isQueryPort ? queryPortName(endpoint.index) : std::string(portBaseName);
     std::binary_semaphore& ready = generation->readiness[isQueryPort ? endpoint.index + 1 : 0];
     bool hasSignalled = false;
     const auto signalOnce = [&] {

@@ -47,6 +47,8 @@ public:
     };
 
     static constexpr std::string_view portName = "group.pl.brindlemoss.Lyrewave.messageport";
+    /// What every port's name begins with: fixed, unlike the client's.
+    static constexpr std::string_view portBaseName = portName;
     static constexpr int queryPortCount = 4;
     [[nodiscard]] static std::string queryPortName(std::int64_t index);
 
@@ -93,6 +95,11 @@ private:
     [[nodiscard]] std::optional<Bytes> dispatch(std::int32_t identifier, const std::optional<Bytes>& frame,
                                                 bool fromQueryPort, const std::optional<Bytes>& secret) const;
     void deliverCommand(std::function<void(const MessagePortServer&)> command) const;
+
+    /// A Last.fm request: no answer when it does not decode, without a callback, or after 12 seconds.
+    template <class Response, class Request>
+    [[nodiscard]] std::optional<Bytes> awaitLastFm(std::string_view label, const Bytes& payload,
+                                                   const AsyncHandler<Response, Request>& callback) const;
 
     template <class Response>
     [[nodiscard]] std::optional<Bytes> awaitHandler(std::string_view label, double timeout,

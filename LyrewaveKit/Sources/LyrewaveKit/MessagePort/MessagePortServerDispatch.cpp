@@ -89,30 +89,12 @@ std::optional<Bytes> MessagePortServer::dispatch(std::int32_t identifier, const 
                     server.onRatingChangeReceived(rating);
             });
         return std::nullopt;
-    case MessageType::lastFmQuery: {
-        const auto request = XPCCodableHelpers::decode<LastFmXPCRequest>(*payload);
-        if (!request || !onLastFmQueryReceived)
-            return std::nullopt;
-        return awaitHandler<LastFmXPCResponse>(
-            "Last.fm query", lastFmTimeout, nullptr,
-            [callback = onLastFmQueryReceived, request = *request] { return callback(request); });
-    }
-    case MessageType::lastFmCall: {
-        const auto request = XPCCodableHelpers::decode<LastFmCallRequest>(*payload);
-        if (!request || !onLastFmCallReceived)
-            return std::nullopt;
-        return awaitHandler<LastFmPassthroughResponse>(
-            "Last.fm call", lastFmTimeout, nullptr,
-            [callback = onLastFmCallReceived, request = *request] { return callback(request); });
-    }
-    case MessageType::lastFmImage: {
-        const auto request = XPCCodableHelpers::decode<LastFmImageRequest>(*payload);
-        if (!request || !onLastFmImageReceived)
-            return std::nullopt;
-        return awaitHandler<LastFmPassthroughResponse>(
-            "Last.fm image", lastFmTimeout, nullptr,
-            [callback = onLastFmImageReceived, request = *request] { return callback(request); });
-    }
+    case MessageType::lastFmQuery:
+        return awaitLastFm("Last.fm query", *payload, onLastFmQueryReceived);
+    case MessageType::lastFmCall:
+        return awaitLastFm("Last.fm call", *payload, onLastFmCallReceived);
+    case MessageType::lastFmImage:
+        return awaitLastFm("Last.fm image", *payload, onLastFmImageReceived);
     case MessageType::historyQuery: {
         const auto request = XPCCodableHelpers::decode<HistoryXPCRequest>(*payload);
         if (!request) {
@@ -147,6 +129,16 @@ void MessagePortServer::deliverCommand(std::function<void(const MessagePortServe
         if (!owner.expired())
             command(*server);
     });
+}
+
+template <class Response, class Request>
+std::optional<Bytes> MessagePortServer::awaitLastFm(std::string_view label, const Bytes& payload,
+                                                    const AsyncHandler<Response, Request>& callback) const {
+    const std::optional<Request> request = XPCCodableHelpers::decode<Request>(payload);
+    if (!request || !callback)
+        return std::nullopt;
+    return awaitHandler<Response>(label, lastFmTimeout, nullptr,
+                                  [callback, request = *request] { return callback(request); });
 }
 
 template <class Response>
