@@ -28,13 +28,6 @@ using SteadyClock = std::chrono::steady_clock;
 /// Bytes taken from a socket at a time: enough for a state, small beside the stack.
 constexpr std::size_t chunkSize = 64 * 1024;
 
-sockaddr_un addressOf(const Path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    return address;
-}
-
 /// One peer. While a reply waits to be written nothing more is read, so a peer that does not read its
 /// replies cannot make the port buffer without end.
 struct Connection {
@@ -254,7 +247,7 @@ std::unique_ptr<LocalMessagePort> LocalMessagePort::open(std::string_view name, 
     // The lock is ours, so a socket that is still there was left by a holder that died.
     ::unlink(socketPath->c_str());
     FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const sockaddr_un address = addressOf(*socketPath);
+    const sockaddr_un address = PortFolder::socketAddress(*socketPath);
     if (!listener ||
         ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener.get(), SOMAXCONN) != 0) {

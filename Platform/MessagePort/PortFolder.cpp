@@ -7,8 +7,8 @@
 
 #include <cstring>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace lyrewave::PortFolder {
@@ -59,6 +59,13 @@ std::optional<Path> socketPath(std::string_view name) {
         return std::nullopt;
     }
     return path;
+}
+
+sockaddr_un socketAddress(const Path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
 }
 
 } // namespace lyrewave::PortFolder

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/un.h>
+
 /// Where the ports of this user live: `$XDG_RUNTIME_DIR/lyrewave/`, else `/tmp/lyrewave-<uid>/`.
 namespace lyrewave::PortFolder {
 
@@ -15,5 +17,8 @@ namespace lyrewave::PortFolder {
 /// The socket of a port. Nothing when the folder is unusable, or the name is no single file name that fits
 /// into a socket address.
 [[nodiscard]] std::optional<Path> socketPath(std::string_view name);
+
+/// The address of a socket at a path that `socketPath` gave.
+[[nodiscard]] sockaddr_un socketAddress(const Path& path);
 
 } // namespace lyrewave::PortFolder

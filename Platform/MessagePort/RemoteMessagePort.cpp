@@ -8,7 +8,6 @@
 #include "Platform/MessagePort/SendStatus.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -76,9 +75,7 @@ std::unique_ptr<RemoteMessagePort> RemoteMessagePort::connect(std::string_view n
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket)
         return nullptr;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path->c_str(), sizeof address.sun_path - 1);
+    const sockaddr_un address = PortFolder::socketAddress(*path);
     // A blocking connect waits for room in the port's queue, but no longer than the send time-out allows.
     ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &connectTimeout, sizeof connectTimeout);
     if (retryingInterrupted([&] {

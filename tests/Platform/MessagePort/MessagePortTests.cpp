@@ -12,7 +12,6 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
-#include <cstring>
 #include <set>
 #include <thread>
 
@@ -53,8 +52,7 @@ Reply answer(std::string_view data) {
 class RawPeer {
 public:
     explicit RawPeer(std::string_view name) : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
-        std::strncpy(address.sun_path, PortFolder::socketPath(name)->c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = PortFolder::socketAddress(*PortFolder::socketPath(name));
         EXPECT_EQ(::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     }
 
@@ -281,11 +279,7 @@ TEST(MessagePort, RefusesAFolderOrAPeerOfAnotherUser) {
     for (const Path& above : {Sandbox::root(), folder.parent_path(), folder})
         ::chmod(above.c_str(), 0711);
     ::chmod((folder / "port.a").c_str(), 0777);
-    const sockaddr_un address = [&] {
-        sockaddr_un result{.sun_family = AF_UNIX, .sun_path = {}};
-        std::strncpy(result.sun_path, (folder / "port.a").c_str(), sizeof result.sun_path - 1);
-        return result;
-    }();
+    const sockaddr_un address = PortFolder::socketAddress(folder / "port.a");
     const pid_t intruder = ::fork();
     if (intruder == 0) {
         const auto header = MessageFraming::requestHeader(printed, false, 8);
