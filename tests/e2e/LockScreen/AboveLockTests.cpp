@@ -129,6 +129,20 @@ protected:
         return owner->owner != XCB_NONE;
     }
 
+    /// The topmost window that is shown, of those that the root window lists.
+    [[nodiscard]] xcb_window_t topWindow() const {
+        xcb_connection_t* c = display.connection();
+        const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, display.root()), nullptr));
+        const std::span children(xcb_query_tree_children(tree.get()),
+                                 std::size_t(xcb_query_tree_children_length(tree.get())));
+        const auto top = std::ranges::find_if(children.rbegin(), children.rend(), [&](xcb_window_t window) {
+            const auto attributes =
+                ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+            return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        });
+        return top == children.rend() ? XCB_NONE : *top;
+    }
+
     [[nodiscard]] xcb_window_t focus() const {
         xcb_connection_t* c = display.connection();
         return ownedReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr))->focus;
@@ -210,10 +224,9 @@ protected:
 
 TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     startProgram();
-    const xcb_window_t focusBefore = [&] {
-        lock();
-        return focus();
-    }();
+    lock();
+    const xcb_window_t focusBefore = focus();
+    const xcb_window_t lockerTop = topWindow();
     ASSERT_TRUE(program->waitForOutput("card shown: "));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
         << flawsOf(display.screenshot());
@@ -244,6 +257,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
 
     EXPECT_TRUE(holdsGrabs());
     EXPECT_EQ(focus(), focusBefore);
+    EXPECT_EQ(topWindow(), lockerTop) << "the locker was covered or restacked";
     EXPECT_EQ(redPixels(display.screenshot()), 0U);
 
     // Killed, the program leaves the locker covering the screen and holding its grabs.

@@ -18,6 +18,8 @@ public:
     struct Locker {
         xcb_window_t window = 0;
         Rectangle area;
+        /// A child of the root window, rather than of the overlay window.
+        bool isTopLevel = true;
     };
 
     /// `area` is where the source window is on the screen; the carrier covers the same pixels.

@@ -137,9 +137,16 @@ void Spaces::place() {
         if (entry.carrier && entry.carrier->locker() == locker->window && entry.carrier->area() == entry.area)
             continue;
         entry.carrier.reset();
-        // Out of sight beneath the locker, so that no compositing manager draws it a second time.
-        const std::uint32_t below[] = {locker->window, XCB_STACK_MODE_BELOW};
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+        // Out of sight beneath the locker, so that no compositing manager draws it a second time, and
+        // beneath every other window when the locker is in the overlay, so that it covers none of its
+        // windows.
+        if (locker->isTopLevel) {
+            const std::uint32_t below[] = {locker->window, XCB_STACK_MODE_BELOW};
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+        } else {
+            const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
+            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+        }
         entry.carrier = std::make_unique<Carrier>(*server_, *locker, window, entry.area);
         entry.carrier->compose(entry.opacity, false);
     }
@@ -171,6 +178,7 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
         return {list.rbegin(), list.rend()};
     };
     std::vector<xcb_window_t> order;
+    std::size_t overlayChildren = 0;
     const bool isOverlayHeld =
         pointer && pointer->child && std::ranges::find(children, pointer->child) == children.end();
     if (isOverlayHeld && !server_->hasCompositingManager()) {
@@ -184,11 +192,13 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
                 watchedOverlay_ = overlay->overlay_win;
             }
             order = candidates(overlay->overlay_win);
+            overlayChildren = order.size();
         }
     }
     order.insert(order.end(), children.rbegin(), children.rend());
 
-    for (const xcb_window_t window : order) {
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        const xcb_window_t window = order[index];
         if (entries_.contains(window))
             continue;
         const auto attributes =
@@ -198,7 +208,7 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
             continue;
         const auto area = server_->geometryOf(window);
         if (area && coversScreen(*area, screen))
-            return Carrier::Locker{window, *area};
+            return Carrier::Locker{window, *area, index >= overlayChildren};
     }
     return std::nullopt;
 }
