@@ -57,6 +57,7 @@ int distance(QColor a, QColor b) {
 /// Where the card program says that its controls are, in the card window.
 struct Controls {
     QPoint play;
+    QPoint love;
     QPoint sliderStart;
     int sliderWidth = 0;
 
@@ -64,11 +65,12 @@ struct Controls {
         Controls controls;
         const auto line = output.find("card shown: ");
         if (line == std::string::npos ||
-            std::sscanf(output.c_str() + line, "card shown: play %d %d, slider %d %d %d", &controls.play.rx(),
-                        &controls.play.ry(), &controls.sliderStart.rx(), &controls.sliderStart.ry(),
-                        &controls.sliderWidth) != 5)
+            std::sscanf(output.c_str() + line, "card shown: play %d %d, love %d %d, slider %d %d %d",
+                        &controls.play.rx(), &controls.play.ry(), &controls.love.rx(), &controls.love.ry(),
+                        &controls.sliderStart.rx(), &controls.sliderStart.ry(), &controls.sliderWidth) != 7)
             throw std::runtime_error("the card program did not say where its controls are");
         controls.play += cardWindow.topLeft();
+        controls.love += cardWindow.topLeft();
         controls.sliderStart += cardWindow.topLeft();
         return controls;
     }
@@ -235,10 +237,10 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     for (int frame = 0; frame < 40; ++frame)
         ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
 
-    // A click on a button acts once; a drag of the slider sets the volume as it goes, and ends once.
+    // A drag of the slider sets the volume as it goes, and ends once; a click on a button acts once.
+    // xsecurelock answers the first press with its password prompt, centred on the screen above the
+    // lower half of the card: the love button at the top stays within reach.
     const Controls controls = Controls::of(program->output());
-    display.click(controls.play);
-    ASSERT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
     display.movePointer(controls.slider(0.3));
     display.pressButton();
     ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 30); })) << program->output();
@@ -246,12 +248,18 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 70); })) << program->output();
     display.releaseButton();
     ASSERT_TRUE(waitUntil([&] { return count("endVolume\n") == 1; }));
+    display.click(controls.love);
+    ASSERT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
+    if (std::string_view(GetParam().locker) == "i3lock") {
+        display.click(controls.play);
+        ASSERT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
+    }
 
     // The pointer's position is asked for when a raw event arrives: it has to stay until then.
     display.click(lockerSample);
     if (canObserveIdleness)
         EXPECT_TRUE(becomesIdle(program->pid()));
-    EXPECT_EQ(count("playPause\n"), 1U);
+    EXPECT_EQ(count("toggleLove\n"), 1U);
     EXPECT_EQ(count("endVolume\n"), 1U);
     EXPECT_TRUE(isNearly(lastVolume(), 70)) << "nothing beside the card";
 
@@ -290,8 +298,8 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     ASSERT_TRUE(waitUntil([&] { return count("card shown: ") == 2; }));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
         << flawsOf(display.screenshot());
-    display.click(Controls::of(program->output()).play);
-    EXPECT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
+    display.click(Controls::of(program->output()).love);
+    EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,

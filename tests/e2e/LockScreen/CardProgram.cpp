@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         };
         const QRect slider(content->volumeSlider().mapTo(card.get(), QPoint()),
                            content->volumeSlider().size());
-        std::printf("card shown: play %s, slider %d %d %d\n", centre(content->playPauseButton()).c_str(),
+        std::printf("card shown: play %s, love %s, slider %d %d %d\n",
+                    centre(content->playPauseButton()).c_str(), centre(content->loveButton()).c_str(),
                     slider.x(), slider.center().y(), slider.width());
     };
     auto close = [&] {
