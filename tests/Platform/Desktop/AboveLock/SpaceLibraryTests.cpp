@@ -127,6 +127,34 @@ TEST(SpaceLibrary, RaisesItsWindowsWithoutALockerAndCarriesThemInsideOne) {
     EXPECT_TRUE(waitUntil([&] { return childrenOf(display, locker).empty(); }));
 }
 
+/// Names the window manager on the root window, as one that follows the desktop conventions does.
+void announceWindowManager(const VirtualDisplay& display, std::string_view name) {
+    xcb_connection_t* c = display.connection();
+    auto atom = [&](std::string_view text) {
+        return ownedReply(xcb_intern_atom_reply(
+                              c, xcb_intern_atom(c, 0, std::uint16_t(text.size()), text.data()), nullptr))
+            ->atom;
+    };
+    const xcb_window_t manager = makeWindow(display, {0, 0, 1, 1});
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, display.root(), atom("_NET_SUPPORTING_WM_CHECK"),
+                        XCB_ATOM_WINDOW, 32, 1, &manager);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, manager, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                        std::uint32_t(name.size()), name.data());
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+TEST(SpaceLibrary, UnderGnomesShellThereIsNoConnection) {
+    const VirtualDisplay display;
+    announceWindowManager(display, "GNOME Shell");
+    EXPECT_EQ(Library().mainConnectionID(), 0);
+}
+
+TEST(SpaceLibrary, UnderAnotherWindowManagerThereIsOne) {
+    const VirtualDisplay display;
+    announceWindowManager(display, "Xfwm4");
+    EXPECT_EQ(Library().mainConnectionID(), 1);
+}
+
 TEST(SpaceLibrary, WithoutADisplayThereIsNoConnection) {
     ::unsetenv("DISPLAY");
     EXPECT_EQ(Library().mainConnectionID(), 0);
