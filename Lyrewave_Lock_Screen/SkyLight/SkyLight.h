@@ -30,7 +30,11 @@ public:
     bool load();
     /// Whether the space exists, created, raised to level 400 and shown on the first success.
     bool ensureSpace();
-    /// Moves the window into the space, or logs why it cannot.
+    /// Moves the window into the space, or logs why it cannot. Call it once the window is shown. The space
+    /// holds the native window: one that Qt makes anew (as changing a widget's window flags does) has to
+    /// be put again. A window that takes no input (`Qt::WindowTransparentForInput` on the window itself)
+    /// gets no clicks above the lock, nor does one whose opacity is 0; the others get each press, drag
+    /// and release once, although the locker holds the pointer.
     void put(const QWindow& window);
     void put(std::int64_t windowNumber, bool isVisible, std::uint64_t occlusion);
 
