@@ -1,8 +1,11 @@
 #include "AddOnKit/Card/Marquee.h"
 
-#include <QChar>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace lyrewave::Marquee {
 
@@ -24,14 +27,14 @@ std::optional<TextDirection> layoutDirection(std::u16string_view text) {
                (scalar >= 0xFE70 && scalar <= 0xFEFF) || (scalar >= 0x10800 && scalar <= 0x10FFF) ||
                (scalar >= 0x1E800 && scalar <= 0x1EFFF);
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t scalar = text[i];
-        if (QChar::isHighSurrogate(scalar) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
-            scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (QChar::isLetter(scalar))
-            return rightToLeft(scalar) ? TextDirection::rightToLeft : TextDirection::leftToRight;
+    // The card's texts are short; a longer one is judged by its beginning.
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    for (std::int32_t i = 0; i < length;) {
+        UChar32 scalar = 0;
+        U16_NEXT(text.data(), i, length, scalar);
+        if (u_isUAlphabetic(scalar))
+            return rightToLeft(static_cast<char32_t>(scalar)) ? TextDirection::rightToLeft
+                                                              : TextDirection::leftToRight;
     }
     return std::nullopt;
 }
