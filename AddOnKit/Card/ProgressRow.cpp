@@ -86,11 +86,25 @@ void ProgressRow::schedule() {
         tick_.stop();
         return;
     }
-    double wait = untilNextSecond(elapsed, false);
-    if (duration)
-        wait = std::min(wait, untilNextSecond(*duration - elapsed, true));
+    const double wait = frameInterval(elapsed, duration, barRect().width() * devicePixelRatioF());
     // A little late rather than early, so that the second has surely changed when it draws.
-    tick_.start(static_cast<int>(std::ceil(std::max(wait, shortestTick) * 1000)) + 2);
+    tick_.start(static_cast<int>(std::ceil(wait * 1000)) + 2);
+}
+
+double ProgressRow::frameInterval(double elapsed, std::optional<double> duration, double barPixels) {
+    double wait = untilNextSecond(elapsed, false);
+    if (duration) {
+        wait = std::min(wait, untilNextSecond(*duration - elapsed, true));
+        if (barPixels >= 1)
+            wait = std::min(wait, *duration / barPixels);
+    }
+    return std::max(wait, shortestTick);
+}
+
+QRectF ProgressRow::barRect() const {
+    const double inset = PlayerLayout::timeLabelWidth + PlayerLayout::progressRowSpacing;
+    return {inset, (height() - PlayerLayout::progressHeight) / 2, width() - 2 * inset,
+            PlayerLayout::progressHeight};
 }
 
 void ProgressRow::paintEvent(QPaintEvent*) {
@@ -102,7 +116,6 @@ void ProgressRow::paintEvent(QPaintEvent*) {
     const double fraction = duration && *duration > 0 ? std::min(1.0, elapsed / *duration) : 0;
 
     const double labelWidth = PlayerLayout::timeLabelWidth;
-    const double spacing = PlayerLayout::progressRowSpacing;
     const QColor textColor = QColor::fromRgbF(1, 1, 1, 0.55F);
     const auto drawTime = [&](const QString& text, const QRectF& frame, Qt::Alignment alignment) {
         QFont font = Fonts::interface(PlayerLayout::smallFontSize, QFont::Medium);
@@ -121,9 +134,7 @@ void ProgressRow::paintEvent(QPaintEvent*) {
     drawTime(qt(TimeFormatting::remaining(duration, elapsed)),
              QRectF(width() - labelWidth, 0, labelWidth, height()), Qt::AlignLeft);
 
-    const double barWidth = width() - 2 * (labelWidth + spacing);
-    const QRectF bar(labelWidth + spacing, (height() - PlayerLayout::progressHeight) / 2, barWidth,
-                     PlayerLayout::progressHeight);
+    const QRectF bar = barRect();
     painter.setClipPath(continuousRoundedRect(bar, bar.height() / 2));
     painter.fillRect(bar, QColor::fromRgbF(1, 1, 1, 0.25F));
     QRectF fill = bar;

@@ -10,8 +10,9 @@
 namespace lyrewave {
 
 /// Elapsed time, bar and remaining time, always laid out left to right. While the track plays on a shown
-/// card it redraws itself, and only itself, when a shown second changes; otherwise it draws only when the
-/// model changes what it shows (a pause, a seek, a new duration).
+/// card it redraws itself, and only itself, when a shown second changes or the fill has grown by a device
+/// pixel, at most ten times a second; otherwise it draws only when the model changes what it shows (a
+/// pause, a seek, a new duration).
 class ProgressRow : public QWidget {
 public:
     explicit ProgressRow(const PlayerModel& model, QWidget* parent = nullptr);
@@ -21,6 +22,10 @@ public:
 
     /// Redraws now and plans the next redraw.
     void refresh();
+
+    /// Seconds from `elapsed` until the row shows something else on a bar `barPixels` device pixels wide.
+    [[nodiscard]] static double frameInterval(double elapsed, std::optional<double> duration,
+                                              double barPixels);
 
     [[nodiscard]] bool isTicking() const { return tick_.isActive(); }
     /// The two time texts as the row shows them.
@@ -34,6 +39,7 @@ protected:
 private:
     [[nodiscard]] Date date() const;
     [[nodiscard]] bool runs() const;
+    [[nodiscard]] QRectF barRect() const;
     void schedule();
 
     const PlayerModel& model_;
