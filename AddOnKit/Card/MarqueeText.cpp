@@ -76,7 +76,19 @@ void MarqueeText::setField(const QRectF& field) {
 }
 
 void MarqueeText::setReduceMotion(bool reduceMotion) {
-    if (std::exchange(reduceMotion_, reduceMotion) == reduceMotion)
+    const bool wasReduced = reducesMotion();
+    reduceMotion_ = reduceMotion;
+    motionChanged(wasReduced);
+}
+
+void MarqueeText::setReduceMotionOverride(std::optional<bool> reduceMotion) {
+    const bool wasReduced = reducesMotion();
+    reduceMotionOverride_ = reduceMotion;
+    motionChanged(wasReduced);
+}
+
+void MarqueeText::motionChanged(bool wasReduced) {
+    if (reducesMotion() == wasReduced)
         return;
     renderText();
     restartCycle();
@@ -89,7 +101,7 @@ void MarqueeText::setFrozenTime(std::optional<double> seconds) {
 }
 
 bool MarqueeText::isScrolling() const {
-    return Marquee::shouldScroll(reduceMotion_, textWidth_, fieldWidth());
+    return Marquee::shouldScroll(reducesMotion(), textWidth_, fieldWidth());
 }
 
 Qt::LayoutDirection MarqueeText::direction() const {

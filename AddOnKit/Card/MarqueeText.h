@@ -32,7 +32,10 @@ public:
     [[nodiscard]] double fieldWidth() const { return width() - 2 * Marquee::edgeFade; }
     [[nodiscard]] double textWidth() const { return textWidth_; }
 
+    /// The desktop's setting.
     void setReduceMotion(bool reduceMotion);
+    /// When present, stands in for the desktop's setting.
+    void setReduceMotionOverride(std::optional<bool> reduceMotion);
     /// Shows the line as it stands at this point of its cycle, and stands still.
     void setFrozenTime(std::optional<double> seconds);
 
@@ -56,6 +59,8 @@ private:
     void renderText();
     void restartCycle();
     void scheduleFrame();
+    [[nodiscard]] bool reducesMotion() const { return reduceMotionOverride_.value_or(reduceMotion_); }
+    void motionChanged(bool wasReduced);
     [[nodiscard]] double elapsed() const;
     [[nodiscard]] Qt::LayoutDirection direction() const;
     void paintLine(QPainter& painter, double opacity);
@@ -65,6 +70,7 @@ private:
     QString text_;
     double textWidth_ = 0;
     bool reduceMotion_ = false;
+    std::optional<bool> reduceMotionOverride_;
     std::optional<double> frozenTime_;
     bool wasScrolling_ = false;
 

@@ -117,6 +117,11 @@ void PlayerView::setMarqueeFrozenTime(std::optional<double> seconds) {
     artist_->setFrozenTime(seconds);
 }
 
+void PlayerView::setMarqueeReduceMotion(std::optional<bool> reduceMotion) {
+    title_->setReduceMotionOverride(reduceMotion);
+    artist_->setReduceMotionOverride(reduceMotion);
+}
+
 bool PlayerView::isAnimating() const {
     return heartTween_.isRunning() || artworkTween_.isRunning() || title_->isAnimating() ||
            artist_->isAnimating() || love_->isAnimating() || playPause_->isAnimating() ||
@@ -145,6 +150,7 @@ void PlayerView::sync() {
 
     if (model_.artworkID().get() != shownArtworkID_) {
         shownArtworkID_ = model_.artworkID().get();
+        shownArtwork_ = model_.artwork().get();
         previousArtwork_ = std::exchange(artwork_, artworkPixmap());
         if (animated) {
             artworkFade_ = 0;
@@ -155,11 +161,13 @@ void PlayerView::sync() {
         } else {
             artworkFade_ = 1;
         }
-    } else {
+        update(artworkRect().toAlignedRect());
+    } else if (model_.artwork().get() != shownArtwork_) {
         // A new picture under the same identity shows without a fade.
+        shownArtwork_ = model_.artwork().get();
         artwork_ = artworkPixmap();
+        update(artworkRect().toAlignedRect());
     }
-    update(artworkRect().toAlignedRect());
 
     const bool heart = model_.showsHeart().get();
     if (heart != shownHeart_ || !animated) {

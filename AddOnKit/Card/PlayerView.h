@@ -28,6 +28,8 @@ public:
     /// cycle: for pictures of the card that must not move.
     void setFrozenDate(std::optional<Date> date);
     void setMarqueeFrozenTime(std::optional<double> seconds);
+    /// When present, stands in for the desktop's reduced-motion setting in the marquees.
+    void setMarqueeReduceMotion(std::optional<bool> reduceMotion);
 
     /// Takes the model's changes now instead of on the next turn.
     void sync();
@@ -78,6 +80,7 @@ private:
     bool hasSynced_ = false;
     std::string shownTrackID_;
     std::int64_t shownArtworkID_ = -1;
+    std::optional<DecodedImage> shownArtwork_;
     bool shownLoved_ = false;
     bool shownHeart_ = false;
 

@@ -123,7 +123,7 @@ void VolumeSlider::paintEvent(QPaintEvent*) {
         PlayerLayout::volumeTrackHeight +
         (PlayerLayout::volumeTrackActiveHeight - PlayerLayout::volumeTrackHeight) * thickness_;
     const QRectF track(0, (this->height() - height) / 2, width(), height);
-    const QPainterPath capsule = continuousRoundedRect(track, height / 2 / 1.528);
+    const QPainterPath capsule = continuousRoundedRect(track, height / 2);
     painter.setClipPath(capsule);
     painter.fillRect(track, QColor::fromRgbF(1, 1, 1, 0.25F));
     const double fraction = std::clamp(model_.volume().get(), 0, 100) / 100.0;

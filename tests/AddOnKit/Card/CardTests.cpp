@@ -49,6 +49,9 @@ TEST(Marquee, TakesTheDirectionOfTheFirstLetter) {
         {u"123", std::nullopt},
         {u"", std::nullopt},
         {u"\U0001F3B5 \U00010900", TextDirection::rightToLeft},
+        // Alphabetic, though no letters: a Roman numeral, a combining mark.
+        {u"\u2163 \u05D0", TextDirection::leftToRight},
+        {u"\u0345\u05D0", TextDirection::leftToRight},
     };
     for (const auto& [text, direction] : cases)
         EXPECT_EQ(Marquee::layoutDirection(text), direction)
@@ -285,6 +288,26 @@ TEST_F(CardFixture, ASeekWhilePausedRedrawsTheProgressRow) {
     EXPECT_EQ(row.texts().first, QStringLiteral("2:30"));
 }
 
+TEST(ProgressRow, WaitsForTheNextVisibleChangeButNoLessThanATenthOfASecond) {
+    struct Case {
+        double elapsed;
+        std::optional<double> duration;
+        double barPixels;
+        double wait;
+    };
+    const Case cases[] = {
+        {30, 180, 264, 180.0 / 264}, // the fill grows by a pixel before a second passes
+        {30, 180, 528, 180.0 / 528}, // twice as many pixels at scale 2
+        {5, 10, 264, 0.1},           // a short track moves the fill more often than it may draw
+        {30, 3600, 264, 1},          // a long one changes its seconds first
+        {30, 200.75, 264, 0.75},     // the remaining time turns before the elapsed time
+        {30.25, std::nullopt, 0, 0.75},
+    };
+    for (const auto& [elapsed, duration, pixels, wait] : cases)
+        EXPECT_NEAR(ProgressRow::frameInterval(elapsed, duration, pixels), wait, 1e-9)
+            << elapsed << " of " << duration.value_or(-1) << " on " << pixels;
+}
+
 TEST_F(CardFixture, APausedCardPlansNoFrameAndAPlayingOneOnlyItsClock) {
     view->sync();
     ASSERT_TRUE(waitUntil([&] { return !view->isAnimating() && !card->isAnimating(); }));
@@ -322,6 +345,15 @@ TEST_F(CardFixture, ReducedMotionStopsTheMarquee) {
     view->titleText().setReduceMotion(true);
     EXPECT_FALSE(view->titleText().isScrolling());
     EXPECT_TRUE(waitUntil([&] { return !view->titleText().isAnimating(); })) << "only the cross-fade ran";
+
+    // A host's override stands in for the desktop's setting, through its changes, until it is lifted.
+    view->setMarqueeReduceMotion(false);
+    EXPECT_TRUE(view->titleText().isScrolling());
+    view->setMarqueeReduceMotion(true);
+    view->titleText().setReduceMotion(false);
+    EXPECT_FALSE(view->titleText().isScrolling());
+    view->setMarqueeReduceMotion(std::nullopt);
+    EXPECT_TRUE(view->titleText().isScrolling());
 }
 
 TEST_F(CardFixture, BadStatesLeaveTheLayoutAlone) {
