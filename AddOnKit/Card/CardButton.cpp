@@ -88,22 +88,35 @@ void CardButton::drawSymbol(QPainter& painter, const QString& name, double scale
     painter.restore();
 }
 
+void PressHighlightStyle::makeBody(QPainter& painter, const Configuration& configuration) const {
+    const double pressed = configuration.pressed;
+    painter.save();
+    painter.scale(1 - 0.1 * pressed, 1 - 0.1 * pressed);
+    painter.setOpacity(painter.opacity() * (1 - 0.25 * pressed));
+    if (pressed > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, static_cast<float>(0.16 * pressed)));
+        painter.drawEllipse(QPointF(0, 0), circle / 2, circle / 2);
+    }
+    if (configuration.label)
+        configuration.label(painter);
+    painter.restore();
+}
+
 void CardButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.scale(1 - 0.1 * pressed_, 1 - 0.1 * pressed_);
-    painter.setOpacity(presence_ * (1 - 0.25 * pressed_));
-    if (pressed_ > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, static_cast<float>(0.16 * pressed_)));
-        painter.drawEllipse(QPointF(0, 0), style_.circle / 2, style_.circle / 2);
-    }
-    painter.setOpacity(painter.opacity() * look_.opacity);
-    if (replaced_ < 1)
-        drawSymbol(painter, previous_, bounced_ * (1 - 0.4 * replaced_), 1 - replaced_);
-    drawSymbol(painter, name_, bounced_ * (replaced_ < 1 ? 0.6 + 0.4 * replaced_ : 1), replaced_);
+    painter.setOpacity(presence_);
+    style_.makeBody(painter,
+                    {.pressed = pressed_, .label = [this](QPainter& label) {
+                         label.setOpacity(label.opacity() * look_.opacity);
+                         if (replaced_ < 1)
+                             drawSymbol(label, previous_, bounced_ * (1 - 0.4 * replaced_), 1 - replaced_);
+                         drawSymbol(label, name_, bounced_ * (replaced_ < 1 ? 0.6 + 0.4 * replaced_ : 1),
+                                    replaced_);
+                     }});
 }
 
 } // namespace lyrewave

@@ -4,16 +4,30 @@
 #include "Platform/UI/Tween.h"
 
 #include <QAbstractButton>
+#include <QPainter>
+
+#include <functional>
 
 namespace lyrewave {
 
 /// The press feedback and hit area of a card button.
 struct PressHighlightStyle {
+    struct Configuration {
+        /// 0 released, 1 pressed, and between while the change eases in or out.
+        double pressed = 0;
+        /// Draws the label centred on the origin.
+        std::function<void(QPainter&)> label;
+    };
+
     /// The hit area: a press anywhere in it presses the button.
     double width = 0;
     double height = 0;
     /// The diameter of the highlight circle behind the symbol.
     double circle = 0;
+
+    /// Draws the button about the origin: while pressed, a circle of white at 16 % behind the label, and
+    /// both shrunk to 90 % and dimmed to 75 %.
+    void makeBody(QPainter& painter, const Configuration& configuration) const;
 };
 
 /// A card button: a symbol centred in its hit area that, while pressed, shrinks to 90 %, dims to 75 %
