@@ -17,7 +17,7 @@ class ProgressRow : public QWidget {
 public:
     explicit ProgressRow(const PlayerModel& model, QWidget* parent = nullptr);
 
-    /// Draws the row at this date and stands still; nothing returns it to the running clock.
+    /// Draws the row at this date and stands still; without a date it follows the clock again.
     void setFrozenDate(std::optional<Date> date);
 
     /// Redraws now and plans the next redraw.

@@ -322,6 +322,15 @@ TEST_F(CardFixture, APausedCardPlansNoFrameAndAPlayingOneOnlyItsClock) {
     EXPECT_FALSE(view->progressRow().isTicking()) << "a hidden card has no clock";
 }
 
+TEST_F(CardFixture, AFrozenDateHoldsAPlayingRowAtThatDateUntilItIsLifted) {
+    (void)model.apply(state(XPCPlayerState::playing));
+    view->setFrozenDate(now + 95);
+    EXPECT_FALSE(view->progressRow().isTicking());
+    EXPECT_EQ(view->progressRow().texts(), std::pair(QStringLiteral("2:05"), QStringLiteral("\u22121:15")));
+    view->setFrozenDate(std::nullopt);
+    EXPECT_TRUE(view->progressRow().isTicking());
+}
+
 TEST_F(CardFixture, AHiddenCardsMarqueeStandsStill) {
     XPCTrack longTitle{.title = std::string(150, 'W'), .artist = "Band", .duration = 200.0};
     LyrewavePlayerState state = this->state(XPCPlayerState::playing);
