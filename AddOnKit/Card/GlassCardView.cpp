@@ -187,14 +187,16 @@ void GlassCardView::exit() {
         return;
     isShown_ = false;
     log.info("exit: window %ld", windowNumber());
-    endAnimations();
     if (!isVisible()) {
+        endAnimations();
         setStage(1, 1);
         stage_->hide();
         return;
     }
+    // An entrance's spring still under way runs to its end, so that the card does not fade out frozen
+    // part-way through its growth.
     const double from = opacity_;
-    spring_.stop();
+    fade_.stop();
     fade_.start(
         toSeconds(PresentationTiming::fadeOutDuration), Curves::standard(),
         [this, from](double value) { setStage(springProgress_, from * (1 - value)); },

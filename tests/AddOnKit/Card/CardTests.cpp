@@ -435,6 +435,16 @@ TEST_F(CardFixture, AnEntranceDuringAnExitLeavesTheCardShown) {
     EXPECT_TRUE(card->isStageVisible());
 }
 
+TEST_F(CardFixture, AnExitInMidEntranceFadesWithoutStoppingTheSpring) {
+    card->exit();
+    ASSERT_TRUE(waitUntil([&] { return !card->isAnimating(); }));
+    card->entrance();
+    card->exit();
+    EXPECT_TRUE(card->isSpringing());
+    EXPECT_TRUE(waitUntil([&] { return !card->isAnimating(); }));
+    EXPECT_FALSE(card->isStageVisible());
+}
+
 TEST_F(CardFixture, AnExitOfAHiddenCardDoesNothing) {
     card->exit();
     ASSERT_TRUE(waitUntil([&] { return !card->isAnimating(); }));
