@@ -1,0 +1,41 @@
+#include "CostTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace lyrewave::bench {
+
+void CostTable::add(Row row) {
+    std::printf("  %s: %s%s%s\n", row.situation.c_str(), row.ours.c_str(), row.bare.empty() ? "" : ", bare ",
+                row.bare.c_str());
+    std::fflush(stdout);
+    rows_.push_back(std::move(row));
+}
+
+void CostTable::print() const {
+    using Cells = std::array<std::string, 5>;
+    std::vector<Cells> lines{{"Situation", "Lyrewave", "Bare Qt", "Goal", "Met"}};
+    for (const Row& row : rows_)
+        lines.push_back(
+            {row.situation, row.ours, row.bare, row.goal, row.met ? (*row.met ? "yes" : "**no**") : "?"});
+    std::array<std::size_t, 5> widths{};
+    for (const Cells& line : lines)
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            widths[column] = std::max(widths[column], line[column].size());
+    const auto printLine = [&](const Cells& line) {
+        for (std::size_t column = 0; column < widths.size(); ++column)
+            std::printf("| %-*s ", static_cast<int>(widths[column]), line[column].c_str());
+        std::printf("|\n");
+    };
+    std::printf("\n");
+    printLine(lines.front());
+    Cells rule;
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        rule[column] = std::string(widths[column], '-');
+    printLine(rule);
+    for (std::size_t line = 1; line < lines.size(); ++line)
+        printLine(lines[line]);
+}
+
+} // namespace lyrewave::bench

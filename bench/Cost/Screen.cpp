@@ -1,0 +1,38 @@
+#include "Screen.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lyrewave::bench {
+
+CardPixels::CardPixels(const test::VirtualDisplay& display, QColor desktop)
+    : display_(display),
+      desktop_(desktop.rgb()),
+      frame_(QPoint((display.bounds().width() - 400) / 2,
+                    static_cast<int>(std::lround(display.bounds().height() * 0.3))),
+             QSize(400, 222)) {}
+
+bool CardPixels::anyShown() const {
+    const QImage image = display_.screenshot(frame_);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [this](QRgb pixel) { return pixel != desktop_; }))
+            return true;
+    }
+    return false;
+}
+
+bool CardPixels::drawn() const {
+    const QImage row = display_.screenshot(QRect(at({80, 132}), QSize(240, 40)));
+    int bright = 0;
+    for (int y = 0; y < row.height(); ++y)
+        for (int x = 0; x < row.width(); ++x) {
+            const QColor colour = row.pixelColor(x, y);
+            bright += std::min({colour.red(), colour.green(), colour.blue()}) > 200 ? 1 : 0;
+        }
+    return bright > 60;
+}
+
+} // namespace lyrewave::bench

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "tests/support/Display/VirtualDisplay.h"
+
+#include <QColor>
+#include <QRect>
+
+namespace lyrewave::bench {
+
+/// The card of the display's one screen, as it shows in pixels read back from the X server.
+class CardPixels {
+public:
+    CardPixels(const test::VirtualDisplay& display, QColor desktop);
+
+    /// Any pixel of the card's frame that is not the desktop's.
+    [[nodiscard]] bool anyShown() const;
+    /// Its white transport symbols, which only a card that is drawn in full has.
+    [[nodiscard]] bool drawn() const;
+
+    /// A point of the card, in its own points from its top left.
+    [[nodiscard]] QPoint at(QPoint inCard) const { return frame_.topLeft() + inCard; }
+
+    static constexpr QPoint playPause{200, 151};
+
+private:
+    const test::VirtualDisplay& display_;
+    QRgb desktop_;
+    /// Where the card is laid out: centred, with its top at three tenths of the screen's height.
+    QRect frame_;
+};
+
+} // namespace lyrewave::bench
