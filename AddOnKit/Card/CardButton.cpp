@@ -69,8 +69,8 @@ bool CardButton::isAnimating() const {
 }
 
 void CardButton::setPresence(double presence) {
-    presence_ = presence;
-    update();
+    if (std::exchange(presence_, presence) != presence)
+        update();
 }
 
 void CardButton::drawSymbol(QPainter& painter, const QString& name, double scale, double opacity) const {

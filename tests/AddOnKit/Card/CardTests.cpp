@@ -308,6 +308,26 @@ TEST(ProgressRow, WaitsForTheNextVisibleChangeButNoLessThanATenthOfASecond) {
             << elapsed << " of " << duration.value_or(-1) << " on " << pixels;
 }
 
+TEST_F(CardFixture, AChangeRepaintsOnlyWhatShowsIt) {
+    struct PaintedAreas : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } areas;
+    ASSERT_TRUE(waitUntil([&] { return !view->isAnimating() && !card->isAnimating(); }));
+    view->installEventFilter(&areas);
+    (void)model.apply(state(XPCPlayerState::playing));
+    model.toggleLove();
+    view->sync();
+    ASSERT_TRUE(waitUntil([&] { return !view->isAnimating(); }));
+    EXPECT_FALSE(areas.painted.isEmpty());
+    EXPECT_FALSE(areas.painted.intersects(view->artworkRect().toAlignedRect())) << "the artwork is unchanged";
+    EXPECT_FALSE(areas.painted.intersects(view->titleText().geometry())) << "so are the texts";
+}
+
 TEST_F(CardFixture, APausedCardPlansNoFrameAndAPlayingOneOnlyItsClock) {
     view->sync();
     ASSERT_TRUE(waitUntil([&] { return !view->isAnimating() && !card->isAnimating(); }));
