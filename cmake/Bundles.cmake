@@ -1,19 +1,21 @@
 # lyrewave_bundle(<target> NAME <folder name> EXECUTABLE <program target> IDENTIFIER <bundle identifier>
 #                 [VERSION <version>] [DIRECTORY <folder>] [ICON <file>] [HELPERS <program targets>...]
-#                 [RESOURCES <files or folders>...] [EMBED <bundle target> <folder below Contents>]...)
+#                 [RESOURCES <files or folders>...] [FRAMEWORKS <shared library targets>...]
+#                 [EMBED <bundle target> <folder below Contents>]...)
 #
 # Makes a bundle folder, by default in build/<preset>/bundles/:
 #
 #   <NAME>/Contents/Info.plist             CFBundleIdentifier, CFBundleExecutable, CFBundleName, versions
 #   <NAME>/Contents/bin/<executable>       the program, and any helper programs beside it
 #   <NAME>/Contents/Resources/             the resources, and the icon as icon.png
+#   <NAME>/Contents/Frameworks/            the shared libraries that the program loads by name
 #
 # The bundle is made anew whenever a part changes. EMBED copies another bundle into the folder given, as
 # soon as a target of that name exists anywhere in the project: it may be defined later, or not yet at
 # all, and the bundle is then made without it. The target's property BUNDLE_DIRECTORY is the folder.
 function(lyrewave_bundle target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;EXECUTABLE;IDENTIFIER;VERSION;DIRECTORY;ICON"
-                          "HELPERS;RESOURCES;EMBED")
+                          "HELPERS;RESOURCES;FRAMEWORKS;EMBED")
     if(NOT arg_VERSION)
         set(arg_VERSION "${PROJECT_VERSION}")
     endif()
@@ -55,6 +57,15 @@ function(lyrewave_bundle target)
     if(resources)
         set(resource_commands COMMAND cp -a ${resources} "${bundle}/Contents/Resources/")
     endif()
+    set(framework_commands "")
+    set(framework_files "")
+    foreach(framework IN LISTS arg_FRAMEWORKS)
+        list(APPEND framework_files "$<TARGET_FILE:${framework}>")
+    endforeach()
+    if(framework_files)
+        set(framework_commands COMMAND mkdir -p "${bundle}/Contents/Frameworks"
+                               COMMAND cp ${framework_files} "${bundle}/Contents/Frameworks/")
+    endif()
     set(icon_commands "")
     if(arg_ICON)
         cmake_path(ABSOLUTE_PATH arg_ICON BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -64,14 +75,16 @@ function(lyrewave_bundle target)
     # Only the bundle's own parts are replaced, so that an embedded bundle stays until it is replaced too.
     set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}/parts.stamp")
     add_custom_command(OUTPUT "${stamp}"
-        COMMAND rm -rf "${bundle}/Contents/bin" "${bundle}/Contents/Resources" "${bundle}/Contents/Info.plist"
+        COMMAND rm -rf "${bundle}/Contents/bin" "${bundle}/Contents/Resources" "${bundle}/Contents/Frameworks"
+                "${bundle}/Contents/Info.plist"
         COMMAND mkdir -p "${bundle}/Contents/bin" "${bundle}/Contents/Resources"
         COMMAND cp "${plist}" "${bundle}/Contents/Info.plist"
         COMMAND cp ${programs} "${bundle}/Contents/bin/"
         ${resource_commands}
+        ${framework_commands}
         ${icon_commands}
         COMMAND touch "${stamp}"
-        DEPENDS "${plist}" ${arg_EXECUTABLE} ${arg_HELPERS} ${resources} ${arg_ICON}
+        DEPENDS "${plist}" ${arg_EXECUTABLE} ${arg_HELPERS} ${arg_FRAMEWORKS} ${resources} ${arg_ICON}
         COMMAND_EXPAND_LISTS VERBATIM
         COMMENT "Making the bundle ${arg_NAME}")
     add_custom_target(${target}.parts DEPENDS "${stamp}")
