@@ -1,0 +1,89 @@
+// The lock-screen add-on: a resident program without a window of its own that shows the main app's player
+// on a card above the lock screen.
+
+#include "AddOnApp.h"
+#include "AddOnKit/Log/AddOnLog.h"
+#include "AddOnKit/Removal/AddOnFiles.h"
+#include "DisplayConnection.h"
+#include "Lyrewave_Lock_Screen/Launch/AddOnLaunch.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Desktop/Bus/RunningPrograms.h"
+#include "Platform/Desktop/MainLoop/MainLoop.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace lyrewave;
+
+/// The card's texts and their translations, looked for in the main bundle's resources, then in its own
+/// folder; the first that opens is kept for the process.
+const Bundle& cardTextsBundle() {
+    static const std::optional<Bundle> bundle = [] {
+        const Bundle& main = Bundle::main();
+        for (const Path& folder : {main.resourcesFolder(), main.path()})
+            if (auto found = Bundle::at(folder / "AddOnKit_AddOnKit.bundle"))
+                return found;
+        return std::optional<Bundle>();
+    }();
+    if (!bundle) {
+        std::fputs("unable to find bundle named AddOnKit_AddOnKit\n", stderr);
+        std::abort();
+    }
+    return *bundle;
+}
+
+bool isUninstall(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index)
+        if (std::string_view(argv[index]) == "--uninstall")
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    AddOnApp::installSIGTERMHandler();
+
+    // Without a window system the add-on can still remove itself; it cannot show a card.
+    const bool hasDisplay = DisplayConnection::isAvailable();
+    if (!hasDisplay && !isUninstall(argc, argv)) {
+        constexpr std::string_view line = "launch: no display to connect to; the card cannot be shown";
+        AddOnLog::logger("app").error("%{public}s", line);
+        std::fprintf(stderr, "Lyrewave Lock Screen: %.*s\n", int(line.size()), line.data());
+        return EXIT_FAILURE;
+    }
+    const std::unique_ptr<QCoreApplication> application =
+        hasDisplay ? std::make_unique<QApplication>(argc, argv)
+                   : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName("Lyrewave Lock Screen");
+    if (hasDisplay) {
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(
+            AddOnFiles::bundleIdentifier.data(), qsizetype(AddOnFiles::bundleIdentifier.size())));
+        // An accessory: no window of its own, and closing a card window never ends it.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    const Subscription mainExecutor = attachMainExecutorToQt();
+
+    QTranslator translator;
+    if (hasDisplay && translator.load(QLocale(), "card", "_",
+                                      QString::fromStdString(cardTextsBundle().resourcesFolder().string())))
+        QCoreApplication::installTranslator(&translator);
+
+    AddOnApp delegate;
+    const Subscription publication =
+        RunningPrograms::publish(std::string(AddOnFiles::bundleIdentifier), [] { AddOnLaunch::terminate(); });
+    QObject::connect(application.get(), &QCoreApplication::aboutToQuit,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    QTimer::singleShot(0, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    QCoreApplication::exec();
+    return EXIT_SUCCESS;
+}
