@@ -1,0 +1,93 @@
+// lyrewave-sample-host: a stand-in for the main app, which is not part of this project. It plays invented
+// tracks for the lock-screen add-on to show, and records what the add-on asks of it.
+//
+// Options: --paused, --no-music, --disabled, --request-removal, --hang, --track <index>.
+
+#include "Catalogue.h"
+#include "Platform/Desktop/MainLoop/MainLoop.h"
+#include "Platform/Signals/SignalSource.h"
+#include "SampleHost.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace lyrewave;
+
+std::optional<sample::HostOptions> parse(int argc, char** argv) {
+    sample::HostOptions options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument == "--paused")
+            options.startsPaused = true;
+        else if (argument == "--no-music")
+            options.hasMusic = false;
+        else if (argument == "--disabled")
+            options.isEnabled = false;
+        else if (argument == "--request-removal")
+            options.requestsRemoval = true;
+        else if (argument == "--hang")
+            options.hangs = true;
+        else if (argument == "--track" && index + 1 < argc)
+            options.firstTrack = std::strtoul(argv[++index], nullptr, 10);
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Both end the host as its user would quit it: the helpers hear that the main app goes.
+    auto quitOnSignal = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    };
+    const SignalSource terminate(SIGTERM, quitOnSignal);
+    const SignalSource interrupt(SIGINT, quitOnSignal);
+
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::fputs("usage: lyrewave-sample-host [--paused] [--no-music] [--disabled] [--request-removal] "
+                   "[--hang] [--track <index>]\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    // Artwork is drawn without a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const Subscription mainExecutor = attachMainExecutorToQt();
+
+    sample::SampleHost host(*options);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            // No more commands; the host plays on.
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(count));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            host.control(line);
+        }
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&host] { host.quit(); });
+    host.start();
+    return QCoreApplication::exec();
+}
