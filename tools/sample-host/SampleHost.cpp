@@ -63,6 +63,8 @@ void SampleHost::start() {
         play(std::min(options_.firstTrack, tracks_.size() - 1));
     if (options_.startsPaused)
         setPlaying(false);
+    // As the main app does when it starts: helpers that asked before and got no answer ask again.
+    DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
     record("ready");
 }
 

@@ -1,0 +1,390 @@
+#include "AddOnKit/Removal/FileManagerClient.h"
+#include "AddOnRun.h"
+#include "AddOnShared/AddOnInstallLocation.h"
+#include "AddOnShared/AddOnSignals.h"
+#include "Platform/Defaults/Defaults.h"
+#include "Platform/Desktop/Bus/DistributedNotifications.h"
+#include "Platform/Desktop/Bus/RunningPrograms.h"
+#include "Platform/Files/Folders.h"
+#include "tests/Platform/Desktop/LockState/Service/LockService.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestLog.h"
+#include "tests/support/Waiting.h"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+// The real add-on bundle with the sample host for the main app, a stand-in screen saver for the lock, on
+// a virtual display that takes real pointer input and whose pixels are read back.
+
+namespace lyrewave::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QColor desktop(24, 48, 96);
+
+Path loginItem() {
+    return Folders::configuration() / "autostart" / (std::string(AddOnInstallLocation::bundleIdentifier) + ".desktop");
+}
+
+Path preferences() {
+    return Folders::configuration() / "lyrewave" / (std::string(AddOnInstallLocation::bundleIdentifier) + ".plist");
+}
+
+std::vector<pid_t> runningAddOns() {
+    std::vector<pid_t> pids;
+    for (const RunningProgram& program : RunningPrograms::list(AddOnInstallLocation::bundleIdentifier))
+        if (!RunningPrograms::hasTerminated(program))
+            pids.push_back(program.pid);
+    return pids;
+}
+
+/// A display with a plain desktop, the add-on installed and the screen saver's stand-in, unlocked.
+struct Desk {
+    Desk() { display.setBackground(desktop); }
+
+    VirtualDisplay display;
+    LockService screenSaver{"freedesktop"};
+    Path bundle = installAddOn();
+};
+
+void drag(const VirtualDisplay& display, QPoint from, QPoint to) {
+    display.movePointer(from);
+    display.pressButton();
+    for (int step = 1; step <= 8; ++step)
+        display.movePointer(from + (to - from) * step / 8);
+    display.releaseButton();
+}
+
+TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCommands) {
+    Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    ASSERT_TRUE(addOn.waitUntilLinked()) << addOn.process.errors();
+    ASSERT_TRUE(host.waitFor("hello version=1.0.0 supersedesRemoval=0"));
+    const CardOnScreen card;
+    EXPECT_FALSE(card.isShown(desk.display));
+
+    desk.screenSaver.say("lock");
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); })) << addOn.process.errors();
+    const double delay = loggedAt("windows: building") - loggedAt("lockui: shown");
+    // The log keeps milliseconds.
+    EXPECT_GE(delay, 0.799);
+    EXPECT_LT(delay, 1.8);
+
+    const std::pair<QPoint, std::string_view> buttons[] = {
+        {CardOnScreen::playPause, "action playPause"},
+        {CardOnScreen::next, "action nextTrack"},
+        {CardOnScreen::previous, "action previousTrack"},
+        {CardOnScreen::love, "action toggleLove"},
+    };
+    for (const auto& [point, command] : buttons) {
+        desk.display.click(card.at(point));
+        EXPECT_TRUE(host.waitFor(command)) << command;
+    }
+    // Each click went out once.
+    for (const auto& [point, command] : buttons)
+        EXPECT_EQ(host.count(command), 1U) << command;
+
+    drag(desk.display, card.at(CardOnScreen::volumeStart + QPoint(30, 0)), card.at(CardOnScreen::volumeEnd - QPoint(10, 0)));
+    ASSERT_TRUE(waitUntil([] { return logged("volume: drag ended at"); }));
+    ASSERT_TRUE(waitUntil([&] { return !host.records("volume ").empty(); }));
+    const std::string last = host.records("volume ").back();
+    EXPECT_GE(std::stoi(last.substr(7)), 90) << last;
+
+    desk.screenSaver.say("unlock");
+    EXPECT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
+    EXPECT_TRUE(waitUntil([] { return logged("windows: closing 1 (state)"); }));
+    EXPECT_TRUE(addOn.process.isRunning());
+}
+
+TEST(AddOnEndToEnd, ShowsNoCardWhileUnlockedDisabledOrWithoutMusic) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> hostOptions;
+        bool locks = true;
+        /// What the add-on logs once it has decided.
+        std::string_view decided;
+    };
+    const Case cases[] = {
+        {.name = "unlocked", .locks = false, .decided = "player: state: "},
+        {.name = "disabled", .hostOptions = {"--disabled"}, .decided = "delay true, allowed false"},
+        {.name = "without music", .hostOptions = {"--no-music"}, .decided = "windows: building 1"},
+    };
+    Desk desk;
+    const CardOnScreen card;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        clearLog();
+        SampleHost host(each.hostOptions);
+        AddOn addOn;
+        ASSERT_TRUE(addOn.waitUntilLinked());
+        ASSERT_TRUE(host.waitFor("hello version=1.0.0 supersedesRemoval=0"));
+        if (each.locks)
+            desk.screenSaver.say("lock");
+        EXPECT_TRUE(waitUntil([&] { return logged(each.decided); }));
+        EXPECT_FALSE(card.isShown(desk.display));
+        EXPECT_FALSE(logged("card: fading in"));
+        EXPECT_FALSE(logged("entrance:"));
+        if (each.locks)
+            desk.screenSaver.say("unlock");
+        addOn.process.signal(SIGTERM);
+        addOn.process.wait();
+    }
+}
+
+TEST(AddOnEndToEnd, ShowsTheCardWhenStartedOnALockedScreen) {
+    const VirtualDisplay display;
+    display.setBackground(desktop);
+    const LockService screenSaver("freedesktop", true);
+    installAddOn();
+    SampleHost host;
+    AddOn addOn;
+    EXPECT_TRUE(waitUntil([&] { return CardOnScreen().isShown(display); })) << addOn.process.errors();
+}
+
+TEST(AddOnEndToEnd, PutsACardOnEachScreen) {
+    const VirtualDisplay display(QSize(2560, 800));
+    display.setBackground(desktop);
+    // One wide screen seen as two monitors side by side.
+    for (const std::vector<std::string>& monitor :
+         {std::vector<std::string>{"xrandr", "--setmonitor", "left", "1280/340x800/210+0+0", "screen"},
+          std::vector<std::string>{"xrandr", "--setmonitor", "right", "1280/340x800/210+1280+0", "none"}}) {
+        ChildProcess xrandr(monitor);
+        ASSERT_EQ(xrandr.wait(), 0) << xrandr.errors();
+    }
+    LockService screenSaver("freedesktop");
+    installAddOn();
+    SampleHost host;
+    AddOn addOn;
+    ASSERT_TRUE(addOn.waitUntilLinked());
+    screenSaver.say("lock");
+    const CardOnScreen left(QRect(0, 0, 1280, 800));
+    const CardOnScreen right(QRect(1280, 0, 1280, 800));
+    EXPECT_TRUE(waitUntil([&] { return left.isShown(display) && right.isShown(display); }));
+    EXPECT_TRUE(logged("windows: building 2"));
+
+    // Either card obeys.
+    display.click(right.at(CardOnScreen::next));
+    EXPECT_TRUE(host.waitFor("action nextTrack"));
+}
+
+TEST(AddOnEndToEnd, HidesTheCardWhileTheHostIsAwayAndBringsItBackByItself) {
+    struct Case {
+        std::string_view name;
+        std::function<void(std::optional<SampleHost>&)> leave;
+        std::function<void(std::optional<SampleHost>&)> comeBack;
+    };
+    const auto restart = [](std::optional<SampleHost>& host) {
+        host.reset();
+        host.emplace();
+    };
+    const Case cases[] = {
+        {.name = "quits",
+         .leave = [](std::optional<SampleHost>& host) {
+             host->process.signal(SIGTERM);
+             host->process.wait();
+         },
+         .comeBack = restart},
+        {.name = "is killed",
+         .leave = [](std::optional<SampleHost>& host) {
+             host->process.signal(SIGKILL);
+             host->process.wait();
+         },
+         .comeBack = restart},
+        {.name = "hangs",
+         .leave = [](std::optional<SampleHost>& host) { host->say("hang", "hanging"); },
+         .comeBack = [](std::optional<SampleHost>& host) { host->say("resume", "resumed"); }},
+        {.name = "restarts", .leave = restart, .comeBack = [](std::optional<SampleHost>&) {}},
+    };
+    Desk desk;
+    std::optional<SampleHost> host(std::in_place);
+    AddOn addOn;
+    desk.screenSaver.say("lock");
+    const CardOnScreen card;
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.leave(host);
+        if (each.name != "restarts")
+            EXPECT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
+        each.comeBack(host);
+        EXPECT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+        EXPECT_TRUE(addOn.process.isRunning());
+    }
+    // The card still obeys its new host.
+    desk.display.click(card.at(CardOnScreen::playPause));
+    EXPECT_TRUE(host->waitFor("action playPause"));
+}
+
+TEST(AddOnEndToEnd, ASecondCopyTakesOverFromTheFirst) {
+    Desk desk;
+    SampleHost host;
+    AddOn first;
+    ASSERT_TRUE(first.waitUntilLinked());
+    ASSERT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
+
+    AddOn second;
+    // The first copy is given its time to go by itself, then asked to quit, and it does.
+    EXPECT_EQ(first.process.wait(), 0);
+    EXPECT_TRUE(waitUntil([&] { return logged(fmt::format("the previous copy (pid {}) quit when asked", first.process.pid())); }));
+    EXPECT_THAT(runningAddOns(), testing::ElementsAre(second.process.pid()));
+
+    desk.screenSaver.say("lock");
+    EXPECT_TRUE(waitUntil([&] { return CardOnScreen().isShown(desk.display); }));
+}
+
+TEST(AddOnEndToEnd, EndsAtSIGTERMWithoutTearingDown) {
+    Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    desk.screenSaver.say("lock");
+    ASSERT_TRUE(waitUntil([&] { return CardOnScreen().isShown(desk.display); }));
+
+    addOn.process.signal(SIGTERM);
+    EXPECT_EQ(addOn.process.wait(), 128 + SIGTERM);
+    EXPECT_EQ(logCount("received SIGTERM; quitting"), 1U);
+    EXPECT_FALSE(logged("windows: closing"));
+}
+
+TEST(AddOnEndToEnd, AnswersTheStatusRequestAndQuitsOnTheQuitNotice) {
+    const Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    ASSERT_TRUE(host.waitFor("hello version=1.0.0 supersedesRemoval=0"));
+
+    std::vector<NotificationInfo> answers;
+    const Subscription status = DistributedNotifications::observe(
+        AddOnSignals::status, [&](const NotificationInfo& info) { answers.push_back(info); });
+    const auto connected = [&] {
+        return !answers.empty() && answers.back().at(std::string(AddOnSignals::connectedKey)) == NotificationValue(true);
+    };
+    // The add-on may not be connected yet at the first request.
+    ASSERT_TRUE(waitUntil([&] {
+        DistributedNotifications::post(AddOnSignals::statusRequest);
+        return waitUntil(connected, 200ms);
+    }));
+    EXPECT_EQ(answers.back().at(std::string(AddOnSignals::versionKey)), NotificationValue(std::string("1.0.0")));
+
+    DistributedNotifications::post(AddOnSignals::quit);
+    EXPECT_EQ(addOn.process.wait(), 0);
+    EXPECT_TRUE(logged("installer: quitting"));
+}
+
+TEST(AddOnEndToEnd, TheLoginItemStartsTheBundleFromItsPathWithSpaces) {
+    const Desk desk;
+    SampleHost host;
+    {
+        AddOn addOn;
+        ASSERT_TRUE(addOn.waitUntilLinked());
+        ASSERT_TRUE(fs::exists(loginItem()));
+        addOn.process.signal(SIGTERM);
+        addOn.process.wait();
+    }
+    ASSERT_THAT(installedAddOn().string(), testing::HasSubstr(" "));
+
+    // Started as the desktop starts it at login.
+    ChildProcess launcher({"gio", "launch", loginItem().string()});
+    ASSERT_EQ(launcher.wait(), 0) << launcher.errors();
+    ASSERT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
+    EXPECT_TRUE(waitUntil([] { return logCount("link: add-on") == 2; }));
+    const pid_t started = runningAddOns().front();
+    EXPECT_EQ(fs::read_symlink(fmt::format("/proc/{}/exe", started)),
+              installedAddOn() / "Contents/bin/lyrewave-lock-screen");
+    ::kill(started, SIGKILL);
+}
+
+TEST(AddOnEndToEnd, RemovesItselfWhenAskedToUninstallOrByTheMainApp) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string> hostOptions;
+        std::vector<std::string> arguments;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {.name = "uninstall", .arguments = {"--uninstall"}, .line = "launch: asked to uninstall; removing the add-on"},
+        {.name = "main app", .hostOptions = {"--request-removal"}, .line = "removal: closing the windows"},
+    };
+    const Desk desk;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        clearLog();
+        installAddOn();
+        {
+            // A run before leaves its login item and preferences.
+            SampleHost host;
+            AddOn addOn;
+            ASSERT_TRUE(addOn.waitUntilLinked());
+            addOn.process.signal(SIGTERM);
+            addOn.process.wait();
+        }
+        ASSERT_TRUE(fs::exists(loginItem()) && fs::exists(preferences()));
+
+        SampleHost host(each.hostOptions);
+        AddOn addOn(each.arguments);
+        EXPECT_EQ(addOn.process.wait(), 0) << addOn.process.errors();
+        EXPECT_TRUE(logged(each.line));
+        EXPECT_FALSE(fs::exists(loginItem()));
+        EXPECT_FALSE(fs::exists(installedAddOn()));
+        EXPECT_FALSE(fs::exists(AddOnInstallLocation::supportDirectory(Folders::home())));
+        EXPECT_FALSE(fs::exists(preferences()));
+    }
+}
+
+TEST(AddOnEndToEnd, FinishesARemovalThatWasCutShortAtTheNextLaunch) {
+    const Desk desk;
+    const auto identity = FileManagerClient::live().identity(desk.bundle);
+    ASSERT_TRUE(identity);
+    Defaults defaults = *Defaults::domain(AddOnInstallLocation::bundleIdentifier);
+    defaults.set("removalPending", PropertyList(true));
+    defaults.set("removalBundleIdentity", PropertyList(*identity));
+
+    AddOn addOn;
+    EXPECT_EQ(addOn.process.wait(), 0) << addOn.process.errors();
+    EXPECT_TRUE(logged("launch: a removal is pending; finishing it"));
+    EXPECT_FALSE(fs::exists(desk.bundle));
+    EXPECT_FALSE(fs::exists(preferences()));
+    EXPECT_FALSE(logged("link: add-on"));
+}
+
+TEST(AddOnEndToEnd, WithoutADisplayUninstallsButDoesNotRun) {
+    installAddOn();
+    {
+        AddOn addOn;
+        EXPECT_EQ(addOn.process.wait(), 1);
+        const std::string errors = addOn.process.errors();
+        EXPECT_EQ(std::ranges::count(errors, '\n'), 1) << errors;
+        EXPECT_THAT(errors, testing::HasSubstr("no display"));
+        EXPECT_TRUE(fs::exists(installedAddOn()));
+    }
+    AddOn uninstall({"--uninstall"});
+    EXPECT_EQ(uninstall.process.wait(), 0) << uninstall.process.errors();
+    EXPECT_FALSE(fs::exists(installedAddOn()));
+}
+
+TEST(AddOnEndToEnd, DamagedStatesNeitherBreakNorStallTheCard) {
+    Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    desk.screenSaver.say("lock");
+    const CardOnScreen card;
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    std::size_t clicks = 0;
+    for (const std::string_view damage : {"undecodable-artwork", "huge-artwork", "long-title", "control-characters",
+                                          "absurd-times", "negative-times"}) {
+        SCOPED_TRACE(damage);
+        host.say(fmt::format("damaged {}", damage), fmt::format("damaged {}", damage));
+        EXPECT_TRUE(host.waitFor("state requested", host.count("state requested") + 1));
+        // The card keeps its place and answers at once.
+        EXPECT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+        desk.display.click(card.at(CardOnScreen::playPause));
+        EXPECT_TRUE(host.waitFor("action playPause", ++clicks));
+        ASSERT_TRUE(addOn.process.isRunning()) << addOn.process.errors();
+    }
+}
+
+} // namespace
+} // namespace lyrewave::test

@@ -1,0 +1,111 @@
+#include "AddOnRun.h"
+
+#include "AddOnShared/AddOnInstallLocation.h"
+#include "Platform/FileManager/FileManager.h"
+#include "Platform/Files/Folders.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestLog.h"
+#include "tests/support/Waiting.h"
+
+#include <QDateTime>
+#include <QImage>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace lyrewave::test {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        result.push_back(line);
+    return result;
+}
+
+} // namespace
+
+SampleHost::SampleHost(std::vector<std::string> options)
+    : process([&] {
+          options.insert(options.begin(), built("bin/lyrewave-sample-host").string());
+          return options;
+      }()) {
+    if (!waitFor("ready"))
+        throw std::runtime_error("the sample host did not start: " + process.errors());
+}
+
+std::size_t SampleHost::count(std::string_view line) const {
+    return std::ranges::count(lines(process.output()), line);
+}
+
+bool SampleHost::waitFor(std::string_view line, std::size_t n) const {
+    return waitUntil([&] { return count(line) >= n; });
+}
+
+std::vector<std::string> SampleHost::records(std::string_view prefix) const {
+    std::vector<std::string> result;
+    for (std::string& line : lines(process.output()))
+        if (line.starts_with(prefix))
+            result.push_back(std::move(line));
+    return result;
+}
+
+void SampleHost::say(std::string_view line, std::string_view answer) {
+    const std::size_t before = count(answer);
+    process.sendLine(line);
+    if (!waitFor(answer, before + 1))
+        throw std::runtime_error("the sample host did not obey " + std::string(line));
+}
+
+Path installedAddOn() {
+    return AddOnInstallLocation::appURL(Folders::home());
+}
+
+Path installAddOn() {
+    const Path bundle = installedAddOn();
+    std::filesystem::remove_all(bundle);
+    std::filesystem::create_directories(bundle.parent_path());
+    FileManager::copyItem(built("bundles") / AddOnInstallLocation::appName, bundle);
+    return bundle;
+}
+
+AddOn::AddOn(std::vector<std::string> arguments)
+    : process([&] {
+          arguments.insert(arguments.begin(), (installedAddOn() / "Contents/bin/lyrewave-lock-screen").string());
+          return arguments;
+      }()) {}
+
+bool AddOn::waitUntilLinked() const {
+    return waitUntil([] { return logged("link: add-on"); });
+}
+
+CardOnScreen::CardOnScreen(QRect screen)
+    : origin_(screen.x() + (screen.width() - 400) / 2,
+              screen.y() + static_cast<int>(std::lround(screen.height() * 0.3))) {}
+
+bool CardOnScreen::isShown(const VirtualDisplay& display) const {
+    const QImage row = display.screenshot(QRect(at({80, 132}), QSize(240, 40)));
+    int bright = 0;
+    for (int y = 0; y < row.height(); ++y)
+        for (int x = 0; x < row.width(); ++x) {
+            const QColor colour = row.pixelColor(x, y);
+            bright += std::min({colour.red(), colour.green(), colour.blue()}) > 200 ? 1 : 0;
+        }
+    return bright > 60;
+}
+
+double loggedAt(std::string_view text) {
+    std::ifstream log(Sandbox::root() / "log");
+    for (std::string line; std::getline(log, line);)
+        if (line.find(text) != std::string::npos) {
+            const QDateTime time =
+                QDateTime::fromString(QString::fromStdString(line.substr(0, line.find(' '))), Qt::ISODateWithMs);
+            return static_cast<double>(time.toMSecsSinceEpoch()) / 1000;
+        }
+    return -1;
+}
+
+} // namespace lyrewave::test
