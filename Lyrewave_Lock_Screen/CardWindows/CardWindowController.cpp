@@ -115,6 +115,7 @@ void CardWindowController::build(CardWindowSync::CardAppearance appearance, std:
     if (appearance == CardWindowSync::CardAppearance::hidden)
         return;
     std::vector<QPointer<GlassCardView>> cards;
+    cards.reserve(entries_.size());
     for (const Entry& entry : entries_)
         cards.emplace_back(entry.card);
     QTimer::singleShot(0, [weak = std::weak_ptr(self_), cards = std::move(cards), appearance] {

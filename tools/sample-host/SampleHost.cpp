@@ -199,6 +199,9 @@ void SampleHost::control(const std::string& line) {
             state_.playerState = XPCPlayerState::stopped;
         }
         changed();
+    } else if (command == "volume" && !argument.empty()) {
+        // As if the user turned the player's own volume.
+        setVolume(std::stoll(argument));
     } else if (command == "hang" || command == "resume") {
         {
             const std::scoped_lock lock(mutex_);

@@ -27,11 +27,13 @@ namespace fs = std::filesystem;
 const QColor desktop(24, 48, 96);
 
 Path loginItem() {
-    return Folders::configuration() / "autostart" / (std::string(AddOnInstallLocation::bundleIdentifier) + ".desktop");
+    return Folders::configuration() / "autostart" /
+           (std::string(AddOnInstallLocation::bundleIdentifier) + ".desktop");
 }
 
 Path preferences() {
-    return Folders::configuration() / "lyrewave" / (std::string(AddOnInstallLocation::bundleIdentifier) + ".plist");
+    return Folders::configuration() / "lyrewave" /
+           (std::string(AddOnInstallLocation::bundleIdentifier) + ".plist");
 }
 
 std::vector<pid_t> runningAddOns() {
@@ -89,7 +91,8 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
     for (const auto& [point, command] : buttons)
         EXPECT_EQ(host.count(command), 1U) << command;
 
-    drag(desk.display, card.at(CardOnScreen::volumeStart + QPoint(30, 0)), card.at(CardOnScreen::volumeEnd - QPoint(10, 0)));
+    drag(desk.display, card.at(CardOnScreen::volumeStart + QPoint(30, 0)),
+         card.at(CardOnScreen::volumeEnd - QPoint(10, 0)));
     ASSERT_TRUE(waitUntil([] { return logged("volume: drag ended at"); }));
     ASSERT_TRUE(waitUntil([&] { return !host.records("volume ").empty(); }));
     const std::string last = host.records("volume ").back();
@@ -99,6 +102,38 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
     EXPECT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
     EXPECT_TRUE(waitUntil([] { return logged("windows: closing 1 (state)"); }));
     EXPECT_TRUE(addOn.process.isRunning());
+}
+
+bool isBright(QColor colour) {
+    return std::min({colour.red(), colour.green(), colour.blue()}) > 200;
+}
+
+TEST(AddOnEndToEnd, ADragCutShortByTheUnlockLetsTheMainAppsVolumeShowAgain) {
+    Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    desk.screenSaver.say("lock");
+    const CardOnScreen card;
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+
+    const QPoint start = card.at(CardOnScreen::volumeStart);
+    const int length = CardOnScreen::volumeEnd.x() - CardOnScreen::volumeStart.x();
+    desk.display.movePointer(start + QPoint(length / 3, 0));
+    desk.display.pressButton();
+    desk.display.movePointer(start + QPoint(length * 9 / 10, 0));
+    ASSERT_TRUE(waitUntil([&] { return !host.records("volume ").empty(); }));
+    desk.screenSaver.say("unlock");
+    ASSERT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
+    desk.display.releaseButton();
+
+    host.say("volume 10", "volume 10");
+    desk.screenSaver.say("lock");
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    // The slider follows the player again: filled at its start, empty halfway.
+    EXPECT_TRUE(waitUntil([&] {
+        return isBright(desk.display.pixel(start + QPoint(4, 0))) &&
+               !isBright(desk.display.pixel(start + QPoint(length / 2, 0)));
+    }));
 }
 
 TEST(AddOnEndToEnd, ShowsNoCardWhileUnlockedDisabledOrWithoutMusic) {
@@ -184,16 +219,18 @@ TEST(AddOnEndToEnd, HidesTheCardWhileTheHostIsAwayAndBringsItBackByItself) {
     };
     const Case cases[] = {
         {.name = "quits",
-         .leave = [](std::optional<SampleHost>& host) {
-             host->process.signal(SIGTERM);
-             host->process.wait();
-         },
+         .leave =
+             [](std::optional<SampleHost>& host) {
+                 host->process.signal(SIGTERM);
+                 host->process.wait();
+             },
          .comeBack = restart},
         {.name = "is killed",
-         .leave = [](std::optional<SampleHost>& host) {
-             host->process.signal(SIGKILL);
-             host->process.wait();
-         },
+         .leave =
+             [](std::optional<SampleHost>& host) {
+                 host->process.signal(SIGKILL);
+                 host->process.wait();
+             },
          .comeBack = restart},
         {.name = "hangs",
          .leave = [](std::optional<SampleHost>& host) { host->say("hang", "hanging"); },
@@ -230,7 +267,9 @@ TEST(AddOnEndToEnd, ASecondCopyTakesOverFromTheFirst) {
     AddOn second;
     // The first copy is given its time to go by itself, then asked to quit, and it does.
     EXPECT_EQ(first.process.wait(), 0);
-    EXPECT_TRUE(waitUntil([&] { return logged(fmt::format("the previous copy (pid {}) quit when asked", first.process.pid())); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return logged(fmt::format("the previous copy (pid {}) quit when asked", first.process.pid()));
+    }));
     EXPECT_THAT(runningAddOns(), testing::ElementsAre(second.process.pid()));
 
     desk.screenSaver.say("lock");
@@ -260,14 +299,16 @@ TEST(AddOnEndToEnd, AnswersTheStatusRequestAndQuitsOnTheQuitNotice) {
     const Subscription status = DistributedNotifications::observe(
         AddOnSignals::status, [&](const NotificationInfo& info) { answers.push_back(info); });
     const auto connected = [&] {
-        return !answers.empty() && answers.back().at(std::string(AddOnSignals::connectedKey)) == NotificationValue(true);
+        return !answers.empty() &&
+               answers.back().at(std::string(AddOnSignals::connectedKey)) == NotificationValue(true);
     };
     // The add-on may not be connected yet at the first request.
     ASSERT_TRUE(waitUntil([&] {
         DistributedNotifications::post(AddOnSignals::statusRequest);
         return waitUntil(connected, 200ms);
     }));
-    EXPECT_EQ(answers.back().at(std::string(AddOnSignals::versionKey)), NotificationValue(std::string("1.0.0")));
+    EXPECT_EQ(answers.back().at(std::string(AddOnSignals::versionKey)),
+              NotificationValue(std::string("1.0.0")));
 
     DistributedNotifications::post(AddOnSignals::quit);
     EXPECT_EQ(addOn.process.wait(), 0);
@@ -305,7 +346,9 @@ TEST(AddOnEndToEnd, RemovesItselfWhenAskedToUninstallOrByTheMainApp) {
         std::string_view line;
     };
     const Case cases[] = {
-        {.name = "uninstall", .arguments = {"--uninstall"}, .line = "launch: asked to uninstall; removing the add-on"},
+        {.name = "uninstall",
+         .arguments = {"--uninstall"},
+         .line = "launch: asked to uninstall; removing the add-on"},
         {.name = "main app", .hostOptions = {"--request-removal"}, .line = "removal: closing the windows"},
     };
     const Desk desk;
@@ -373,8 +416,8 @@ TEST(AddOnEndToEnd, DamagedStatesNeitherBreakNorStallTheCard) {
     const CardOnScreen card;
     ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
     std::size_t clicks = 0;
-    for (const std::string_view damage : {"undecodable-artwork", "huge-artwork", "long-title", "control-characters",
-                                          "absurd-times", "negative-times"}) {
+    for (const std::string_view damage : {"undecodable-artwork", "huge-artwork", "long-title",
+                                          "control-characters", "absurd-times", "negative-times"}) {
         SCOPED_TRACE(damage);
         host.say(fmt::format("damaged {}", damage), fmt::format("damaged {}", damage));
         EXPECT_TRUE(host.waitFor("state requested", host.count("state requested") + 1));

@@ -74,7 +74,8 @@ Path installAddOn() {
 
 AddOn::AddOn(std::vector<std::string> arguments)
     : process([&] {
-          arguments.insert(arguments.begin(), (installedAddOn() / "Contents/bin/lyrewave-lock-screen").string());
+          arguments.insert(arguments.begin(),
+                           (installedAddOn() / "Contents/bin/lyrewave-lock-screen").string());
           return arguments;
       }()) {}
 
@@ -101,8 +102,8 @@ double loggedAt(std::string_view text) {
     std::ifstream log(Sandbox::root() / "log");
     for (std::string line; std::getline(log, line);)
         if (line.find(text) != std::string::npos) {
-            const QDateTime time =
-                QDateTime::fromString(QString::fromStdString(line.substr(0, line.find(' '))), Qt::ISODateWithMs);
+            const QDateTime time = QDateTime::fromString(
+                QString::fromStdString(line.substr(0, line.find(' '))), Qt::ISODateWithMs);
             return static_cast<double>(time.toMSecsSinceEpoch()) / 1000;
         }
     return -1;
