@@ -53,6 +53,12 @@ struct Desk {
     Path bundle = installAddOn();
 };
 
+xcb_window_t focusOf(const VirtualDisplay& display) {
+    return ownedReply(xcb_get_input_focus_reply(display.connection(), xcb_get_input_focus(display.connection()),
+                                                nullptr))
+        ->focus;
+}
+
 void drag(const VirtualDisplay& display, QPoint from, QPoint to) {
     display.movePointer(from);
     display.pressButton();
@@ -83,10 +89,13 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
         {CardOnScreen::previous, "action previousTrack"},
         {CardOnScreen::love, "action toggleLove"},
     };
+    const xcb_window_t focus = focusOf(desk.display);
     for (const auto& [point, command] : buttons) {
         desk.display.click(card.at(point));
         EXPECT_TRUE(host.waitFor(command)) << command;
     }
+    // The card took no keyboard focus from whatever had it.
+    EXPECT_EQ(focusOf(desk.display), focus);
     // Each click went out once.
     for (const auto& [point, command] : buttons)
         EXPECT_EQ(host.count(command), 1U) << command;
