@@ -54,8 +54,8 @@ struct Desk {
 };
 
 xcb_window_t focusOf(const VirtualDisplay& display) {
-    return ownedReply(xcb_get_input_focus_reply(display.connection(), xcb_get_input_focus(display.connection()),
-                                                nullptr))
+    return ownedReply(xcb_get_input_focus_reply(display.connection(),
+                                                xcb_get_input_focus(display.connection()), nullptr))
         ->focus;
 }
 
