@@ -3,11 +3,14 @@
 #include "Catalogue.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
+#include "Platform/MessagePort/RemoteMessagePort.h"
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace lyrewave::sample {
 namespace {
@@ -59,6 +62,7 @@ void SampleHost::start() {
                                                .minimumAddOnVersion = "1.0"};
     };
     server_.start();
+    waitUntilServing();
     if (options_.hasMusic)
         play(std::min(options_.firstTrack, tracks_.size() - 1));
     if (options_.startsPaused)
@@ -66,6 +70,18 @@ void SampleHost::start() {
     // As the main app does when it starts: helpers that asked before and got no answer ask again.
     DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
     record("ready");
+}
+
+void SampleHost::waitUntilServing() {
+    // The ports open on threads of their own, after an earlier holder has let go of their names. A helper
+    // that hears of this host before then would find nobody.
+    std::vector<std::string> names{std::string(MessagePortServer::portName)};
+    for (int index = 0; index < MessagePortServer::queryPortCount; ++index)
+        names.push_back(MessagePortServer::queryPortName(index));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (const std::string& name : names)
+        while (!RemoteMessagePort::connect(name) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void SampleHost::quit() {

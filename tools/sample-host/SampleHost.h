@@ -47,6 +47,7 @@ public:
     void control(const std::string& line);
 
 private:
+    void waitUntilServing();
     void perform(LyrewaveAction action);
     void setVolume(std::int64_t volume);
     void play(std::size_t index);
