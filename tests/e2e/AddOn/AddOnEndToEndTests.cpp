@@ -117,6 +117,15 @@ bool isBright(QColor colour) {
     return std::min({colour.red(), colour.green(), colour.blue()}) > 200;
 }
 
+int brightPixels(const VirtualDisplay& display, QRect area) {
+    const QImage image = display.screenshot(area);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += isBright(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
 TEST(AddOnEndToEnd, ADragCutShortByTheUnlockLetsTheMainAppsVolumeShowAgain) {
     Desk desk;
     SampleHost host;
@@ -430,8 +439,10 @@ TEST(AddOnEndToEnd, DamagedStatesNeitherBreakNorStallTheCard) {
         SCOPED_TRACE(damage);
         host.say(fmt::format("damaged {}", damage), fmt::format("damaged {}", damage));
         EXPECT_TRUE(host.waitFor("state requested", host.count("state requested") + 1));
-        // The card keeps its place and answers at once.
+        // The card keeps its place and its bounds, and answers at once.
         EXPECT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+        EXPECT_EQ(brightPixels(desk.display, QRect(card.frame().topRight() + QPoint(2, 0), QSize(48, 222))),
+                  0);
         desk.display.click(card.at(CardOnScreen::playPause));
         EXPECT_TRUE(host.waitFor("action playPause", ++clicks));
         ASSERT_TRUE(addOn.process.isRunning()) << addOn.process.errors();
