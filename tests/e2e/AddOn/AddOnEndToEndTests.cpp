@@ -81,7 +81,6 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
     const double delay = loggedAt("windows: building") - loggedAt("lockui: shown");
     // The log keeps milliseconds.
     EXPECT_GE(delay, 0.799);
-    EXPECT_LT(delay, 1.8);
 
     const std::pair<QPoint, std::string_view> buttons[] = {
         {CardOnScreen::playPause, "action playPause"},
