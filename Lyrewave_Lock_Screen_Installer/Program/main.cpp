@@ -7,11 +7,13 @@
 #include "InstallerWindow.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
+#include "Platform/Signals/SignalSource.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +33,16 @@ std::optional<Bundle> textsBundle() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The session's end asks as the Quit command does, so that an install under way can finish. Made
+    // before any thread, as the signal is blocked in the threads that start after it.
+    std::function<void()> requestTermination;
+    const SignalSource terminate(SIGTERM, [&requestTermination] {
+        mainExecutor()->post([&requestTermination] {
+            if (requestTermination)
+                requestTermination();
+        });
+    });
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Lyrewave Lock Screen Installer");
     QApplication::setDesktopFileName("pl.brindlemoss.Lyrewave.LockScreenInstaller");
@@ -49,10 +61,13 @@ int main(int argc, char** argv) {
 
     DetachedLaunch::setOpenExecutable(Bundle::main().path() / "Contents/bin/lyrewave-open");
     InstallerDelegate delegate;
+    requestTermination = [&delegate] { delegate.requestTermination(); };
     const QIcon icon = installerIcon();
     QApplication::setWindowIcon(icon);
     InstallerWindow window(delegate.model(), icon, [&delegate] { delegate.requestTermination(); });
     window.show();
     delegate.didFinishLaunching();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    requestTermination = nullptr;
+    return status;
 }

@@ -372,22 +372,30 @@ TEST(InstallerEndToEnd, AnInstallerKilledInMidCopyLeavesTheInstalledAddOnWholeAn
     stopAddOns();
 }
 
-TEST(InstallerEndToEnd, ClosingTheWindowDuringAnInstallEndsTheProgramOnlyOnceTheInstallHasEnded) {
+TEST(InstallerEndToEnd, QuittingDuringAnInstallEndsTheProgramOnlyOnceTheInstallHasEnded) {
     const VirtualDisplay display;
-    const Path bundle = downloadInstaller("new");
-    makeLarge(carriedAddOn(bundle));
-    Installer installer(display, bundle);
-    installer.type(returnKey);
-    ASSERT_TRUE(
-        waitUntil([] { return fs::exists(installed().parent_path() / "Lyrewave Lock Screen.installing"); }));
-    installer.close();
+    for (const bool bySignal : {false, true}) {
+        const Path bundle = downloadInstaller("new");
+        makeLarge(carriedAddOn(bundle));
+        Installer installer(display, bundle);
+        installer.type(returnKey);
+        ASSERT_TRUE(waitUntil(
+            [] { return fs::exists(installed().parent_path() / "Lyrewave Lock Screen.installing"); }));
+        // The window's close button, or the end of the session.
+        if (bySignal)
+            installer.process().signal(SIGTERM);
+        else
+            installer.close();
 
-    EXPECT_EQ(installer.process().wait(), 0);
-    EXPECT_TRUE(logged("waiting for the install under way before quitting"));
-    EXPECT_TRUE(logged("installed and started"));
-    EXPECT_EQ(listing(installed()), listing(carriedAddOn(bundle)));
-    EXPECT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
-    stopAddOns();
+        EXPECT_EQ(installer.process().wait(), 0) << bySignal;
+        EXPECT_TRUE(logged("waiting for the install under way before quitting")) << bySignal;
+        EXPECT_TRUE(logged("installed and started")) << bySignal;
+        EXPECT_EQ(listing(installed()), listing(carriedAddOn(bundle))) << bySignal;
+        EXPECT_TRUE(waitUntil([] { return runningAddOns().size() == 1; })) << bySignal;
+        stopAddOns();
+        fs::remove_all(installed().parent_path());
+        clearLog();
+    }
 }
 
 TEST(InstallerEndToEnd, ClosingTheWindowWithNothingUnderWayEndsTheProgramAtOnce) {
