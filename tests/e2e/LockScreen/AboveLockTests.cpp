@@ -294,6 +294,18 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     ASSERT_TRUE(program->waitForOutput("card closed\n"));
     EXPECT_TRUE(program->isRunning());
 
+    // Without a card the pointer is not followed: moving it wakes nobody. (The toolkit still hears of the
+    // first move after the card's window went.)
+    if (canObserveIdleness) {
+        display.movePointer({20, 20});
+        ASSERT_TRUE(becomesIdle(program->pid()));
+        const std::uint64_t wakeUps = wakeUpCount(program->pid());
+        for (int step = 0; step < 20; ++step)
+            display.movePointer({100 + step * 40, 100 + step * 20});
+        EXPECT_TRUE(becomesIdle(program->pid()));
+        EXPECT_EQ(wakeUpCount(program->pid()), wakeUps);
+    }
+
     lock();
     ASSERT_TRUE(waitUntil([&] { return count("card shown: ") == 2; }));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
