@@ -49,20 +49,29 @@ bool isDrawnByTheShell(xcb_connection_t* connection, xcb_window_t root) {
 std::unique_ptr<Server> Server::connect() {
     if (isWaylandSession())
         return nullptr;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    std::unique_ptr<Server> server(new Server(connection));
+    // The screen that the display's name chooses, as the program's windows are on it.
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int skipped = 0; screens.rem && skipped < screen; ++skipped)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    std::unique_ptr<Server> server(new Server(connection, screens.data, screen));
     if (!server->xinputOpcode_ || !server->damageEvent_ || !server->shapeEvent_ || server->formats_.empty() ||
         isDrawnByTheShell(connection, server->root()))
         return nullptr;
     return server;
 }
 
-Server::Server(xcb_connection_t* connection)
-    : connection_(connection), screen_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data) {
+Server::Server(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber)
+    : connection_(connection), screen_(screen) {
     const auto composite = owned(xcb_composite_query_version_reply(
         connection, xcb_composite_query_version(connection, 0, 4), nullptr));
     const auto damage = owned(
@@ -83,7 +92,7 @@ Server::Server(xcb_connection_t* connection)
     damageEvent_ = damageData->first_event;
     shapeEvent_ = shapeData->first_event;
     opacity_ = atom("_NET_WM_WINDOW_OPACITY");
-    compositingSelection_ = atom(("_NET_WM_CM_S" + std::to_string(0)).c_str());
+    compositingSelection_ = atom(("_NET_WM_CM_S" + std::to_string(screenNumber)).c_str());
 
     const auto formats = owned(
         xcb_render_query_pict_formats_reply(connection, xcb_render_query_pict_formats(connection), nullptr));

@@ -62,7 +62,7 @@ public:
     bool check(xcb_void_cookie_t cookie) const;
 
 private:
-    explicit Server(xcb_connection_t* connection);
+    Server(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber);
     [[nodiscard]] xcb_atom_t atom(const char* name) const;
 
     xcb_connection_t* connection_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <span>
 
 #include <dlfcn.h>
@@ -37,12 +38,11 @@ struct Library {
 };
 
 /// An override-redirect window of the test's own, mapped.
-xcb_window_t makeWindow(const VirtualDisplay& display, QRect area) {
-    xcb_connection_t* c = display.connection();
+xcb_window_t makeWindow(xcb_connection_t* c, xcb_window_t root, QRect area) {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {0x336699, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, display.root(), std::int16_t(area.x()),
-                      std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()), 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, std::int16_t(area.x()), std::int16_t(area.y()),
+                      std::uint16_t(area.width()), std::uint16_t(area.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, window);
@@ -50,12 +50,19 @@ xcb_window_t makeWindow(const VirtualDisplay& display, QRect area) {
     return window;
 }
 
-std::vector<xcb_window_t> childrenOf(const VirtualDisplay& display, xcb_window_t window) {
-    const auto tree = ownedReply(
-        xcb_query_tree_reply(display.connection(), xcb_query_tree(display.connection(), window), nullptr));
+xcb_window_t makeWindow(const VirtualDisplay& display, QRect area) {
+    return makeWindow(display.connection(), display.root(), area);
+}
+
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* c, xcb_window_t window) {
+    const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     const std::span children(xcb_query_tree_children(tree.get()),
                              std::size_t(xcb_query_tree_children_length(tree.get())));
     return {children.begin(), children.end()};
+}
+
+std::vector<xcb_window_t> childrenOf(const VirtualDisplay& display, xcb_window_t window) {
+    return childrenOf(display.connection(), window);
 }
 
 TEST(SpaceLibrary, RefusesWhatItDoesNotKnow) {
@@ -125,6 +132,36 @@ TEST(SpaceLibrary, RaisesItsWindowsWithoutALockerAndCarriesThemInsideOne) {
     xcb_destroy_window(display.connection(), card);
     xcb_flush(display.connection());
     EXPECT_TRUE(waitUntil([&] { return childrenOf(display, locker).empty(); }));
+}
+
+TEST(SpaceLibrary, WorksOnTheScreenThatTheDisplaysNameChooses) {
+    ChildProcess server({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
+                         "640x480x24", "-screen", "1", "1280x800x24"});
+    const std::string name = ':' + server.firstLine() + ".1";
+    ::setenv("DISPLAY", name.c_str(), 1);
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(name.c_str(), &screen);
+    ASSERT_EQ(screen, 1);
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    xcb_screen_next(&screens);
+    const xcb_window_t root = screens.data->root;
+
+    const Library library;
+    const std::int32_t connection = library.mainConnectionID();
+    const std::uint64_t space = library.create(connection, 1, nullptr);
+    const auto spaceNumber = std::int64_t(space);
+    const NumberArray spaces{&spaceNumber, 1};
+    const xcb_window_t card = makeWindow(c, root, {388, 188, 504, 326});
+    const auto number = std::int64_t(card);
+    const NumberArray windows{&number, 1};
+    ASSERT_EQ(library.add(connection, space, &windows, 7), SpaceStatus::success);
+    ASSERT_EQ(library.setLevel(connection, space, 400), SpaceStatus::success);
+    ASSERT_EQ(library.show(connection, &spaces), SpaceStatus::success);
+
+    const xcb_window_t locker = makeWindow(c, root, {0, 0, 1280, 800});
+    EXPECT_TRUE(waitUntil([&] { return childrenOf(c, locker).size() == 1; }));
+    xcb_disconnect(c);
+    server.signal(SIGTERM);
 }
 
 /// Names the window manager on the root window, as one that follows the desktop conventions does.
