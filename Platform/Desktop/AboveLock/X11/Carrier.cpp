@@ -38,10 +38,14 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     buffer_ = xcb_generate_id(c);
     xcb_create_pixmap(c, lockerGeometry->depth, backdrop_, locker.window, width, height);
     xcb_create_pixmap(c, lockerGeometry->depth, buffer_, locker.window, width, height);
-    // Read before the carrier covers it: the locker's own window and what it holds, nothing beneath.
+    // Read before the carrier covers it: the locker's own window and what it holds, nothing beneath. A
+    // copy leaves out what another window hides of it, and a new pixmap holds whatever its memory held
+    // before: black first, so that no stale picture shows there.
     const xcb_gcontext_t copier = xcb_generate_id(c);
-    const std::uint32_t inferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
-    xcb_create_gc(c, copier, locker.window, XCB_GC_SUBWINDOW_MODE, &inferiors);
+    const std::uint32_t settings[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
+    xcb_create_gc(c, copier, locker.window, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE, settings);
+    const xcb_rectangle_t whole{0, 0, width, height};
+    xcb_poly_fill_rectangle(c, backdrop_, copier, 1, &whole);
     xcb_copy_area(c, locker.window, backdrop_, copier, x, y, 0, 0, width, height);
     xcb_free_gc(c, copier);
 
