@@ -314,6 +314,33 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
 }
 
+TEST_P(AboveLockTest, ButtonsAreTakenAsTheServerMapsThem) {
+    startProgram();
+    lock();
+    ASSERT_TRUE(program->waitForOutput("card shown: "));
+    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }));
+
+    // Swapped for the left hand while the card is shown: the device's third button is the first now.
+    xcb_connection_t* c = display.connection();
+    const auto mapping = ownedReply(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    std::vector<std::uint8_t> buttons(xcb_get_pointer_mapping_map(mapping.get()),
+                                      xcb_get_pointer_mapping_map(mapping.get()) + mapping->map_len);
+    std::swap(buttons[0], buttons[2]);
+    ASSERT_EQ(
+        ownedReply(xcb_set_pointer_mapping_reply(
+                       c, xcb_set_pointer_mapping(c, std::uint8_t(buttons.size()), buttons.data()), nullptr))
+            ->status,
+        XCB_MAPPING_STATUS_SUCCESS);
+
+    const QPoint love = Controls::of(program->output()).love;
+    display.click(love, XCB_BUTTON_INDEX_1);
+    if (canObserveIdleness)
+        EXPECT_TRUE(becomesIdle(program->pid()));
+    EXPECT_EQ(count("toggleLove\n"), 0U) << "the second button does nothing";
+    display.click(love, XCB_BUTTON_INDEX_3);
+    EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                          testing::Values(Setup{"i3lock", false}, Setup{"i3lock", true},
                                          Setup{"xsecurelock", true}, Setup{"xsecurelock", false}),

@@ -56,18 +56,18 @@ void VirtualDisplay::movePointer(QPoint position) const {
     fakeInput(XCB_MOTION_NOTIFY, 0, position);
 }
 
-void VirtualDisplay::pressButton() const {
-    fakeInput(XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1);
+void VirtualDisplay::pressButton(std::uint8_t button) const {
+    fakeInput(XCB_BUTTON_PRESS, button);
 }
 
-void VirtualDisplay::releaseButton() const {
-    fakeInput(XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1);
+void VirtualDisplay::releaseButton(std::uint8_t button) const {
+    fakeInput(XCB_BUTTON_RELEASE, button);
 }
 
-void VirtualDisplay::click(QPoint position) const {
+void VirtualDisplay::click(QPoint position, std::uint8_t button) const {
     movePointer(position);
-    pressButton();
-    releaseButton();
+    pressButton(button);
+    releaseButton(button);
 }
 
 void VirtualDisplay::typeKey(xcb_keysym_t symbol) const {

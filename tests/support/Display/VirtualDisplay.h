@@ -32,9 +32,10 @@ public:
 
     // Each returns once the server has taken the input.
     void movePointer(QPoint position) const;
-    void pressButton() const;
-    void releaseButton() const;
-    void click(QPoint position) const;
+    /// A button as the device numbers it, before the server's button mapping.
+    void pressButton(std::uint8_t button = XCB_BUTTON_INDEX_1) const;
+    void releaseButton(std::uint8_t button = XCB_BUTTON_INDEX_1) const;
+    void click(QPoint position, std::uint8_t button = XCB_BUTTON_INDEX_1) const;
     /// Presses and releases the key that bears the symbol, such as 0xFF0D for Return.
     void typeKey(xcb_keysym_t symbol) const;
 

@@ -32,6 +32,7 @@ Spaces* Spaces::instance() {
 }
 
 Spaces::Spaces(std::unique_ptr<Server> server) : server_(std::move(server)) {
+    readButtonMap();
     std::thread([this] { run(); }).detach();
 }
 
@@ -272,6 +273,9 @@ void Spaces::handle(const xcb_generic_event_t& event) {
                 found->second.carrier->compose(found->second.opacity, false);
             followPointer();
         }
+    } else if (type == XCB_MAPPING_NOTIFY) {
+        if (reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request == XCB_MAPPING_POINTER)
+            readButtonMap();
     } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY ||
                type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_CIRCULATE_NOTIFY) {
         // All of these carry the window concerned right after the window that was watched.
@@ -294,8 +298,20 @@ void Spaces::handleStructure(xcb_window_t window, std::uint8_t type) {
     place();
 }
 
-void Spaces::handleRawEvent(std::uint16_t type, std::uint8_t button, xcb_timestamp_t time) {
+void Spaces::readButtonMap() {
     xcb_connection_t* const c = server_->connection();
+    const auto mapping = owned(xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    if (!mapping)
+        return;
+    const std::uint8_t* map = xcb_get_pointer_mapping_map(mapping.get());
+    buttonMap_.assign(map, map + xcb_get_pointer_mapping_map_length(mapping.get()));
+}
+
+void Spaces::handleRawEvent(std::uint16_t type, std::uint8_t deviceButton, xcb_timestamp_t time) {
+    xcb_connection_t* const c = server_->connection();
+    // A button that the map turns off is 0, and so does nothing.
+    const std::uint8_t button =
+        deviceButton >= 1 && deviceButton <= buttonMap_.size() ? buttonMap_[deviceButton - 1] : deviceButton;
     if (type == XCB_INPUT_RAW_BUTTON_PRESS && !press_ && button >= 1 && button <= 3) {
         // The deepest window under the pointer: a carrier only when nothing of the locker covers it there.
         xcb_window_t under = server_->root();

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace lyrewave::abovelock {
 
@@ -54,7 +55,7 @@ private:
     void run();
     void handle(const xcb_generic_event_t& event);
     void handleStructure(xcb_window_t window, std::uint8_t type);
-    void handleRawEvent(std::uint16_t type, std::uint8_t button, xcb_timestamp_t time);
+    void handleRawEvent(std::uint16_t type, std::uint8_t deviceButton, xcb_timestamp_t time);
 
     /// Brings every window to where it belongs now; changes nothing that is already right.
     void place();
@@ -62,6 +63,7 @@ private:
     [[nodiscard]] bool isWanted(const Entry& entry) const;
     void readState(xcb_window_t window, Entry& entry) const;
     void followPointer();
+    void readButtonMap();
     void send(std::uint8_t type, xcb_window_t window, std::uint8_t button, xcb_timestamp_t time);
 
     std::mutex mutex_;
@@ -73,6 +75,8 @@ private:
     bool isWatchingRoot_ = false;
     std::uint32_t pointerEvents_ = 0;
     std::optional<Press> press_;
+    /// The button that each of the device's buttons stands for: raw events carry the device's own numbers.
+    std::vector<std::uint8_t> buttonMap_;
 };
 
 } // namespace lyrewave::abovelock
