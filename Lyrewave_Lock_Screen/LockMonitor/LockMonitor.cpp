@@ -58,18 +58,34 @@ bool LockMonitor::isScreenLockedNow() const {
 void LockMonitor::notice(LockNotice notice) {
     switch (notice) {
     case LockNotice::locked:
-        log_.info("lock: com.apple.screenIsLocked");
-        return send(PresentationEvents::Locked{});
+        return screenLocked();
     case LockNotice::unlocked:
-        log_.info("unlock: com.apple.screenIsUnlocked");
-        return send(PresentationEvents::Unlocked{});
+        return screenUnlocked();
     case LockNotice::lockUIShown:
-        log_.info("lockui: shown");
-        return send(PresentationEvents::LockUIShown{});
+        return lockUIShown();
     case LockNotice::lockUIHidden:
-        log_.info("lockui: hidden");
-        return send(PresentationEvents::LockUIHidden{});
+        return lockUIHidden();
     }
+}
+
+void LockMonitor::screenLocked() {
+    log_.info("lock: com.apple.screenIsLocked");
+    send(PresentationEvents::Locked{});
+}
+
+void LockMonitor::screenUnlocked() {
+    log_.info("unlock: com.apple.screenIsUnlocked");
+    send(PresentationEvents::Unlocked{});
+}
+
+void LockMonitor::lockUIShown() {
+    log_.info("lockui: shown");
+    send(PresentationEvents::LockUIShown{});
+}
+
+void LockMonitor::lockUIHidden() {
+    log_.info("lockui: hidden");
+    send(PresentationEvents::LockUIHidden{});
 }
 
 void LockMonitor::woke() {

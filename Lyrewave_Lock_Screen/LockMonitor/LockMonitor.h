@@ -34,6 +34,11 @@ public:
 
 private:
     void notice(LockNotice notice);
+    // The handlers of the four notices and of the wake.
+    void screenLocked();
+    void screenUnlocked();
+    void lockUIShown();
+    void lockUIHidden();
     void woke();
     void logSharedLockUIState() const;
     void send(const PresentationEvent& event) const;
