@@ -18,18 +18,23 @@ constexpr int margin = 24;
 constexpr int maximumFailureLines = 4;
 constexpr const char* failureMessageName = "failureMessage";
 
-/// Cuts a long failure message after its last whole line that fits, four at most, rather than through
-/// a line.
-void keepWholeLines(QWidget& content) {
-    auto* text = content.findChild<QLabel*>(failureMessageName);
-    if (!text)
-        return;
-    content.layout()->activate();
-    const int line = text->fontMetrics().lineSpacing();
-    const int lines = std::clamp(text->height() / line, 1, maximumFailureLines);
-    text->setMaximumHeight(lines * line);
-    content.layout()->invalidate();
-    content.layout()->activate();
+/// Gives a failure message the whole lines it needs, four at most (a longer one is cut after its
+/// fourth), and lets content that is taller than the margins allow grow into the top and bottom margins
+/// alike, centred in the fixed frame, instead of squeezing a text.
+void fitToFrame(QWidget& content) {
+    QLayout& layout = *content.layout();
+    if (auto* text = content.findChild<QLabel*>(failureMessageName)) {
+        const int line = text->fontMetrics().lineSpacing();
+        const int needed = text->heightForWidth(contentWidth - 2 * margin);
+        const int lines = std::clamp((needed + line - 1) / line, 1, maximumFailureLines);
+        text->setFixedHeight(lines * line);
+    }
+    const int natural = layout.heightForWidth(contentWidth) - 2 * margin;
+    if (natural > contentHeight - 2 * margin) {
+        const int vertical = std::max(0, (contentHeight - natural) / 2);
+        layout.setContentsMargins(margin, vertical, margin, vertical);
+    }
+    layout.activate();
 }
 
 /// The desktop's typeface at one of the window's sizes, which are in logical pixels.
@@ -120,7 +125,6 @@ void fillMessageArea(QVBoxLayout& area, const InstallerState& state, QWidget* pa
                 QLabel* text = message(QString::fromStdString(failed.message), parent);
                 text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
                 text->setObjectName(failureMessageName);
-                text->setMaximumHeight(maximumFailureLines * text->fontMetrics().lineSpacing());
                 text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 area.addWidget(text);
             },
@@ -180,7 +184,7 @@ InstallerContent::InstallerContent(const InstallerState& state, const QIcon& ico
     buttons->addWidget(primary_);
     layout->addLayout(buttons);
 
-    keepWholeLines(*this);
+    fitToFrame(*this);
 
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(key, this);

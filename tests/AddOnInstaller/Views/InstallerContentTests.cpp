@@ -107,20 +107,25 @@ TEST(InstallerContent, ShowsEachStatesTextsAndButtons) {
         EXPECT_EQ(buttons(content), example.buttons) << example.name;
         EXPECT_EQ(content.findChildren<QProgressBar*>().size(), example.name == "installing" ? 1U : 0U);
 
-        // Nothing is cut off: every text has the height its lines need, and all lies inside the margins.
+        // Nothing is cut off: every text has the height its lines need, a six-line failure shows exactly
+        // four whole lines, and all lies inside the side margins and the window, a content taller than
+        // the margins allow taking from the top and bottom margins alike.
         for (const QLabel* label : content.findChildren<QLabel*>()) {
             if (label->text().isEmpty())
                 continue;
-            const int needed = label->heightForWidth(label->width());
             if (label->text().toStdString() == sixLines)
-                EXPECT_EQ(label->height() % label->fontMetrics().lineSpacing(), 0) << "a line cut through";
+                EXPECT_EQ(label->height(), 4 * label->fontMetrics().lineSpacing()) << "four whole lines";
             else
-                EXPECT_LE(needed, label->height()) << example.name << ": " << label->text().toStdString();
+                EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                    << example.name << ": " << label->text().toStdString();
         }
+        QRect used;
         for (const QWidget* child : content.findChildren<QWidget*>())
             if (child->isVisible())
-                EXPECT_TRUE(QRect(24, 24, 432, 192).contains(child->geometry()))
-                    << example.name << ": " << child->metaObject()->className();
+                used |= child->geometry();
+        EXPECT_TRUE(QRect(24, 0, 432, 240).contains(used)) << example.name;
+        const int top = std::min(used.top(), 24);
+        EXPECT_LE(std::abs(top - (240 - std::max(used.bottom() + 1, 216))), 1) << example.name;
 
         // Return runs the primary action only where it is enabled; Quit runs quit.
         QTest::keyClick(&content, Qt::Key_Return);
