@@ -74,16 +74,7 @@ Task<> InstallerModel::performInstall() {
 
     if (const auto error = attempt([&] { clients_.rename(temporaryURL_, installURL_); })) {
         removeTemporaryCopy();
-        if (hadPrevious) {
-            if (const auto undoError = attempt([&] { clients_.rename(backupURL, installURL_); }))
-                fail(undoError);
-            else
-                co_await relaunchAndReport(error);
-        } else if (runningCount != 0) {
-            co_await relaunchAndReport(error);
-        } else {
-            fail(error);
-        }
+        co_await putBackAndReport(error, backupURL, hadPrevious, runningCount);
         co_return;
     }
 
@@ -96,18 +87,10 @@ Task<> InstallerModel::performInstall() {
     }
     if (launchError) {
         restorePreferences();
-        if (const auto error = attempt([&] { clients_.removeItem(installURL_); })) {
+        if (const auto error = attempt([&] { clients_.removeItem(installURL_); }))
             fail(error);
-        } else if (hadPrevious) {
-            if (const auto undoError = attempt([&] { clients_.rename(backupURL, installURL_); }))
-                fail(undoError);
-            else
-                co_await relaunchAndReport(launchError);
-        } else if (runningCount != 0) {
-            co_await relaunchAndReport(launchError);
-        } else {
-            fail(launchError);
-        }
+        else
+            co_await putBackAndReport(launchError, backupURL, hadPrevious, runningCount);
         co_return;
     }
 
@@ -123,6 +106,20 @@ Task<> InstallerModel::performInstall() {
     installerLog.notice("installed and started");
     state_.set(InstallerStates::Done{});
     clients_.playSound();
+}
+
+Task<> InstallerModel::putBackAndReport(std::exception_ptr error, Path backupURL, bool hadPrevious,
+                                        std::size_t runningCount) {
+    if (hadPrevious) {
+        if (const auto undoError = attempt([&] { clients_.rename(backupURL, installURL_); }))
+            fail(undoError);
+        else
+            co_await relaunchAndReport(error);
+    } else if (runningCount != 0) {
+        co_await relaunchAndReport(error);
+    } else {
+        fail(error);
+    }
 }
 
 Task<> InstallerModel::relaunchAndReport(std::exception_ptr error) {

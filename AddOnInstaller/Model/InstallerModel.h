@@ -59,6 +59,11 @@ private:
     Task<> performInstall();
     Task<> stopRunningAddOns();
     Task<> moveOtherCopiesToTrash();
+    /// After the new copy did not get into place or did not start: moves the backup back where there was
+    /// a previous copy and relaunches, as also when add-ons ran, reporting `error` unless a step of that
+    /// fails, whose error is then reported instead.
+    Task<> putBackAndReport(std::exception_ptr error, Path backupURL, bool hadPrevious,
+                            std::size_t runningCount);
     /// Starts what stands at the install location, without arguments, and fails with `error` unless that
     /// launch fails, whose error is then reported instead.
     Task<> relaunchAndReport(std::exception_ptr error);
