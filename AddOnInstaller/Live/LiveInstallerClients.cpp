@@ -73,7 +73,7 @@ std::vector<Path> addOnCopiesInApplications(const Path& home) {
     return found;
 }
 
-InstallerClients liveInstallerClients(std::function<void()> close) {
+InstallerClients InstallerClients::live(std::function<void()> close) {
     return {
         .exists =
             [](const Path& item) {

@@ -47,6 +47,10 @@ struct InstallerClients {
     std::function<void()> close;
     /// Every wait sleeps on it.
     std::reference_wrapper<Clock> clock;
+
+    /// The clients on the real system, from the live component, which only a program links. `close` asks
+    /// the application to end. Call on the main thread; the copy and the launch do their work on the pool.
+    [[nodiscard]] static InstallerClients live(std::function<void()> close);
 };
 
 } // namespace lyrewave

@@ -1,4 +1,4 @@
-#include "InstallerDelegate.h"
+#include "InstallerAppDelegate.h"
 
 #include "AddOnInstaller/Live/LiveInstallerClients.h"
 #include "AddOnShared/AddOnInstallLocation.h"
@@ -9,14 +9,14 @@
 
 namespace lyrewave {
 
-InstallerDelegate::InstallerDelegate()
-    : model_(liveInstallerClients([this] { requestTermination(); }), Folders::home(), embeddedAddOnURL()) {}
+InstallerAppDelegate::InstallerAppDelegate()
+    : model_(InstallerClients::live([this] { requestTermination(); }), Folders::home(), embeddedAddOnURL()) {}
 
-Path InstallerDelegate::embeddedAddOnURL() {
+Path InstallerAppDelegate::embeddedAddOnURL() {
     return Bundle::main().path() / "Contents/Library/AddOn" / AddOnInstallLocation::appName;
 }
 
-bool InstallerDelegate::requestTermination() {
+bool InstallerAppDelegate::requestTermination() {
     if (isTerminating_)
         return false;
     isTerminating_ = true;

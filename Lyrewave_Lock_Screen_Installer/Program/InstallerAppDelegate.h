@@ -6,11 +6,11 @@ namespace lyrewave {
 
 /// The top of the installer: owns the one model for the life of the process, lets it check once the
 /// window is up, and holds back the end of the program while an install is under way.
-class InstallerDelegate {
+class InstallerAppDelegate {
 public:
-    InstallerDelegate();
-    InstallerDelegate(const InstallerDelegate&) = delete;
-    InstallerDelegate& operator=(const InstallerDelegate&) = delete;
+    InstallerAppDelegate();
+    InstallerAppDelegate(const InstallerAppDelegate&) = delete;
+    InstallerAppDelegate& operator=(const InstallerAppDelegate&) = delete;
 
     /// Where the installer's bundle carries the add-on, wherever the installer lies.
     [[nodiscard]] static Path embeddedAddOnURL();

@@ -3,8 +3,7 @@
 
 #include "AddOnInstaller/Views/InstallerIcon.h"
 #include "AddOnShared/DetachedLaunch.h"
-#include "InstallerDelegate.h"
-#include "InstallerWindow.h"
+#include "InstallerApp.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 #include "Platform/Signals/SignalSource.h"
@@ -60,14 +59,11 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&translator);
 
     DetachedLaunch::setOpenExecutable(Bundle::main().path() / "Contents/bin/lyrewave-open");
-    InstallerDelegate delegate;
-    requestTermination = [&delegate] { delegate.requestTermination(); };
     const QIcon icon = installerIcon();
     QApplication::setWindowIcon(icon);
-    InstallerWindow window(delegate.model(), icon, [&delegate] { delegate.requestTermination(); });
-    window.show();
-    delegate.didFinishLaunching();
-    const int status = QApplication::exec();
+    InstallerApp app(icon);
+    requestTermination = [&app] { app.delegate().requestTermination(); };
+    const int status = app.run();
     requestTermination = nullptr;
     return status;
 }

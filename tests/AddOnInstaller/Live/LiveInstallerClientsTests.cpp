@@ -40,7 +40,7 @@ TEST(LiveInstallerClients, FindsTheAddOnsBundlesInTheApplicationsFolderWithoutLo
 }
 
 TEST(LiveInstallerClients, ListsRunningAddOnsPostsTheQuitNoticeAndReportsAGoneProcess) {
-    InstallerClients clients = liveInstallerClients([] {});
+    InstallerClients clients = InstallerClients::live([] {});
     EXPECT_THAT(clients.runningPIDs(), testing::IsEmpty());
     const Subscription published =
         RunningPrograms::publish(std::string(AddOnInstallLocation::bundleIdentifier), [] {});
@@ -68,7 +68,7 @@ TEST(LiveInstallerClients, SavesAndRestoresTheAddOnsRealPreferences) {
     auto defaults = *Defaults::domain(AddOnInstallLocation::bundleIdentifier);
     defaults.set("removalPending", true);
     defaults.set("installID", "kept");
-    InstallerClients clients = liveInstallerClients([] {});
+    InstallerClients clients = InstallerClients::live([] {});
 
     const auto restore = clients.preparePreferences();
     auto reread = *Defaults::domain(AddOnInstallLocation::bundleIdentifier);
