@@ -59,17 +59,26 @@ struct Place {
     std::optional<Path> base;
 };
 
-/// Reserves a name in the Trash by creating its info file, which fails when another has it.
+/// Reserves a name in the Trash by creating its info file, which fails when another has it. A name whose
+/// item is there without its info file, as another program may leave one, is taken too.
 Path reserve(const Place& place, const Path& item, FileDescriptor& info) {
     const std::string stem = item.filename().string();
     for (int number = 1;; ++number) {
         const std::string name = number == 1 ? stem : fmt::format("{} {}", stem, number);
         const Path infoPath = place.trash / "info" / (name + ".trashinfo");
         info = FileDescriptor(::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (info)
-            return place.trash / "files" / name;
-        if (errno != EEXIST || number > 10000)
+        if (info) {
+            const Path destination = place.trash / "files" / name;
+            struct stat status{};
+            if (::lstat(destination.c_str(), &status) != 0 && errno == ENOENT)
+                return destination;
+            info = {};
+            ::unlink(infoPath.c_str());
+        } else if (errno != EEXIST) {
             throw FileError("move to the Trash", item);
+        }
+        if (number > 10000)
+            throw FileError("move to the Trash", item, EEXIST);
     }
 }
 

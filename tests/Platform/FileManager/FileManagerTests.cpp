@@ -91,11 +91,15 @@ TEST(Trash, MovesItemsIntoTheUsersTrashWithWhereTheyCameFrom) {
     const Path trash = Folders::data() / "Trash";
 
     EXPECT_EQ(Trash::moveToTrash(first), trash / "files/Lyrewave Lock Screen.app");
-    EXPECT_EQ(Trash::moveToTrash(second), trash / "files/Lyrewave Lock Screen.app 2");
+    // A name taken by an item without its info file is passed over, not replaced.
+    writeFile(trash / "files/Lyrewave Lock Screen.app 2", "stray");
+    EXPECT_EQ(Trash::moveToTrash(second), trash / "files/Lyrewave Lock Screen.app 3");
+    EXPECT_EQ(readFile(trash / "files/Lyrewave Lock Screen.app 2"), "stray");
+    EXPECT_FALSE(fs::exists(trash / "info/Lyrewave Lock Screen.app 2.trashinfo"));
     EXPECT_FALSE(fs::exists(first));
-    EXPECT_TRUE(fs::exists(trash / "files/Lyrewave Lock Screen.app 2/Contents/bin/program"));
+    EXPECT_TRUE(fs::exists(trash / "files/Lyrewave Lock Screen.app 3/Contents/bin/program"));
 
-    const std::string info = readFile(trash / "info/Lyrewave Lock Screen.app 2.trashinfo");
+    const std::string info = readFile(trash / "info/Lyrewave Lock Screen.app 3.trashinfo");
     EXPECT_THAT(info, testing::StartsWith("[Trash Info]\nPath=" + scratchFolder().string() +
                                           "/other/Lyrewave%20Lock%20Screen.app\nDeletionDate=20"));
     EXPECT_THAT([&] { Trash::moveToTrash(first); },
