@@ -3,6 +3,8 @@
 #include "AddOnInstaller/Model/InstallerLog.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 
+#include <fmt/core.h>
+
 #ifndef LYREWAVE_APP_STORE_URL
 #error "The build sets the main app's product page."
 #endif
@@ -86,8 +88,10 @@ Task<> InstallerModel::waitForPendingWork() {
         ended.cancel();
         timedOut.cancel();
         if (!hasEnded)
-            installerLog.error("the install is still under way after %{public}s; quitting anyway",
-                               "30 seconds");
+            installerLog.error(
+                "the install is still under way after %{public}s; quitting anyway",
+                fmt::format("{} seconds",
+                            std::chrono::duration_cast<std::chrono::seconds>(terminationTimeout).count()));
     }
     if (fileWork_) {
         try {
