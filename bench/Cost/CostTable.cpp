@@ -7,8 +7,8 @@
 namespace lyrewave::bench {
 
 void CostTable::add(Row row) {
-    std::printf("  %s: %s%s%s\n", row.situation.c_str(), row.ours.c_str(), row.bare.empty() ? "" : ", bare ",
-                row.bare.c_str());
+    const std::string bare = row.bare.empty() ? "" : (row.ours.empty() ? "bare " : ", bare ") + row.bare;
+    std::printf("  %s: %s%s\n", row.situation.c_str(), row.ours.c_str(), bare.c_str());
     std::fflush(stdout);
     rows_.push_back(std::move(row));
 }
@@ -16,9 +16,10 @@ void CostTable::add(Row row) {
 void CostTable::print() const {
     using Cells = std::array<std::string, 5>;
     std::vector<Cells> lines{{"Situation", "Lyrewave", "Bare Qt", "Goal", "Met"}};
-    for (const Row& row : rows_)
-        lines.push_back(
-            {row.situation, row.ours, row.bare, row.goal, row.met ? (*row.met ? "yes" : "**no**") : "?"});
+    for (const Row& row : rows_) {
+        const char* met = row.goal.empty() ? "" : !row.met ? "?" : *row.met ? "yes" : "**no**";
+        lines.push_back({row.situation, row.ours, row.bare, row.goal, met});
+    }
     std::array<std::size_t, 5> widths{};
     for (const Cells& line : lines)
         for (std::size_t column = 0; column < widths.size(); ++column)

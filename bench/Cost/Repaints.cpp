@@ -4,7 +4,9 @@
 
 #include <xcb/damage.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -38,12 +40,21 @@ Repaints::~Repaints() {
 }
 
 std::vector<xcb_window_t> Repaints::windowsOf(pid_t pid) const {
-    const auto tree =
-        ownedReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
+    const auto childrenOf = [this](xcb_window_t parent) {
+        const auto tree =
+            ownedReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
+        const std::span children(xcb_query_tree_children(tree.get()),
+                                 static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
+        return std::vector<xcb_window_t>(children.begin(), children.end());
+    };
+    // The root's children, and theirs: a window carried inside a locker's is one level down.
+    std::vector<xcb_window_t> candidates;
+    for (const xcb_window_t child : childrenOf(root_)) {
+        candidates.push_back(child);
+        std::ranges::copy(childrenOf(child), std::back_inserter(candidates));
+    }
     std::vector<xcb_window_t> found;
-    for (const xcb_window_t window : children) {
+    for (const xcb_window_t window : candidates) {
         const auto owner = ownedReply(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
             nullptr));
@@ -57,6 +68,14 @@ std::vector<xcb_window_t> Repaints::windowsOf(pid_t pid) const {
         std::free(attributes);
     }
     return found;
+}
+
+QRect Repaints::frameOnScreen(xcb_window_t window) const {
+    const auto geometry =
+        ownedReply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    const auto origin = ownedReply(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
 Drawn Repaints::watch(const std::vector<xcb_window_t>& windows, std::chrono::milliseconds span) {

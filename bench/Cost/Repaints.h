@@ -27,8 +27,12 @@ public:
     Repaints& operator=(const Repaints&) = delete;
     ~Repaints();
 
-    /// The process's mapped top-level windows, found by the process identifier that Qt sets on them.
+    /// The process's mapped top-level windows, also those carried inside another's, found by the process
+    /// identifier that Qt sets on them.
     [[nodiscard]] std::vector<xcb_window_t> windowsOf(pid_t pid) const;
+
+    /// Where the window lies on the screen, in pixels from its top left.
+    [[nodiscard]] QRect frameOnScreen(xcb_window_t window) const;
 
     /// What the windows drew in the next `span`. A window that goes away in it simply stops counting.
     [[nodiscard]] Drawn watch(const std::vector<xcb_window_t>& windows, std::chrono::milliseconds span);

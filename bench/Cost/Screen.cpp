@@ -3,22 +3,22 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
 
 namespace lyrewave::bench {
 
-CardPixels::CardPixels(const test::VirtualDisplay& display, QColor desktop)
-    : display_(display),
-      desktop_(desktop.rgb()),
-      frame_(QPoint((display.bounds().width() - 400) / 2,
-                    static_cast<int>(std::lround(display.bounds().height() * 0.3))),
-             QSize(400, 222)) {}
+CardPixels::CardPixels(const test::VirtualDisplay& display, QColor background)
+    : display_(display), background_(background.rgb()) {}
+
+void CardPixels::placeIn(QRect window) {
+    const QSize size(400, 222);
+    frame_ = QRect(window.center() - QPoint(size.width(), size.height()) / 2 + QPoint(1, 1), size);
+}
 
 bool CardPixels::anyShown() const {
     const QImage image = display_.screenshot(frame_);
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::any_of(line, line + image.width(), [this](QRgb pixel) { return pixel != desktop_; }))
+        if (std::any_of(line, line + image.width(), [this](QRgb pixel) { return pixel != background_; }))
             return true;
     }
     return false;

@@ -10,7 +10,10 @@ namespace lyrewave::bench {
 /// The card of the display's one screen, as it shows in pixels read back from the X server.
 class CardPixels {
 public:
-    CardPixels(const test::VirtualDisplay& display, QColor desktop);
+    CardPixels(const test::VirtualDisplay& display, QColor background);
+
+    /// The card lies in the middle of its window, which has room around it for the shadow.
+    void placeIn(QRect window);
 
     /// Any pixel of the card's frame that is not the desktop's.
     [[nodiscard]] bool anyShown() const;
@@ -24,8 +27,7 @@ public:
 
 private:
     const test::VirtualDisplay& display_;
-    QRgb desktop_;
-    /// Where the card is laid out: centred, with its top at three tenths of the screen's height.
+    QRgb background_;
     QRect frame_;
 };
 

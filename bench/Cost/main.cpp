@@ -3,7 +3,11 @@
 // a private session bus, a temporary home, the sample host for the main app and a stand-in screen saver.
 //
 // Usage: lyrewave-cost [--seconds <length of each measuring window>] [--cycles <locks and unlocks>]
-//                      [--presses <button presses>] [--bare-only]
+//                      [--presses <button presses>] [--locker i3lock|none] [--bare-only]
+//
+// With i3lock, each lock starts the locker before it is announced, as xss-lock does, and the card shows
+// inside the locker's window; with none, only the screen saver's notice locks, and the card is a window of
+// its own above the desktop.
 //
 // It asserts nothing: it prints each figure as it is taken, then a table of them against their goals.
 
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -44,6 +49,7 @@ struct Options {
     std::chrono::milliseconds window = 10s;
     int cycles = 200;
     int presses = 21;
+    bool usesLocker = true;
     bool bareOnly = false;
 };
 
@@ -58,6 +64,10 @@ std::optional<Options> parse(int argc, char** argv) {
             options.cycles = std::atoi(argv[++index]);
         else if (argument == "--presses" && hasValue)
             options.presses = std::max(1, std::atoi(argv[++index]));
+        else if (argument == "--locker" && hasValue &&
+                 (argv[index + 1] == std::string_view("i3lock") ||
+                  argv[index + 1] == std::string_view("none")))
+            options.usesLocker = argv[++index] == std::string_view("i3lock");
         else if (argument == "--bare-only")
             options.bareOnly = true;
         else
@@ -99,7 +109,7 @@ std::string ratio(double ours, double bare) {
 }
 
 std::string wakers(const Spent& spent) {
-    return spent.wakers.empty() ? "" : "(" + spent.wakers + ")";
+    return spent.wakers.empty() ? "" : " (" + spent.wakers + ")";
 }
 
 std::size_t linesStartingWith(const std::string& text, std::string_view prefix) {
@@ -190,11 +200,20 @@ void reportBare(const Bare& bare, const Options& options, CostTable& table) {
          .met = {}});
 }
 
-/// The stand-in main app, the add-on installed where the installer puts it, and the screen saver that locks.
+/// What i3lock covers the screen with.
+const QColor lockerColour(0x33, 0x66, 0x99);
+
+/// The stand-in main app, the add-on installed where the installer puts it, the screen saver that
+/// announces the lock, and the locker when there is one.
 class Desk {
 public:
-    explicit Desk(const test::VirtualDisplay& display, QColor desktop)
-        : card(display, desktop), host({test::built("bin/lyrewave-sample-host"), "--paused"}), addOn([] {
+    Desk(const test::VirtualDisplay& display, Repaints& repaints, QColor desktop, bool usesLocker)
+        : card(display, usesLocker ? lockerColour : desktop),
+          display_(display),
+          repaints_(repaints),
+          usesLocker_(usesLocker),
+          host({test::built("bin/lyrewave-sample-host"), "--paused"}),
+          addOn([] {
               const Path bundle = AddOnInstallLocation::appURL(Folders::home());
               std::filesystem::create_directories(bundle.parent_path());
               FileManager::copyItem(test::built("bundles") / AddOnInstallLocation::appName, bundle);
@@ -224,9 +243,18 @@ public:
     };
 
     Shown lock() {
+        if (usesLocker_) {
+            locker_.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
+            if (!timeUntil([&] { return display_.pixel({10, 10}) == lockerColour; }, Clock::now(), 10s, 5ms))
+                throw std::runtime_error("i3lock did not lock: " + locker_->errors());
+        }
         const auto start = Clock::now();
         screenSaver.say("lock");
         Shown shown;
+        // The card's window is looked for first, as reading its pixels is what takes the time.
+        if (!timeUntil([&] { return !repaints_.windowsOf(addOn.pid()).empty(); }, start))
+            return shown;
+        card.placeIn(repaints_.frameOnScreen(repaints_.windowsOf(addOn.pid()).front()));
         shown.firstPixel = timeUntil([&] { return card.anyShown(); }, start);
         shown.drawn = timeUntil([&] { return card.drawn(); }, start);
         return shown;
@@ -235,12 +263,26 @@ public:
     std::optional<double> unlock() {
         const auto start = Clock::now();
         screenSaver.say("unlock");
-        return timeUntil([&] { return !card.anyShown(); }, start);
+        const std::optional<double> gone = timeUntil([&] { return !card.anyShown(); }, start);
+        if (locker_) {
+            locker_->signal(SIGTERM);
+            std::ignore = locker_->wait();
+            locker_.reset();
+        }
+        return gone;
     }
 
     [[nodiscard]] pid_t pid() const { return addOn.pid(); }
 
     CardPixels card;
+
+private:
+    const test::VirtualDisplay& display_;
+    Repaints& repaints_;
+    bool usesLocker_;
+    std::optional<test::ChildProcess> locker_;
+
+public:
     test::LockService screenSaver{"freedesktop"};
     test::ChildProcess host;
     test::ChildProcess addOn;
@@ -249,7 +291,7 @@ public:
 void measureAddOn(const Options& options, const Bare& bare, const test::VirtualDisplay& display,
                   QColor desktop, Repaints& repaints, CostTable& table) {
     const double seconds = std::chrono::duration<double>(options.window).count();
-    Desk desk(display, desktop);
+    Desk desk(display, repaints, desktop, options.usesLocker);
 
     // Unlocked, the host paused and so quiet.
     std::ignore = test::becomesIdle(desk.pid());
@@ -260,7 +302,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
         const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
         const std::size_t helloed = desk.hostRecords("hello ") - hellos;
         table.add({.situation = fmt::format("unlocked, host quiet: wake-ups in {:.0f} s", seconds),
-                   .ours = fmt::format("{} ({} hellos) {}", spent.wakeUps, helloed, wakers(spent)),
+                   .ours = fmt::format("{} ({} hellos){}", spent.wakeUps, helloed, wakers(spent)),
                    .bare = std::to_string(bare.idleSpent.wakeUps),
                    .goal = "none between hellos",
                    .met = helloed == 0 ? std::optional(spent.wakeUps == 0) : std::nullopt});
@@ -294,7 +336,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
         const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
         table.add(
             {.situation = "card shown, paused and unchanged: updates, wake-ups",
-             .ours = fmt::format("{} updates, {} wake-ups {}", drawn.updates, spent.wakeUps, wakers(spent)),
+             .ours = fmt::format("{} updates, {} wake-ups{}", drawn.updates, spent.wakeUps, wakers(spent)),
              .bare = "",
              .goal = "no repaint",
              .met = drawn.updates == 0});
@@ -384,8 +426,8 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
         const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
         const std::size_t helloed = desk.hostRecords("hello ") - hellos;
         table.add({.situation = "card hidden, long title playing: wake-ups, processor time",
-                   .ours = fmt::format("{} wake-ups ({} hellos) {}, {}", spent.wakeUps, helloed,
-                                       wakers(spent), percent(spent.coreShare)),
+                   .ours = fmt::format("{} wake-ups ({} hellos){}, {}", spent.wakeUps, helloed, wakers(spent),
+                                       percent(spent.coreShare)),
                    .bare = "",
                    .goal = "marquee stands still",
                    .met = helloed == 0 ? std::optional(spent.wakeUps == 0) : std::nullopt});
@@ -428,7 +470,8 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
-        std::fputs("usage: lyrewave-cost [--seconds <window>] [--cycles <n>] [--presses <n>] [--bare-only]\n",
+        std::fputs("usage: lyrewave-cost [--seconds <window>] [--cycles <n>] [--presses <n>] "
+                   "[--locker i3lock|none] [--bare-only]\n",
                    stderr);
         return EXIT_FAILURE;
     }
@@ -446,7 +489,7 @@ int main(int argc, char** argv) {
         const Bare bare = measureBare(*options, repaints);
         reportBare(bare, *options, table);
         if (!options->bareOnly) {
-            std::puts("The add-on:");
+            std::puts(options->usesLocker ? "The add-on, above i3lock:" : "The add-on, without a locker:");
             measureAddOn(*options, bare, display, desktop, repaints, table);
         }
         table.print();
