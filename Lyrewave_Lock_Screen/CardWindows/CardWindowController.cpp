@@ -39,28 +39,20 @@ QRect downwards(const Rect& frame) {
 
 CardWindowController::CardWindowController(MakeContent makeContent)
     : makeContent_(std::move(makeContent)),
-      log_(AddOnLog::logger("presenter")),
-      self_(std::make_shared<CardWindowController*>(this)) {
+      log_(AddOnLog::logger("presenter")) {
     observeScreens();
-}
-
-CardWindowController::~CardWindowController() {
-    *self_ = nullptr;
 }
 
 void CardWindowController::observeScreens() {
     // One change of the configuration comes as several signals; they are taken together on the next turn.
-    screenObserver_ = dependency<ScreenListKey>().observeChanges([weak = std::weak_ptr(self_)] {
-        const auto self = weak.lock();
-        if (!self || !*self || std::exchange((*self)->isScreenChangePending_, true))
+    screenObserver_ = dependency<ScreenListKey>().observeChanges(lifetime_.guard([this] {
+        if (std::exchange(isScreenChangePending_, true))
             return;
-        QTimer::singleShot(0, [weak] {
-            if (const auto again = weak.lock(); again && *again) {
-                (*again)->isScreenChangePending_ = false;
-                (*again)->screensChanged();
-            }
-        });
-    });
+        QTimer::singleShot(0, lifetime_.guard([this] {
+            isScreenChangePending_ = false;
+            screensChanged();
+        }));
+    }));
 }
 
 void CardWindowController::apply(const std::vector<CardWindowSync::Step>& steps, std::string_view reason) {
@@ -118,9 +110,8 @@ void CardWindowController::build(CardWindowSync::CardAppearance appearance, std:
     cards.reserve(entries_.size());
     for (const Entry& entry : entries_)
         cards.emplace_back(entry.card);
-    QTimer::singleShot(0, [weak = std::weak_ptr(self_), cards = std::move(cards), appearance] {
-        const auto self = weak.lock();
-        if (!self || !*self || !(*self)->state.showsCard())
+    QTimer::singleShot(0, lifetime_.guard([this, cards = std::move(cards), appearance] {
+        if (!state.showsCard())
             return;
         for (const QPointer<GlassCardView>& card : cards) {
             if (!card || card->isShown())
@@ -130,7 +121,7 @@ void CardWindowController::build(CardWindowSync::CardAppearance appearance, std:
             else
                 card->showImmediately();
         }
-    });
+    }));
 }
 
 void CardWindowController::closeAll(std::string_view reason) {

@@ -5,6 +5,7 @@
 #include "AddOnKit/Presentation/PresentationState.h"
 #include "Lyrewave_Lock_Screen/CardWindows/CardWindow.h"
 #include "Lyrewave_Lock_Screen/CardWindows/ProcessActivity.h"
+#include "Platform/Async/Lifetime.h"
 #include "Platform/Base/Subscription.h"
 #include "Platform/Log/Logger.h"
 
@@ -27,7 +28,7 @@ public:
     explicit CardWindowController(MakeContent makeContent);
     CardWindowController(const CardWindowController&) = delete;
     CardWindowController& operator=(const CardWindowController&) = delete;
-    ~CardWindowController();
+    ~CardWindowController() = default;
 
     /// The last state handed over, read by the plans; starts all false.
     PresentationState state;
@@ -60,7 +61,7 @@ private:
     Subscription screenObserver_;
     bool isScreenChangePending_ = false;
     Logger log_;
-    std::shared_ptr<CardWindowController*> self_;
+    Lifetime lifetime_;
 };
 
 } // namespace lyrewave

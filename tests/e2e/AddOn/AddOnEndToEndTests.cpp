@@ -293,6 +293,27 @@ TEST(AddOnEndToEnd, ASecondCopyTakesOverFromTheFirst) {
     EXPECT_TRUE(waitUntil([&] { return CardOnScreen().isShown(desk.display); }));
 }
 
+TEST(AddOnEndToEnd, EndsItselfWhenAnOlderCopyWontQuit) {
+    const Desk desk;
+    SampleHost host;
+    // This test process, older than any add-on it starts, stands in for a copy that ignores every request
+    // to quit.
+    const Subscription older =
+        RunningPrograms::publish(std::string(AddOnInstallLocation::bundleIdentifier), [] {});
+    AddOn addOn;
+    EXPECT_EQ(addOn.process.wait(), 0) << addOn.process.errors();
+    const std::string app = "pl.brindlemoss.Lyrewave.LockScreenAddOn app: ";
+    EXPECT_TRUE(logged(fmt::format("error {}launch: an older copy (pid {}) is still running after 10s; asking it "
+                                   "to quit",
+                                   app, ::getpid())));
+    EXPECT_TRUE(logged(fmt::format("fault {}launch: an older copy (pid {}) won't quit; quitting this one so only "
+                                   "one draws cards",
+                                   app, ::getpid())));
+    // It never started: no hello, no login item.
+    EXPECT_FALSE(logged("link: add-on"));
+    EXPECT_TRUE(host.records("hello").empty());
+}
+
 TEST(AddOnEndToEnd, EndsAtSIGTERMWithoutTearingDown) {
     Desk desk;
     SampleHost host;
@@ -382,11 +403,14 @@ TEST(AddOnEndToEnd, RemovesItselfWhenAskedToUninstallOrByTheMainApp) {
             addOn.process.wait();
         }
         ASSERT_TRUE(fs::exists(loginItem()) && fs::exists(preferences()));
+        const std::size_t links = logCount("link: add-on");
 
         SampleHost host(each.hostOptions);
         AddOn addOn(each.arguments);
         EXPECT_EQ(addOn.process.wait(), 0) << addOn.process.errors();
         EXPECT_TRUE(logged(each.line));
+        // Asked to uninstall, it never links to the main app.
+        EXPECT_EQ(logCount("link: add-on"), links + (each.arguments.empty() ? 1 : 0));
         EXPECT_FALSE(fs::exists(loginItem()));
         EXPECT_FALSE(fs::exists(installedAddOn()));
         EXPECT_FALSE(fs::exists(AddOnInstallLocation::supportDirectory(Folders::home())));
@@ -408,6 +432,7 @@ TEST(AddOnEndToEnd, FinishesARemovalThatWasCutShortAtTheNextLaunch) {
     EXPECT_FALSE(fs::exists(desk.bundle));
     EXPECT_FALSE(fs::exists(preferences()));
     EXPECT_FALSE(logged("link: add-on"));
+    EXPECT_FALSE(logged("login item: registered"));
 }
 
 TEST(AddOnEndToEnd, WithoutADisplayUninstallsButDoesNotRun) {
