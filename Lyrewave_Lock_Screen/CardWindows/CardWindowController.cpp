@@ -38,8 +38,7 @@ QRect downwards(const Rect& frame) {
 } // namespace
 
 CardWindowController::CardWindowController(MakeContent makeContent)
-    : makeContent_(std::move(makeContent)),
-      log_(AddOnLog::logger("presenter")) {
+    : makeContent_(std::move(makeContent)), log_(AddOnLog::logger("presenter")) {
     observeScreens();
 }
 

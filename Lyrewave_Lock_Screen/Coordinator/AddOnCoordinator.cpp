@@ -115,6 +115,13 @@ void AddOnCoordinator::launch() {
         if (alive.expired())
             co_return;
         using namespace InstanceHandover;
+        const auto wontQuit = [&](const std::vector<pid_t>& remaining) {
+            log_.fault(
+                "launch: an older copy (pid %{public}s) won't quit; quitting this one so only one draws "
+                "cards",
+                ids(remaining));
+            return false;
+        };
         const bool starts = std::visit(
             Overloaded{
                 [&](const OldestCopy& oldest) {
@@ -135,20 +142,8 @@ void AddOnCoordinator::launch() {
                     return true;
                 },
                 [](const Alone&) { return true; },
-                [&](const TimedOut& timedOut) {
-                    log_.fault(
-                        "launch: an older copy (pid %{public}s) won't quit; quitting this one so only one "
-                        "draws cards",
-                        ids(timedOut.remaining));
-                    return false;
-                },
-                [&](const StillRunningAfterTermination& still) {
-                    log_.fault(
-                        "launch: an older copy (pid %{public}s) won't quit; quitting this one so only one "
-                        "draws cards",
-                        ids(still.remaining));
-                    return false;
-                },
+                [&](const TimedOut& timedOut) { return wontQuit(timedOut.remaining); },
+                [&](const StillRunningAfterTermination& still) { return wontQuit(still.remaining); },
             },
             static_cast<const Outcome::variant&>(outcome));
         if (starts)

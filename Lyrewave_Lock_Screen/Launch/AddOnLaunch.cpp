@@ -30,6 +30,8 @@ Defaults standardDefaults() {
     return *Defaults::domain(AddOnFiles::bundleIdentifier);
 }
 
+} // namespace
+
 SelfRemoval makeSelfRemoval() {
     return {standardDefaults(),
             LoginItemClient::live(),
@@ -39,8 +41,6 @@ SelfRemoval makeSelfRemoval() {
             std::string(AddOnFiles::bundleIdentifier),
             [] { terminate(); }};
 }
-
-} // namespace
 
 std::vector<std::string> arguments() {
     std::vector<std::string> result;

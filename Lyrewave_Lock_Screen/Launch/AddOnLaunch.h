@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddOnKit/Link/AddOnLink.h"
+#include "AddOnKit/Removal/SelfRemoval.h"
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
 
 #include <functional>
@@ -25,6 +26,9 @@ void run(const std::function<void()>& then);
 /// calls `onRemovalRequested` and then runs the self-removal. `client` outlives the link.
 [[nodiscard]] std::unique_ptr<AddOnLink> makeLink(MessagePortClient& client,
                                                   std::function<void()> onRemovalRequested);
+
+/// The self-removal over the live system; when it is done it asks the application to quit.
+[[nodiscard]] SelfRemoval makeSelfRemoval();
 
 /// Logs `message`, then removes the add-on and ends the program.
 void removeAndQuit(std::string_view message);

@@ -25,7 +25,8 @@ namespace {
 using namespace lyrewave;
 
 /// The card's texts and their translations, looked for in the main bundle's resources, then in its own
-/// folder; the first that opens is kept for the process.
+/// folder; the first that opens is kept for the process. The card's code is linked into this program, so
+/// the bundle that holds it is the main bundle and needs no look of its own.
 const Bundle& cardTextsBundle() {
     static const std::optional<Bundle> bundle = [] {
         const Bundle& main = Bundle::main();

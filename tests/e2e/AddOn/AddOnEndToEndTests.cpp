@@ -2,7 +2,9 @@
 #include "AddOnRun.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "AddOnShared/AddOnSignals.h"
+#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Defaults/Defaults.h"
+#include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/Desktop/Bus/DistributedNotifications.h"
 #include "Platform/Desktop/Bus/RunningPrograms.h"
 #include "Platform/Files/Folders.h"
@@ -274,6 +276,23 @@ TEST(AddOnEndToEnd, HidesTheCardWhileTheHostIsAwayAndBringsItBackByItself) {
     EXPECT_TRUE(host->waitFor("action playPause"));
 }
 
+TEST(AddOnEndToEnd, HidesTheCardAtOnceWhenTheMainAppSaysItQuits) {
+    Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    desk.screenSaver.say("lock");
+    const CardOnScreen card;
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+
+    // The host goes on answering: only the notice can hide the card.
+    const std::size_t fades = logCount("card: fading out");
+    DarwinNotifications::post(LyrewaveDarwinNotification::mainAppWillTerminate);
+    EXPECT_TRUE(waitUntil([&] { return logCount("card: fading out") > fades; }));
+    EXPECT_TRUE(logged("notice: mainAppWillTerminate; hiding the card"));
+    // The next state from the host that still runs brings it back.
+    EXPECT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+}
+
 TEST(AddOnEndToEnd, ASecondCopyTakesOverFromTheFirst) {
     Desk desk;
     SampleHost host;
@@ -303,12 +322,14 @@ TEST(AddOnEndToEnd, EndsItselfWhenAnOlderCopyWontQuit) {
     AddOn addOn;
     EXPECT_EQ(addOn.process.wait(), 0) << addOn.process.errors();
     const std::string app = "pl.brindlemoss.Lyrewave.LockScreenAddOn app: ";
-    EXPECT_TRUE(logged(fmt::format("error {}launch: an older copy (pid {}) is still running after 10s; asking it "
-                                   "to quit",
-                                   app, ::getpid())));
-    EXPECT_TRUE(logged(fmt::format("fault {}launch: an older copy (pid {}) won't quit; quitting this one so only "
-                                   "one draws cards",
-                                   app, ::getpid())));
+    EXPECT_TRUE(
+        logged(fmt::format("error {}launch: an older copy (pid {}) is still running after 10s; asking it "
+                           "to quit",
+                           app, ::getpid())));
+    EXPECT_TRUE(
+        logged(fmt::format("fault {}launch: an older copy (pid {}) won't quit; quitting this one so only "
+                           "one draws cards",
+                           app, ::getpid())));
     // It never started: no hello, no login item.
     EXPECT_FALSE(logged("link: add-on"));
     EXPECT_TRUE(host.records("hello").empty());
