@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -48,13 +49,29 @@ bool reachesWayland() {
     return reached;
 }
 
+bool reaches(std::string_view platform) {
+    if (platform.starts_with("xcb"))
+        return reachesX11();
+    if (platform.starts_with("wayland"))
+        return reachesWayland();
+    return true;
+}
+
 } // namespace
 
 bool isAvailable() {
-    const std::string_view platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
-    if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland"))
-        return true;
-    return reachesWayland() || reachesX11();
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    // Unchosen, Qt takes X11 here, as it carries no other platform that draws on a desktop.
+    const std::string_view platforms = chosen && *chosen ? chosen : "xcb";
+    // Qt tries the platforms of a list in turn, and gives up only when none of them starts.
+    for (const auto entry : std::views::split(platforms, ';')) {
+        const std::string_view platform(entry.begin(), entry.end());
+        if (platform.empty())
+            continue;
+        if (reaches(platform))
+            return true;
+    }
+    return false;
 }
 
 } // namespace lyrewave::DisplayConnection

@@ -54,6 +54,8 @@ bool isUninstall(int argc, char** argv) {
 int main(int argc, char** argv) {
     AddOnApp::installSIGTERMHandler();
 
+    // The card is an X11 window, also under XWayland: only there can it be raised above a lock.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 0);
     // Without a window system the add-on can still remove itself; it cannot show a card.
     const bool hasDisplay = DisplayConnection::isAvailable();
     if (!hasDisplay && !isUninstall(argc, argv)) {

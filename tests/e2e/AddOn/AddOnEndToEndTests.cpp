@@ -3,6 +3,7 @@
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "AddOnShared/AddOnSignals.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "Platform/Base/FileDescriptor.h"
 #include "Platform/Defaults/Defaults.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/Desktop/Bus/DistributedNotifications.h"
@@ -17,6 +18,10 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <system_error>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 
 // The real add-on bundle with the sample host for the main app, a stand-in screen saver for the lock, on
 // a virtual display that takes real pointer input and whose pixels are read back.
@@ -456,10 +461,30 @@ TEST(AddOnEndToEnd, FinishesARemovalThatWasCutShortAtTheNextLaunch) {
     EXPECT_FALSE(logged("login item: registered"));
 }
 
+/// A socket that takes connections, as a Wayland compositor's does, but never answers.
+FileDescriptor listeningAt(const Path& path) {
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    if (!socket || ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket.get(), 4) != 0)
+        throw std::system_error(errno, std::generic_category(), "listen");
+    return socket;
+}
+
 TEST(AddOnEndToEnd, WithoutADisplayUninstallsButDoesNotRun) {
     installAddOn();
-    {
-        AddOn addOn;
+    const Path compositor = Sandbox::root() / "wayland-test";
+    const FileDescriptor listening = listeningAt(compositor);
+    const std::pair<std::string_view, ChildProcess::Environment> cases[] = {
+        {"no window system", {}},
+        // Qt's X11 platform cannot use a Wayland compositor.
+        {"only Wayland", {{"WAYLAND_DISPLAY", compositor.string()}}},
+        {"X11 chosen, only Wayland", {{"WAYLAND_DISPLAY", compositor.string()}, {"QT_QPA_PLATFORM", "xcb"}}},
+    };
+    for (const auto& [name, environment] : cases) {
+        SCOPED_TRACE(name);
+        AddOn addOn({}, environment);
         EXPECT_EQ(addOn.process.wait(), 1);
         const std::string errors = addOn.process.errors();
         EXPECT_EQ(std::ranges::count(errors, '\n'), 1) << errors;

@@ -72,12 +72,14 @@ Path installAddOn() {
     return bundle;
 }
 
-AddOn::AddOn(std::vector<std::string> arguments)
-    : process([&] {
-          arguments.insert(arguments.begin(),
-                           (installedAddOn() / "Contents/bin/lyrewave-lock-screen").string());
-          return arguments;
-      }()) {}
+AddOn::AddOn(std::vector<std::string> arguments, const ChildProcess::Environment& environment)
+    : process(
+          [&] {
+              arguments.insert(arguments.begin(),
+                               (installedAddOn() / "Contents/bin/lyrewave-lock-screen").string());
+              return arguments;
+          }(),
+          environment) {}
 
 bool AddOn::waitUntilLinked() const {
     return waitUntil([] { return logged("link: add-on"); });

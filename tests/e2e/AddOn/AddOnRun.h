@@ -39,7 +39,8 @@ Path installAddOn();
 /// The installed add-on, started as a user would start it.
 class AddOn {
 public:
-    explicit AddOn(std::vector<std::string> arguments = {});
+    explicit AddOn(std::vector<std::string> arguments = {},
+                   const ChildProcess::Environment& environment = {});
 
     [[nodiscard]] bool waitUntilLinked() const;
 
