@@ -169,6 +169,7 @@ void AddOnCoordinator::start() {
     volume_ = std::make_unique<VolumeSender>(
         continuousClock(), lifetime_.guard([this](int volume) { sendThrottledVolume(volume); }));
 
+    // Only the coordinator's own controller calls the card maker, and it goes before the model does.
     controller_ = std::make_unique<CardWindowController>(
         [this, actions = makeActions()]() -> QWidget* { return new PlayerView(model_, actions); });
 

@@ -27,7 +27,8 @@ namespace lyrewave {
 /// monitor's events into the driver; the card's buttons and slider into commands to the main app.
 /// It decides nothing about locking, windows or the card's contents itself.
 ///
-/// Main thread only. Every callback that it hands out holds it weakly.
+/// Main thread only. Every callback that it hands to another part holds it weakly, but for the card maker
+/// of its own card-window controller.
 class AddOnCoordinator {
 public:
     /// Makes the parts that exist from the start; starts nothing.

@@ -67,13 +67,13 @@ void SampleHost::start() {
         play(std::min(options_.firstTrack, tracks_.size() - 1));
     if (options_.startsPaused)
         setPlaying(false);
-    // As the main app does when it starts: helpers that asked before and got no answer ask again.
+    // As the main app does when it starts: add-ons that asked before and got no answer ask again.
     DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
     record("ready");
 }
 
 void SampleHost::waitUntilServing() {
-    // The ports open on threads of their own, after an earlier holder has let go of their names. A helper
+    // The ports open on threads of their own, after an earlier holder has let go of their names. An add-on
     // that hears of this host before then would find nobody.
     std::vector<std::string> names{std::string(MessagePortServer::portName)};
     for (int index = 0; index < MessagePortServer::queryPortCount; ++index)

@@ -41,7 +41,7 @@ public:
     ~SampleHost();
 
     void start();
-    /// Tells the helpers that the main app quits, and stops serving.
+    /// Tells the add-ons that the main app quits, and stops serving.
     void quit();
 
     void control(const std::string& line);

@@ -49,7 +49,7 @@ std::optional<sample::HostOptions> parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Both end the host as its user would quit it: the helpers hear that the main app goes.
+    // Both end the host as its user would quit it: the add-ons hear that the main app goes.
     auto quitOnSignal = [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
