@@ -276,7 +276,9 @@ TEST(AddOnEndToEnd, HidesTheCardWhileTheHostIsAwayAndBringsItBackByItself) {
         EXPECT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
         EXPECT_TRUE(addOn.process.isRunning());
     }
-    // The card still obeys its new host.
+    // The card still obeys its new host, once the add-on has noticed the restart: a command that meets the
+    // old host's closed connection is dropped, as any failed one-way message is.
+    EXPECT_TRUE(host->waitFor("state requested"));
     desk.display.click(card.at(CardOnScreen::playPause));
     EXPECT_TRUE(host->waitFor("action playPause"));
 }
