@@ -119,6 +119,28 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
     EXPECT_TRUE(addOn.process.isRunning());
 }
 
+TEST(AddOnEndToEnd, AboveARealLockerAClickReachesTheHostOnceAndTheLockerKeepsItsGrabs) {
+    Desk desk;
+    SampleHost host;
+    AddOn addOn;
+    ASSERT_TRUE(addOn.waitUntilLinked()) << addOn.process.errors();
+    ChildProcess locker({"i3lock", "--nofork", "--color", "336699"});
+    ASSERT_TRUE(waitUntil([&] { return desk.display.isInputGrabbed(); })) << "the locker did not lock";
+    desk.screenSaver.say("lock");
+    const CardOnScreen card;
+    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); })) << addOn.process.errors();
+
+    desk.display.click(card.at(CardOnScreen::playPause));
+    EXPECT_TRUE(host.waitFor("action playPause"));
+    // A second click, so that a copy of the first would have come before its command.
+    desk.display.click(card.at(CardOnScreen::next));
+    EXPECT_TRUE(host.waitFor("action nextTrack"));
+    EXPECT_EQ(host.count("action playPause"), 1U);
+    EXPECT_TRUE(desk.display.isInputGrabbed());
+    EXPECT_TRUE(locker.isRunning());
+    EXPECT_TRUE(card.isShown(desk.display));
+}
+
 bool isBright(QColor colour) {
     return std::min({colour.red(), colour.green(), colour.blue()}) > 200;
 }

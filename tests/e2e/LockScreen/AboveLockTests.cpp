@@ -95,31 +95,15 @@ protected:
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
         else
             locker.emplace(std::vector<std::string>{"xsecurelock"});
-        ASSERT_TRUE(waitUntil([&] { return holdsGrabs() && redPixels(display.screenshot()) == 0; }))
-            << "the locker did not lock";
+        ASSERT_TRUE(waitUntil([&] {
+            return display.isInputGrabbed() && redPixels(display.screenshot()) == 0;
+        })) << "the locker did not lock";
         login.say("lock");
     }
 
     void startProgram() {
         program.emplace(std::vector<std::string>{built("bin/lyrewave-lock-card").string()});
         ASSERT_TRUE(program->waitForOutput("started\n"));
-    }
-
-    /// Whether another client holds both the pointer and the keyboard.
-    [[nodiscard]] bool holdsGrabs() const {
-        xcb_connection_t* c = display.connection();
-        const auto pointer = ownedReply(xcb_grab_pointer_reply(
-            c, xcb_grab_pointer(c, 0, display.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, 0, 0, 0),
-            nullptr));
-        const auto keyboard = ownedReply(xcb_grab_keyboard_reply(
-            c, xcb_grab_keyboard(c, 0, display.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr));
-        // Had either succeeded, the locker would not be locking: give it back.
-        xcb_ungrab_pointer(c, 0);
-        xcb_ungrab_keyboard(c, 0);
-        xcb_flush(c);
-        return pointer->status == XCB_GRAB_STATUS_ALREADY_GRABBED &&
-               keyboard->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
     }
 
     [[nodiscard]] bool hasCompositingManager() const {
@@ -263,7 +247,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     EXPECT_EQ(count("endVolume\n"), 1U);
     EXPECT_TRUE(isNearly(lastVolume(), 70)) << "nothing beside the card";
 
-    EXPECT_TRUE(holdsGrabs());
+    EXPECT_TRUE(display.isInputGrabbed());
     EXPECT_EQ(focus(), focusBefore);
     EXPECT_EQ(topWindow(), lockerTop) << "the locker was covered or restacked";
     EXPECT_EQ(redPixels(display.screenshot()), 0U);
@@ -277,7 +261,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
         return isNear(screen.pixelColor(pane.center().x(), pane.top() + 20), lockerPicture(screen));
     }));
     EXPECT_EQ(redPixels(display.screenshot()), 0U);
-    EXPECT_TRUE(holdsGrabs());
+    EXPECT_TRUE(display.isInputGrabbed());
     EXPECT_TRUE(locker->isRunning());
 }
 

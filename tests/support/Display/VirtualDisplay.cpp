@@ -46,6 +46,20 @@ QColor VirtualDisplay::pixel(QPoint position) const {
     return screenshot({position, QSize(1, 1)}).pixelColor(0, 0);
 }
 
+bool VirtualDisplay::isInputGrabbed() const {
+    xcb_connection_t* c = connection_;
+    const auto pointer = ownedReply(xcb_grab_pointer_reply(
+        c, xcb_grab_pointer(c, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, 0, 0, 0), nullptr));
+    const auto keyboard = ownedReply(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    // Had either succeeded, no other client would hold it: give it back.
+    xcb_ungrab_pointer(c, 0);
+    xcb_ungrab_keyboard(c, 0);
+    xcb_flush(c);
+    return pointer->status == XCB_GRAB_STATUS_ALREADY_GRABBED &&
+           keyboard->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 void VirtualDisplay::setBackground(QColor colour) const {
     const std::uint32_t value = colour.rgb() & 0xFFFFFF;
     xcb_change_window_attributes(connection_, root_, XCB_CW_BACK_PIXEL, &value);

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] QImage screenshot(QRect area) const;
     [[nodiscard]] QColor pixel(QPoint position) const;
 
+    /// Whether another client, such as a locker, holds both the pointer and the keyboard.
+    [[nodiscard]] bool isInputGrabbed() const;
+
     /// Paints the root window.
     void setBackground(QColor colour) const;
 

@@ -313,19 +313,26 @@ void Spaces::handleRawEvent(std::uint16_t type, std::uint8_t deviceButton, xcb_t
     const std::uint8_t button =
         deviceButton >= 1 && deviceButton <= buttonMap_.size() ? buttonMap_[deviceButton - 1] : deviceButton;
     if (type == XCB_INPUT_RAW_BUTTON_PRESS && !press_ && button >= 1 && button <= 3) {
-        // The deepest window under the pointer: a carrier only when nothing of the locker covers it there.
-        xcb_window_t under = server_->root();
-        for (xcb_window_t next = under; next;) {
+        // The windows under the pointer, from the root down. The deepest is a carrier only when nothing of
+        // the locker covers it there. A card may raise its own window above the locker once it is carried;
+        // that window is kept off screen, so the card shows only through its carrier, but it takes the
+        // pointer wherever its input region lies, and there it stands for its carrier.
+        std::vector<xcb_window_t> path;
+        for (xcb_window_t next = server_->root(); next;) {
             const auto reply = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, next), nullptr));
             if (!reply)
                 return;
-            under = next;
+            path.push_back(next);
             next = reply->child;
         }
+        const auto isUnder = [&](xcb_window_t window, const Entry& entry) {
+            return path.back() == entry.carrier->window() || std::ranges::find(path, window) != path.end();
+        };
         for (auto& [window, entry] : entries_)
-            if (entry.carrier && entry.carrier->window() == under && entry.takesInput && entry.opacity > 0) {
+            if (entry.carrier && entry.takesInput && entry.opacity > 0 && isUnder(window, entry)) {
                 press_ = Press{window, button};
                 send(XCB_BUTTON_PRESS, window, button, time);
+                break;
             }
     } else if (type == XCB_INPUT_RAW_MOTION && press_) {
         send(XCB_MOTION_NOTIFY, press_->window, 0, time);
