@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <malloc.h>
+
 namespace lyrewave {
 namespace {
 
@@ -130,7 +132,12 @@ void CardWindowController::closeAll(std::string_view reason) {
         entry.window->close();
     }
     // Each window takes its card and content with it.
+    const bool hadWindows = !entries_.empty();
     entries_.clear();
+    // The windows' backing stores were most of what the card held. Between locks the program only waits,
+    // so give their pages back to the system rather than keep them for the next lock.
+    if (hadWindows)
+        ::malloc_trim(0);
 }
 
 void CardWindowController::screensChanged() {
