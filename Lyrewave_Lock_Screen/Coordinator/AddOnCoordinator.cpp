@@ -21,42 +21,6 @@
 namespace lyrewave {
 namespace {
 
-std::string_view caseName(LyrewaveAction action) {
-    switch (action) {
-    case LyrewaveAction::playPause:
-        return "playPause";
-    case LyrewaveAction::nextTrack:
-        return "nextTrack";
-    case LyrewaveAction::previousTrack:
-        return "previousTrack";
-    case LyrewaveAction::increaseVolume:
-        return "increaseVolume";
-    case LyrewaveAction::decreaseVolume:
-        return "decreaseVolume";
-    case LyrewaveAction::toggleMute:
-        return "toggleMute";
-    case LyrewaveAction::toggleLove:
-        return "toggleLove";
-    case LyrewaveAction::toggleDislike:
-        return "toggleDislike";
-    case LyrewaveAction::increaseRating:
-        return "increaseRating";
-    case LyrewaveAction::decreaseRating:
-        return "decreaseRating";
-    case LyrewaveAction::removeRating:
-        return "removeRating";
-    case LyrewaveAction::toggleShuffle:
-        return "toggleShuffle";
-    case LyrewaveAction::toggleRepeat:
-        return "toggleRepeat";
-    case LyrewaveAction::activatePlayer:
-        return "activatePlayer";
-    case LyrewaveAction::switchPlayer:
-        return "switchPlayer";
-    }
-    return "unknown";
-}
-
 std::string ids(const std::vector<pid_t>& pids) {
     return fmt::format("{}", fmt::join(pids, ", "));
 }

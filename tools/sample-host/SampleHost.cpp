@@ -13,24 +13,6 @@
 #include <thread>
 
 namespace lyrewave::sample {
-namespace {
-
-std::string_view nameOf(LyrewaveAction action) {
-    switch (action) {
-    case LyrewaveAction::playPause:
-        return "playPause";
-    case LyrewaveAction::nextTrack:
-        return "nextTrack";
-    case LyrewaveAction::previousTrack:
-        return "previousTrack";
-    case LyrewaveAction::toggleLove:
-        return "toggleLove";
-    default:
-        return "other";
-    }
-}
-
-} // namespace
 
 SampleHost::SampleHost(HostOptions options) : options_(options), tracks_(catalogue()) {
     state_.playerType = XPCPlayerType::appleMusic;
@@ -98,7 +80,7 @@ std::optional<LyrewavePlayerState> SampleHost::stateForRequest() {
 }
 
 void SampleHost::perform(LyrewaveAction action) {
-    record(std::string("action ") + std::string(nameOf(action)));
+    record(std::string("action ") + std::string(caseName(action)));
     switch (action) {
     case LyrewaveAction::playPause:
         setPlaying(state_.playerState != XPCPlayerState::playing);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace lyrewave {
 
@@ -31,6 +32,44 @@ constexpr auto casesOf(LyrewaveAction) {
     return std::array{playPause,    nextTrack,     previousTrack, increaseVolume, decreaseVolume,
                       toggleMute,   toggleLove,    toggleDislike, increaseRating, decreaseRating,
                       removeRating, toggleShuffle, toggleRepeat,  activatePlayer, switchPlayer};
+}
+
+/// The command's text form, its case name, as logs and peers write it.
+[[nodiscard]] constexpr std::string_view caseName(LyrewaveAction action) {
+    using enum LyrewaveAction;
+    switch (action) {
+    case playPause:
+        return "playPause";
+    case nextTrack:
+        return "nextTrack";
+    case previousTrack:
+        return "previousTrack";
+    case increaseVolume:
+        return "increaseVolume";
+    case decreaseVolume:
+        return "decreaseVolume";
+    case toggleMute:
+        return "toggleMute";
+    case toggleLove:
+        return "toggleLove";
+    case toggleDislike:
+        return "toggleDislike";
+    case increaseRating:
+        return "increaseRating";
+    case decreaseRating:
+        return "decreaseRating";
+    case removeRating:
+        return "removeRating";
+    case toggleShuffle:
+        return "toggleShuffle";
+    case toggleRepeat:
+        return "toggleRepeat";
+    case activatePlayer:
+        return "activatePlayer";
+    case switchPlayer:
+        return "switchPlayer";
+    }
+    return {};
 }
 
 } // namespace lyrewave
