@@ -22,8 +22,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    /// Takes the key events out of what the window system sends the native window: a card above a
+    /// locker must never hear the keyboard, even if focus could reach it.
+    void stopKeyEvents() const;
+
     Logger log_;
     bool ignoresMouseEvents_ = true;
 };

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <span>
 #include <system_error>
 
 #include <sys/socket.h>
@@ -66,6 +67,31 @@ xcb_window_t focusOf(const VirtualDisplay& display) {
         ->focus;
 }
 
+/// The key events that any client has selected on the windows that bear the card's title; nothing when
+/// there is no such window.
+std::optional<std::uint32_t> keyEventsOfCardWindows(const VirtualDisplay& display) {
+    xcb_connection_t* connection = display.connection();
+    const auto tree =
+        ownedReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, display.root()), nullptr));
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
+    std::optional<std::uint32_t> keyEvents;
+    for (const xcb_window_t window : children) {
+        const auto name = ownedReply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
+            nullptr));
+        const std::string_view title(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                     static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        if (title != "Lyrewave Lock Screen card")
+            continue;
+        const auto attributes = ownedReply(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr));
+        keyEvents = keyEvents.value_or(0) |
+                    (attributes->all_event_masks & (XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE));
+    }
+    return keyEvents;
+}
+
 void drag(const VirtualDisplay& display, QPoint from, QPoint to) {
     display.movePointer(from);
     display.pressButton();
@@ -100,8 +126,9 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
         desk.display.click(card.at(point));
         EXPECT_TRUE(host.waitFor(command)) << command;
     }
-    // The card took no keyboard focus from whatever had it.
+    // The card took no keyboard focus from whatever had it, and its window listens to no key.
     EXPECT_EQ(focusOf(desk.display), focus);
+    EXPECT_EQ(keyEventsOfCardWindows(desk.display), std::optional<std::uint32_t>(0));
     // Each click went out once.
     for (const auto& [point, command] : buttons)
         EXPECT_EQ(host.count(command), 1U) << command;
