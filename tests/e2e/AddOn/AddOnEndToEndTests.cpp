@@ -10,6 +10,7 @@
 #include "Platform/Desktop/Bus/RunningPrograms.h"
 #include "Platform/Files/Folders.h"
 #include "tests/Platform/Desktop/LockState/Service/LockService.h"
+#include "tests/e2e/support/RunningAddOns.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
 #include "tests/support/Waiting.h"
@@ -42,14 +43,6 @@ Path loginItem() {
 Path preferences() {
     return Folders::configuration() / "lyrewave" /
            (std::string(AddOnInstallLocation::bundleIdentifier) + ".plist");
-}
-
-std::vector<pid_t> runningAddOns() {
-    std::vector<pid_t> pids;
-    for (const RunningProgram& program : RunningPrograms::list(AddOnInstallLocation::bundleIdentifier))
-        if (!RunningPrograms::hasTerminated(program))
-            pids.push_back(program.pid);
-    return pids;
 }
 
 /// A display with a plain desktop, the add-on installed and the screen saver's stand-in, unlocked.

@@ -3,6 +3,7 @@
 #include "Platform/FileManager/FileManager.h"
 #include "Platform/Files/Folders.h"
 #include "Platform/Launch/ProgramRun.h"
+#include "tests/e2e/support/RunningAddOns.h"
 #include "tests/support/Display/VirtualDisplay.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
@@ -54,14 +55,6 @@ std::vector<std::string> starts() {
     for (std::string line; std::getline(file, line);)
         lines.push_back(line.substr(line.find(' ') + 1));
     return lines;
-}
-
-std::vector<pid_t> runningAddOns() {
-    std::vector<pid_t> pids;
-    for (const RunningProgram& program : RunningPrograms::list(AddOnInstallLocation::bundleIdentifier))
-        if (!RunningPrograms::hasTerminated(program))
-            pids.push_back(program.pid);
-    return pids;
 }
 
 std::string tagOf(const Path& bundle) {

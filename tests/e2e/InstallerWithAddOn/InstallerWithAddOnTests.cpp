@@ -2,6 +2,7 @@
 #include "Platform/Desktop/Bus/RunningPrograms.h"
 #include "Platform/FileManager/FileManager.h"
 #include "Platform/Files/Folders.h"
+#include "tests/e2e/support/RunningAddOns.h"
 #include "tests/support/Display/VirtualDisplay.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
@@ -34,14 +35,6 @@ Path downloadInstaller() {
     fs::create_directories(installer.parent_path());
     FileManager::copyItem(built("bundles/Lyrewave Lock Screen Installer.app"), installer);
     return installer;
-}
-
-std::vector<pid_t> runningAddOns() {
-    std::vector<pid_t> pids;
-    for (const RunningProgram& program : RunningPrograms::list(AddOnInstallLocation::bundleIdentifier))
-        if (!RunningPrograms::hasTerminated(program))
-            pids.push_back(program.pid);
-    return pids;
 }
 
 std::size_t count(const std::string& text, std::string_view part) {
