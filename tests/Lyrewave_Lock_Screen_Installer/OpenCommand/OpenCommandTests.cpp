@@ -41,9 +41,13 @@ std::vector<pid_t> processesRunning(const std::vector<std::string>& commandLine)
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream file(entry.path() / "cmdline");
-        if (std::string((std::istreambuf_iterator<char>(file)), {}) == wanted)
-            found.push_back(std::stoi(name));
+        // A process that ends while it is read fails the read: it is no longer running anyway.
+        try {
+            std::ifstream file(entry.path() / "cmdline");
+            if (std::string((std::istreambuf_iterator<char>(file)), {}) == wanted)
+                found.push_back(std::stoi(name));
+        } catch (const std::ios_base::failure&) {
+        }
     }
     return found;
 }
