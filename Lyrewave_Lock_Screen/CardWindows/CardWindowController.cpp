@@ -7,6 +7,7 @@
 #include "Platform/Base/Overloaded.h"
 #include "Platform/Dependencies/Dependencies.h"
 #include "Platform/Desktop/Screens/Screens.h"
+#include "Platform/UI/DrawingCaches.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,8 +16,6 @@
 #include <fmt/format.h>
 
 #include <cmath>
-
-#include <malloc.h>
 
 namespace lyrewave {
 namespace {
@@ -134,10 +133,10 @@ void CardWindowController::closeAll(std::string_view reason) {
     // Each window takes its card and content with it.
     const bool hadWindows = !entries_.empty();
     entries_.clear();
-    // The windows' backing stores were most of what the card held. Between locks the program only waits,
-    // so give their pages back to the system rather than keep them for the next lock.
+    // Between locks the program only waits: what drawing the cards kept goes back to the system rather
+    // than waiting for the next lock.
     if (hadWindows)
-        ::malloc_trim(0);
+        DrawingCaches::release();
 }
 
 void CardWindowController::screensChanged() {

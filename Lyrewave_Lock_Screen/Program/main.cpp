@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include <malloc.h>
 
 namespace {
 
@@ -53,6 +56,10 @@ bool isUninstall(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     AddOnApp::installSIGTERMHandler();
+    // The add-on lives for the whole login and takes a picture now and then: a state with artwork, its
+    // decoded pixels, a card's backing store. Blocks that large get pages of their own, given back the
+    // moment they are freed, rather than the allocator's default of keeping ever larger ones in its heaps.
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     // The card is an X11 window, also under XWayland: only there can it be raised above a lock.
     ::setenv("QT_QPA_PLATFORM", "xcb", 0);
@@ -75,6 +82,9 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
     }
     const Subscription mainExecutor = attachMainExecutorToQt();
+    // Qt scales and converts large pictures on threads of its own pool, which otherwise stay for half a
+    // minute after each card is drawn, each with its stack and heap.
+    QThreadPool::globalInstance()->setExpiryTimeout(1000);
 
     QTranslator translator;
     if (hasDisplay && translator.load(QLocale(), "card", "_",

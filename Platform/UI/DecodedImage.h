@@ -13,8 +13,11 @@ namespace lyrewave {
 /// are the same picture: two are equal only when one was copied from the other.
 class DecodedImage {
 public:
-    /// Pictures are shown small: a larger one is decoded to fit within this many pixels on each side.
-    static constexpr int largestSide = 512;
+    /// Pictures are shown small, filling a square: a larger one is decoded with its shorter side at this
+    /// many pixels, enough for a square of 64 points on a screen of four pixels a point...
+    static constexpr int shortestSide = 256;
+    /// ...unless its longer side would then exceed this: a panorama keeps its shape and is made smaller.
+    static constexpr int longestSide = 4 * shortestSide;
     /// A picture that claims more pixels than this is not decoded at all: decoding it would hold up the
     /// caller for seconds.
     static constexpr qint64 refusedPixels = 8192LL * 8192;

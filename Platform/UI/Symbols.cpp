@@ -1,8 +1,8 @@
 #include "Platform/UI/Symbols.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QPixmapCache>
 
 #include <cmath>
 #include <numbers>
@@ -154,11 +154,9 @@ QPainterPath path(std::string_view name, double pointSize, SymbolWeight weight) 
 
 QPixmap pixmap(std::string_view name, double pointSize, SymbolWeight weight, const QColor& color,
                double devicePixelRatio) {
-    // Each card draws a handful of these; the cache stays small.
-    static QHash<QString, QPixmap> cache;
     const QString cacheKey = key(name, pointSize, weight, color, devicePixelRatio);
-    if (const auto found = cache.constFind(cacheKey); found != cache.cend())
-        return *found;
+    if (QPixmap found; QPixmapCache::find(cacheKey, &found))
+        return found;
 
     const QPainterPath outline = path(name, pointSize, weight);
     const QRectF bounds = outline.boundingRect();
@@ -175,9 +173,7 @@ QPixmap pixmap(std::string_view name, double pointSize, SymbolWeight weight, con
         painter.translate(halfWidth, halfHeight);
         painter.fillPath(outline, color);
     }
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(cacheKey, image);
+    QPixmapCache::insert(cacheKey, image);
     return image;
 }
 

@@ -4,6 +4,7 @@
 //
 // Usage: lyrewave-cost [--seconds <length of each measuring window>] [--cycles <locks and unlocks>]
 //                      [--presses <button presses>] [--locker i3lock|none] [--bare-only]
+//                      [--smaps <file for the add-on's memory map after the locks>]
 //
 // With i3lock, each lock starts the locker before it is announced, as xss-lock does, and the card shows
 // inside the locker's window; with none, only the screen saver's notice locks, and the card is a window of
@@ -14,6 +15,7 @@
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "CostTable.h"
 #include "Platform/FileManager/FileManager.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Files/Folders.h"
 #include "ProcessFigures.h"
 #include "Repaints.h"
@@ -51,6 +53,8 @@ struct Options {
     int presses = 21;
     bool usesLocker = true;
     bool bareOnly = false;
+    /// Where to copy the add-on's memory map once the locks and unlocks are done, for profiling.
+    std::optional<Path> smaps;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -70,6 +74,8 @@ std::optional<Options> parse(int argc, char** argv) {
             options.usesLocker = argv[++index] == std::string_view("i3lock");
         else if (argument == "--bare-only")
             options.bareOnly = true;
+        else if (argument == "--smaps" && hasValue)
+            options.smaps = Path(argv[++index]);
         else
             return std::nullopt;
     }
@@ -450,6 +456,9 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
         desk.host.sendLine("pause");
         std::ignore = test::becomesIdle(desk.pid());
         const Resident resident = residentMemory(desk.pid());
+        if (options.smaps)
+            Files::writeAtomically(*options.smaps,
+                                   Files::read("/proc/" + std::to_string(desk.pid()) + "/smaps"));
         table.add({.situation = fmt::format("unlocked after {} locks and unlocks: memory", options.cycles),
                    .ours = fmt::format("{}, {}", megabytes(resident), ratio(resident.total, bare.idle.total)),
                    .bare = megabytes(bare.idle),
@@ -471,7 +480,7 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
         std::fputs("usage: lyrewave-cost [--seconds <window>] [--cycles <n>] [--presses <n>] "
-                   "[--locker i3lock|none] [--bare-only]\n",
+                   "[--locker i3lock|none] [--bare-only] [--smaps <file>]\n",
                    stderr);
         return EXIT_FAILURE;
     }

@@ -128,7 +128,7 @@ TEST_F(PlayerModelTest, DecodesHugeArtworkSmallAndRefusesAbsurdClaims) {
     state.track->artworkData = png(3000);
     (void)model.apply(state);
     ASSERT_TRUE(model.artwork().get());
-    EXPECT_LE(model.artwork().get()->image().width(), DecodedImage::largestSide);
+    EXPECT_EQ(model.artwork().get()->image().width(), DecodedImage::shortestSide);
 
     // A PNG header that claims 100000 x 100000 pixels.
     Bytes claim = png(1);

@@ -1,0 +1,17 @@
+#include "Platform/UI/DrawingCaches.h"
+
+#include <QPixmapCache>
+#include <QtGui/private/qfont_p.h>
+
+#include <malloc.h>
+
+namespace lyrewave::DrawingCaches {
+
+void release() {
+    QPixmapCache::clear();
+    // Each font engine holds its glyph images and keeps its font file mapped; fonts in use find new ones.
+    QFontCache::instance()->clear();
+    ::malloc_trim(0);
+}
+
+} // namespace lyrewave::DrawingCaches
