@@ -460,7 +460,9 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
             Files::writeAtomically(*options.smaps,
                                    Files::read("/proc/" + std::to_string(desk.pid()) + "/smaps"));
         table.add({.situation = fmt::format("unlocked after {} locks and unlocks: memory", options.cycles),
-                   .ours = fmt::format("{}, {}", megabytes(resident), ratio(resident.total, bare.idle.total)),
+                   .ours = fmt::format("{}, {} ({} the bare program's once its window closed)",
+                                       megabytes(resident), ratio(resident.total, bare.idle.total),
+                                       ratio(resident.total, bare.closed.total)),
                    .bare = megabytes(bare.idle),
                    .goal = "<= 1.35 x",
                    .met = resident.total <= 1.35 * bare.idle.total && missed == 0});
