@@ -1,3 +1,4 @@
+#include "Platform/Files/Folders.h"
 #include "tests/Platform/Desktop/LockState/Service/LockService.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Display/VirtualDisplay.h"
@@ -90,8 +91,11 @@ protected:
         }
     }
 
-    void lock() {
-        if (std::string_view(GetParam().locker) == "i3lock")
+    /// i3lock shows `picture` when given, else its colour.
+    void lock(const std::optional<Path>& picture = std::nullopt) {
+        if (std::string_view(GetParam().locker) == "i3lock" && picture)
+            locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--image", picture->string()});
+        else if (std::string_view(GetParam().locker) == "i3lock")
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
         else
             locker.emplace(std::vector<std::string>{"xsecurelock"});
@@ -323,6 +327,46 @@ TEST_P(AboveLockTest, ButtonsAreTakenAsTheServerMapsThem) {
     EXPECT_EQ(count("toggleLove\n"), 0U) << "the second button does nothing";
     display.click(love, XCB_BUTTON_INDEX_3);
     EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
+}
+
+/// The largest difference between two pixels of a row of the screen, within `columns`.
+int spread(const QImage& screen, int row, std::pair<int, int> columns) {
+    int lowest = 255;
+    int highest = 0;
+    for (int x = columns.first; x < columns.second; ++x) {
+        const int value = qGray(screen.pixel(x, row));
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    return highest - lowest;
+}
+
+TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
+    if (std::string_view(GetParam().locker) != "i3lock")
+        GTEST_SKIP() << "only i3lock shows a picture of one's choosing";
+    // Stripes of black and white, six pixels wide: sharp, they cannot be missed; blurred, they are grey.
+    QImage stripes(display.bounds().size(), QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, (x / 6) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const Path picture = Folders::home() / "stripes.png";
+    ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
+
+    startProgram();
+    lock(picture);
+    ASSERT_TRUE(program->waitForOutput("card shown: "));
+    // Along the top of the pane, above its content, and beside the card.
+    const int row = pane.top() + 8;
+    const std::pair<int, int> middle{pane.center().x() - 40, pane.center().x() + 40};
+    const std::pair<int, int> beside{cardWindow.left() - 120, cardWindow.left() - 40};
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage screen = display.screenshot();
+        return spread(screen, row, middle) < 12 && screen.pixelColor(middle.first, row) != QColor(Qt::black);
+    })) << "the glass shows the stripes: "
+        << spread(display.screenshot(), row, middle);
+    const QImage screen = display.screenshot();
+    EXPECT_GT(spread(screen, row, beside), 200) << "the locker's own picture is blurred too";
+    EXPECT_EQ(redPixels(screen), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,

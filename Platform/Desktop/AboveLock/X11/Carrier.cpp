@@ -1,5 +1,7 @@
 #include "Carrier.h"
 
+#include "Frost.h"
+
 #include <xcb/composite.h>
 #include <xcb/shape.h>
 
@@ -48,6 +50,18 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     xcb_poly_fill_rectangle(c, backdrop_, copier, 1, &whole);
     xcb_copy_area(c, locker.window, backdrop_, copier, x, y, 0, 0, width, height);
     xcb_free_gc(c, copier);
+    depth_ = lockerGeometry->depth;
+    // Kept sharp, to be blurred behind the source's glass once its outline is known.
+    if (const auto image = owned(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, 0, 0, width, height, UINT32_MAX),
+            nullptr));
+        image && std::size_t(xcb_get_image_data_length(image.get())) == std::size_t(width) * height * 4) {
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        picture_ = {
+            .width = width, .height = height, .pixels = {data, data + std::size_t(width) * height * 4}};
+        drawer_ = xcb_generate_id(c);
+        xcb_create_gc(c, drawer_, backdrop_, 0, nullptr);
+    }
 
     const xcb_render_pictformat_t lockerFormat = server.formatOf(lockerAttributes->visual);
     backdropPicture_ = xcb_generate_id(c);
@@ -85,6 +99,8 @@ Carrier::~Carrier() {
         xcb_destroy_window(c, window_);
     if (damage_)
         xcb_damage_destroy(c, damage_);
+    if (drawer_)
+        xcb_free_gc(c, drawer_);
     for (const xcb_render_picture_t picture : {backdropPicture_, bufferPicture_, contentsPicture_})
         if (picture)
             xcb_render_free_picture(c, picture);
@@ -134,25 +150,26 @@ void Carrier::learnOutline() {
     if (!image || image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4)
         return;
     const std::uint8_t* data = xcb_get_image_data(image.get());
-    // The outline of this frame; the source's pixels are in the client's byte order, alpha last.
-    std::vector<bool> outline(pixels);
+    // How much of this frame covers what lies beneath it, and so its outline; the source's pixels are in
+    // the client's byte order, alpha last. What covers as much as glass counts as glass.
+    std::vector<std::uint8_t> cover(pixels);
     for (std::size_t index = 0; index < pixels; ++index)
-        outline[index] = data[index * 4 + 3] != 0;
-    if (std::ranges::find(outline, true) == outline.end())
+        cover[index] = std::min(data[index * 4 + 3], glassCover);
+    if (std::ranges::find_if(cover, [](std::uint8_t value) { return value != 0; }) == cover.end())
         return;
     // Learnt until it has stayed the same for a while, which covers the entrance.
-    stableFrames_ = outline == outline_ ? stableFrames_ + 1 : 0;
+    stableFrames_ = cover == cover_ ? stableFrames_ + 1 : 0;
     if (--framesToLearn_ == 0 || stableFrames_ >= 10)
         framesToLearn_ = 0;
     if (stableFrames_ > 0)
         return;
-    outline_ = std::move(outline);
+    cover_ = std::move(cover);
 
     std::vector<xcb_rectangle_t> spans;
     for (int row = 0; row < area_.height; ++row)
         for (int column = 0; column < area_.width;) {
             const auto at = [&](int x) {
-                return outline_[std::size_t(row) * std::size_t(area_.width) + std::size_t(x)];
+                return cover_[std::size_t(row) * std::size_t(area_.width) + std::size_t(x)] != 0;
             };
             if (!at(column)) {
                 ++column;
@@ -165,6 +182,27 @@ void Carrier::learnOutline() {
         }
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window_, 0,
                          0, std::uint32_t(spans.size()), spans.data());
+    frostBehind(cover_);
+}
+
+void Carrier::frostBehind(std::span<const std::uint8_t> cover) {
+    if (picture_.pixels.empty())
+        return;
+    if (frosted_.pixels.empty())
+        frosted_ = frosted(picture_);
+    std::vector<std::uint8_t> backdrop(picture_.pixels.size());
+    abovelock::frostBehind(backdrop, picture_, frosted_, cover);
+    // In strips that each fit in one request.
+    xcb_connection_t* const c = server_.connection();
+    const std::size_t row = std::size_t(picture_.width) * 4;
+    const std::size_t largest = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 64;
+    const int rows = std::max(1, int(largest / row));
+    for (int top = 0; top < picture_.height; top += rows) {
+        const int count = std::min(rows, picture_.height - top);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, drawer_, std::uint16_t(picture_.width),
+                      std::uint16_t(count), 0, std::int16_t(top), 0, depth_,
+                      std::uint32_t(row * std::size_t(count)), backdrop.data() + row * std::size_t(top));
+    }
 }
 
 } // namespace lyrewave::abovelock

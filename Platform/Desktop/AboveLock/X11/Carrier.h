@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Frost.h"
 #include "Server.h"
 
 #include <xcb/damage.h>
 
+#include <span>
 #include <vector>
 
 namespace lyrewave::abovelock {
@@ -12,7 +14,8 @@ namespace lyrewave::abovelock {
 /// the locker never sees itself covered, so it has no reason to raise itself. Without a compositing
 /// manager nothing would blend a translucent child with what lies beneath it, so the carrier does that
 /// itself: it keeps the source window off screen, and draws its contents over the picture that the
-/// locker's own window held there before the carrier covered it. The desktop beneath is never read.
+/// locker's own window held there before the carrier covered it, blurred where the source is glass, as
+/// a compositing window server would. The desktop beneath is never read.
 class Carrier {
 public:
     struct Locker {
@@ -40,6 +43,9 @@ public:
 
 private:
     void learnOutline();
+    /// Makes the backdrop the locker's picture, blurred behind the source as much as `cover` says that
+    /// the source covers it.
+    void frostBehind(std::span<const std::uint8_t> cover);
 
     const Server& server_;
     Locker locker_;
@@ -54,11 +60,17 @@ private:
     xcb_render_picture_t bufferPicture_ = 0;
     xcb_render_picture_t contentsPicture_ = 0;
     xcb_damage_damage_t damage_ = 0;
+    xcb_gcontext_t drawer_ = 0;
+    std::uint8_t depth_ = 0;
     bool hasAlpha_ = false;
-    // Where the source draws anything: the carrier's shape, so that the locker's own drawing stays
-    // visible around the card. Reading it back costs a copy of the window, so it is learnt from the
-    // first frames only.
-    std::vector<bool> outline_;
+    // The locker's picture beneath the carrier, as read, and blurred.
+    Picture picture_;
+    Picture frosted_;
+    // How much the source covers of each pixel, up to glass: where it covers anything is the carrier's
+    // shape, so that the locker's own drawing stays visible around the card, and how much says how
+    // blurred the locker's picture shows. Reading it back costs a copy of the window, so it is learnt from
+    // the first frames only.
+    std::vector<std::uint8_t> cover_;
     int framesToLearn_ = 120;
     int stableFrames_ = 0;
 };

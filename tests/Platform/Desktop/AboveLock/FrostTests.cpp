@@ -1,0 +1,68 @@
+#include "Platform/Desktop/AboveLock/X11/Frost.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lyrewave::abovelock {
+namespace {
+
+/// Vertical stripes of black and white, `stripe` pixels wide; the fourth byte is left as 255.
+[[nodiscard]] Picture stripes(int width, int height, int stripe) {
+    Picture picture{.width = width, .height = height, .pixels = {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t value = (x / stripe) % 2 == 0 ? 0 : 255;
+            picture.pixels.insert(picture.pixels.end(), {value, value, value, 255});
+        }
+    return picture;
+}
+
+[[nodiscard]] std::uint8_t at(const Picture& picture, int x, int y, int channel = 0) {
+    return picture
+        .pixels[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4 + std::size_t(channel)];
+}
+
+TEST(Frost, BlursStripesIntoTheirMeanAndLeavesAnEvenPictureAsItIs) {
+    Picture even{.width = 37, .height = 23, .pixels = {}};
+    for (int pixel = 0; pixel < 37 * 23; ++pixel)
+        even.pixels.insert(even.pixels.end(), {30, 90, 200, 255});
+    EXPECT_EQ(frosted(even).pixels, even.pixels) << "no darkened edges, no shifted colour";
+
+    const Picture sharp = stripes(120, 40, 4);
+    const Picture blurred = frosted(sharp);
+    ASSERT_EQ(blurred.pixels.size(), sharp.pixels.size());
+    for (const auto& [x, y] : {std::pair{60, 20}, {61, 20}, {20, 5}, {100, 35}}) {
+        EXPECT_NEAR(at(blurred, x, y), 128, 16) << x << "," << y;
+        EXPECT_EQ(at(blurred, x, y, 3), 255);
+    }
+
+    // A picture of no pixels, or of a size that its bytes belie, comes back as it was.
+    EXPECT_TRUE(frosted(Picture{}).pixels.empty());
+    const Picture torn{.width = 4, .height = 4, .pixels = std::vector<std::uint8_t>(10, 7)};
+    EXPECT_EQ(frosted(torn).pixels, torn.pixels);
+}
+
+TEST(Frost, ShowsTheBlurredPictureAsMuchAsTheWindowCoversIt) {
+    const Picture sharp = stripes(16, 1, 1);
+    const Picture blurred = frosted(sharp);
+    const std::pair<std::uint8_t, int> cases[] = {{0, 0}, {85, 50}, {glassCover, 100}, {255, 100}};
+    for (const auto& [alpha, percent] : cases) {
+        const std::vector<std::uint8_t> cover(16, alpha);
+        std::vector<std::uint8_t> result(sharp.pixels.size());
+        frostBehind(result, sharp, blurred, cover);
+        for (std::size_t index = 0; index < result.size(); ++index) {
+            const int expected =
+                sharp.pixels[index] + (blurred.pixels[index] - sharp.pixels[index]) * percent / 100;
+            EXPECT_LE(std::abs(result[index] - expected), 1) << int(alpha) << " at " << index;
+        }
+    }
+    // Sizes that do not match leave the target alone.
+    std::vector<std::uint8_t> untouched(sharp.pixels.size(), 9);
+    frostBehind(untouched, sharp, blurred, std::vector<std::uint8_t>(3, 255));
+    EXPECT_EQ(std::ranges::count(untouched, 9), std::ptrdiff_t(untouched.size()));
+}
+
+} // namespace
+} // namespace lyrewave::abovelock
