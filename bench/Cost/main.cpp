@@ -3,12 +3,15 @@
 // a private session bus, a temporary home, the sample host for the main app and a stand-in screen saver.
 //
 // Usage: lyrewave-cost [--seconds <length of each measuring window>] [--cycles <locks and unlocks>]
-//                      [--presses <button presses>] [--locker i3lock|none] [--bare-only]
+//                      [--presses <button presses>] [--locker i3lock|xsecurelock|none] [--compositor]
+//                      [--bare-only]
 //                      [--smaps <file for the add-on's memory map after the locks>]
 //
-// With i3lock, each lock starts the locker before it is announced, as xss-lock does, and the card shows
-// inside the locker's window; with none, only the screen saver's notice locks, and the card is a window of
-// its own above the desktop.
+// With a locker, each lock starts it before it is announced, as xss-lock does, and the card shows inside
+// the locker's window; with none, only the screen saver's notice locks, and the card is a window of its own
+// above the desktop. With --compositor, picom runs throughout, though not with xsecurelock, which then
+// shows its cover window or its own windows, whichever was drawn last. Under xsecurelock the presses go to
+// the love button, as its password prompt covers the lower half of the card once a press has woken it.
 //
 // It asserts nothing: it prints each figure as it is taken, then a table of them against their goals.
 
@@ -51,7 +54,9 @@ struct Options {
     std::chrono::milliseconds window = 10s;
     int cycles = 200;
     int presses = 21;
-    bool usesLocker = true;
+    /// "i3lock", "xsecurelock" or empty.
+    std::string locker = "i3lock";
+    bool usesCompositor = false;
     bool bareOnly = false;
     /// Where to copy the add-on's memory map once the locks and unlocks are done, for profiling.
     std::optional<Path> smaps;
@@ -70,8 +75,11 @@ std::optional<Options> parse(int argc, char** argv) {
             options.presses = std::max(1, std::atoi(argv[++index]));
         else if (argument == "--locker" && hasValue &&
                  (argv[index + 1] == std::string_view("i3lock") ||
+                  argv[index + 1] == std::string_view("xsecurelock") ||
                   argv[index + 1] == std::string_view("none")))
-            options.usesLocker = argv[++index] == std::string_view("i3lock");
+            options.locker = argv[++index] == std::string_view("none") ? "" : argv[index];
+        else if (argument == "--compositor")
+            options.usesCompositor = true;
         else if (argument == "--bare-only")
             options.bareOnly = true;
         else if (argument == "--smaps" && hasValue)
@@ -79,6 +87,10 @@ std::optional<Options> parse(int argc, char** argv) {
         else
             return std::nullopt;
     }
+    // Under a compositing manager xsecurelock shows its cover window or its own windows, whichever was
+    // drawn last: from outside, the card's pixels cannot be told from the locker's.
+    if (options.locker == "xsecurelock" && options.usesCompositor)
+        return std::nullopt;
     return options;
 }
 
@@ -206,18 +218,20 @@ void reportBare(const Bare& bare, const Options& options, CostTable& table) {
          .met = {}});
 }
 
-/// What i3lock covers the screen with.
-const QColor lockerColour(0x33, 0x66, 0x99);
+/// What the locker covers the screen with.
+QColor colourOf(const std::string& locker) {
+    return locker == "i3lock" ? QColor(0x33, 0x66, 0x99) : QColor(Qt::black);
+}
 
 /// The stand-in main app, the add-on installed where the installer puts it, the screen saver that
 /// announces the lock, and the locker when there is one.
 class Desk {
 public:
-    Desk(const test::VirtualDisplay& display, Repaints& repaints, QColor desktop, bool usesLocker)
-        : card(display, usesLocker ? lockerColour : desktop),
+    Desk(const test::VirtualDisplay& display, Repaints& repaints, QColor desktop, std::string locker)
+        : card(display, locker.empty() ? desktop : colourOf(locker), locker == "xsecurelock"),
           display_(display),
           repaints_(repaints),
-          usesLocker_(usesLocker),
+          locker_(std::move(locker)),
           host({test::built("bin/lyrewave-sample-host"), "--paused"}),
           addOn([] {
               const Path bundle = AddOnInstallLocation::appURL(Folders::home());
@@ -249,10 +263,13 @@ public:
     };
 
     Shown lock() {
-        if (usesLocker_) {
-            locker_.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
-            if (!timeUntil([&] { return display_.pixel({10, 10}) == lockerColour; }, Clock::now(), 10s, 5ms))
-                throw std::runtime_error("i3lock did not lock: " + locker_->errors());
+        if (!locker_.empty()) {
+            running_.emplace(locker_ == "i3lock"
+                                 ? std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"}
+                                 : std::vector<std::string>{"xsecurelock"});
+            if (!timeUntil([&] { return display_.pixel({10, 10}) == colourOf(locker_); }, Clock::now(), 10s,
+                           5ms))
+                throw std::runtime_error(locker_ + " did not lock: " + running_->errors());
         }
         const auto start = Clock::now();
         screenSaver.say("lock");
@@ -270,10 +287,10 @@ public:
         const auto start = Clock::now();
         screenSaver.say("unlock");
         const std::optional<double> gone = timeUntil([&] { return !card.anyShown(); }, start);
-        if (locker_) {
-            locker_->signal(SIGTERM);
-            std::ignore = locker_->wait();
-            locker_.reset();
+        if (running_) {
+            running_->signal(SIGTERM);
+            std::ignore = running_->wait();
+            running_.reset();
         }
         return gone;
     }
@@ -285,8 +302,8 @@ public:
 private:
     const test::VirtualDisplay& display_;
     Repaints& repaints_;
-    bool usesLocker_;
-    std::optional<test::ChildProcess> locker_;
+    std::string locker_;
+    std::optional<test::ChildProcess> running_;
 
 public:
     test::LockService screenSaver{"freedesktop"};
@@ -297,7 +314,7 @@ public:
 void measureAddOn(const Options& options, const Bare& bare, const test::VirtualDisplay& display,
                   QColor desktop, Repaints& repaints, CostTable& table) {
     const double seconds = std::chrono::duration<double>(options.window).count();
-    Desk desk(display, repaints, desktop, options.usesLocker);
+    Desk desk(display, repaints, desktop, options.locker);
 
     // Unlocked, the host paused and so quiet.
     std::ignore = test::becomesIdle(desk.pid());
@@ -388,12 +405,13 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
                    .met = spent.coreShare <= 1.5 * bare.scrollingSpent.coreShare});
     }
 
-    // Real clicks on play/pause, each timed from the button's release to the host's record of the command.
+    // Real clicks, each timed from the button's release to the host's record of the command.
     {
+        const QPoint button = options.locker == "xsecurelock" ? CardPixels::love : CardPixels::playPause;
         std::vector<double> latencies;
         for (int press = 0; press < options.presses; ++press) {
             const std::size_t before = desk.hostRecords("action ");
-            display.movePointer(desk.card.at(CardPixels::playPause));
+            display.movePointer(desk.card.at(button));
             display.pressButton();
             display.releaseButton();
             const auto released = Clock::now();
@@ -476,13 +494,22 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
     }
 }
 
+[[nodiscard]] bool hasCompositingManager(const test::VirtualDisplay& display) {
+    xcb_connection_t* c = display.connection();
+    const auto atom =
+        test::ownedReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr));
+    const auto owner =
+        test::ownedReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
         std::fputs("usage: lyrewave-cost [--seconds <window>] [--cycles <n>] [--presses <n>] "
-                   "[--locker i3lock|none] [--bare-only] [--smaps <file>]\n",
+                   "[--locker i3lock|xsecurelock|none] [--compositor] [--bare-only] [--smaps <file>]\n",
                    stderr);
         return EXIT_FAILURE;
     }
@@ -493,6 +520,13 @@ int main(int argc, char** argv) {
         const QColor desktop(24, 48, 96);
         const test::VirtualDisplay display;
         display.setBackground(desktop);
+        std::optional<test::ChildProcess> compositor;
+        if (options->usesCompositor) {
+            compositor.emplace(
+                std::vector<std::string>{"picom", "--config", "/dev/null", "--backend", "xrender"});
+            if (!timeUntil([&] { return hasCompositingManager(display); }, Clock::now()))
+                throw std::runtime_error("picom did not start: " + compositor->errors());
+        }
         Repaints repaints;
         CostTable table;
 
@@ -500,7 +534,10 @@ int main(int argc, char** argv) {
         const Bare bare = measureBare(*options, repaints);
         reportBare(bare, *options, table);
         if (!options->bareOnly) {
-            std::puts(options->usesLocker ? "The add-on, above i3lock:" : "The add-on, without a locker:");
+            const std::string setting = options->usesCompositor ? ", with picom" : ", without a compositor";
+            std::puts((options->locker.empty() ? "The add-on, without a locker" + setting
+                                               : "The add-on, above " + options->locker + setting)
+                          .c_str());
             measureAddOn(*options, bare, display, desktop, repaints, table);
         }
         table.print();
