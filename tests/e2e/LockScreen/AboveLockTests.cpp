@@ -31,7 +31,10 @@ struct Setup {
 };
 
 std::string nameOf(const testing::TestParamInfo<Setup>& info) {
-    return std::string(info.param.locker) + (info.param.hasCompositor ? "WithCompositor" : "Alone");
+    std::string name =
+        std::string(info.param.locker) + (info.param.hasCompositor ? "WithCompositor" : "Alone");
+    std::erase(name, '-');
+    return name;
 }
 
 bool isRed(QColor colour) {
@@ -97,12 +100,31 @@ protected:
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--image", picture->string()});
         else if (std::string_view(GetParam().locker) == "i3lock")
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
+        else if (std::string_view(GetParam().locker) == "mate-screensaver")
+            lockWithMate();
         else
             locker.emplace(std::vector<std::string>{"xsecurelock"});
         ASSERT_TRUE(waitUntil([&] {
             return display.isInputGrabbed() && redPixels(display.screenshot()) == 0;
         })) << "the locker did not lock";
-        login.say("lock");
+        // A bare locker tells nobody: the session's lock is announced as xss-lock would.
+        if (!isScreenSaver())
+            login.say("lock");
+    }
+
+    [[nodiscard]] static bool isScreenSaver() {
+        return std::string_view(GetParam().locker) == "mate-screensaver";
+    }
+
+    /// MATE's screen saver is a service that locks when asked; it tells of the lock on the session bus
+    /// itself, which the program hears as it would on a MATE desktop.
+    void lockWithMate() {
+        locker.emplace(std::vector<std::string>{"mate-screensaver", "--no-daemon"});
+        // Asked until the service has come up and answers.
+        ASSERT_TRUE(waitUntil([&] {
+            return ChildProcess({"mate-screensaver-command", "--lock"}).wait() == 0 &&
+                   display.isInputGrabbed();
+        }));
     }
 
     void startProgram() {
@@ -372,6 +394,31 @@ TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                          testing::Values(Setup{"i3lock", false}, Setup{"i3lock", true},
                                          Setup{"xsecurelock", true}, Setup{"xsecurelock", false}),
+                         nameOf);
+
+/// A screen saver that tells of its lock on the session bus. Run here as root and outside a login
+/// session, MATE's gives way at the first press without asking for a password, so input is not tried.
+using ScreenSaverTest = AboveLockTest;
+
+TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
+    startProgram();
+    lock();
+    const xcb_window_t lockerTop = topWindow();
+    ASSERT_TRUE(program->waitForOutput("card shown: "));
+    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
+        << flawsOf(display.screenshot());
+    for (int frame = 0; frame < 40; ++frame)
+        ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
+    EXPECT_TRUE(display.isInputGrabbed());
+    EXPECT_EQ(topWindow(), lockerTop) << "the screen saver was covered or restacked";
+
+    // Which here ends the lock at once, without a password.
+    EXPECT_EQ(ChildProcess({"mate-screensaver-command", "--deactivate"}).wait(), 0);
+    EXPECT_TRUE(program->waitForOutput("card closed\n"));
+    EXPECT_TRUE(program->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSavers, ScreenSaverTest, testing::Values(Setup{"mate-screensaver", false}),
                          nameOf);
 
 TEST(AboveLock, WhereTheCardCannotBeShownAboveTheLockTheProgramSaysSoAndRuns) {
