@@ -132,9 +132,10 @@ namespace {
     return {};
 }
 
+/// The key of a symbol's pixmap in the pixmap cache, which the whole program shares.
 [[nodiscard]] QString key(std::string_view name, double pointSize, SymbolWeight weight, const QColor& color,
                           double ratio) {
-    return QStringLiteral("%1|%2|%3|%4|%5")
+    return QStringLiteral("lyrewave.symbol|%1|%2|%3|%4|%5")
         .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
         .arg(pointSize)
         .arg(static_cast<int>(weight))
