@@ -29,14 +29,7 @@ bool CardPixels::anyShown() const {
 }
 
 bool CardPixels::drawn() const {
-    const QImage row = display_.screenshot(QRect(at({80, 132}), QSize(240, 40)));
-    int bright = 0;
-    for (int y = 0; y < row.height(); ++y)
-        for (int x = 0; x < row.width(); ++x) {
-            const QColor colour = row.pixelColor(x, y);
-            bright += std::min({colour.red(), colour.green(), colour.blue()}) > 200 ? 1 : 0;
-        }
-    return bright > 60;
+    return test::showsCardControls(display_, frame_.topLeft());
 }
 
 } // namespace lyrewave::bench

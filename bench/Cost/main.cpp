@@ -315,6 +315,13 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
                   QColor desktop, Repaints& repaints, CostTable& table) {
     const double seconds = std::chrono::duration<double>(options.window).count();
     Desk desk(display, repaints, desktop, options.locker);
+    // What the card's windows draw, and what the add-on spends, over one measuring window.
+    const auto watchCard = [&] {
+        const std::vector<xcb_window_t> windows = repaints.windowsOf(desk.pid());
+        const Usage before = usageOf(desk.pid());
+        const Drawn drawn = repaints.watch(windows, options.window);
+        return std::pair(drawn, spentBetween(before, usageOf(desk.pid()), seconds));
+    };
 
     // Unlocked, the host paused and so quiet.
     std::ignore = test::becomesIdle(desk.pid());
@@ -354,9 +361,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
              .bare = megabytes(bare.window),
              .goal = "<= 1.5 x",
              .met = resident.total <= 1.5 * bare.window.total});
-        const Usage before = usageOf(desk.pid());
-        const Drawn drawn = repaints.watch(repaints.windowsOf(desk.pid()), options.window);
-        const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
+        const auto [drawn, spent] = watchCard();
         table.add(
             {.situation = "card shown, paused and unchanged: updates, wake-ups",
              .ours = fmt::format("{} updates, {} wake-ups{}", drawn.updates, spent.wakeUps, wakers(spent)),
@@ -369,10 +374,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
     desk.host.sendLine("play");
     std::this_thread::sleep_for(1500ms);
     {
-        const std::vector<xcb_window_t> windows = repaints.windowsOf(desk.pid());
-        const Usage before = usageOf(desk.pid());
-        const Drawn drawn = repaints.watch(windows, options.window);
-        const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
+        const auto [drawn, spent] = watchCard();
         table.add({.situation = "playing: processor time",
                    .ours = percent(spent.coreShare),
                    .bare = "",
@@ -391,10 +393,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
     desk.tellHost("track 1", "track 1 ");
     std::this_thread::sleep_for(1500ms);
     {
-        const std::vector<xcb_window_t> windows = repaints.windowsOf(desk.pid());
-        const Usage before = usageOf(desk.pid());
-        const Drawn drawn = repaints.watch(windows, options.window);
-        const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
+        const auto [drawn, spent] = watchCard();
         table.add({.situation = "title scrolling at 60 frames a second: processor time",
                    .ours = fmt::format("{} ({}), {:.0f} updates/s", percent(spent.coreShare),
                                        ratio(spent.coreShare, bare.scrollingSpent.coreShare),

@@ -283,21 +283,15 @@ TEST(AddOnEndToEnd, HidesTheCardWhileTheHostIsAwayAndBringsItBackByItself) {
         host.reset();
         host.emplace();
     };
+    const auto endedBy = [](int signal) {
+        return [signal](std::optional<SampleHost>& host) {
+            host->process.signal(signal);
+            host->process.wait();
+        };
+    };
     const Case cases[] = {
-        {.name = "quits",
-         .leave =
-             [](std::optional<SampleHost>& host) {
-                 host->process.signal(SIGTERM);
-                 host->process.wait();
-             },
-         .comeBack = restart},
-        {.name = "is killed",
-         .leave =
-             [](std::optional<SampleHost>& host) {
-                 host->process.signal(SIGKILL);
-                 host->process.wait();
-             },
-         .comeBack = restart},
+        {.name = "quits", .leave = endedBy(SIGTERM), .comeBack = restart},
+        {.name = "is killed", .leave = endedBy(SIGKILL), .comeBack = restart},
         {.name = "hangs",
          .leave = [](std::optional<SampleHost>& host) { host->say("hang", "hanging"); },
          .comeBack = [](std::optional<SampleHost>& host) { host->say("resume", "resumed"); }},

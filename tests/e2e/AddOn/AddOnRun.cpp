@@ -8,7 +8,6 @@
 #include "tests/support/Waiting.h"
 
 #include <QDateTime>
-#include <QImage>
 
 #include <cmath>
 #include <fstream>
@@ -90,14 +89,7 @@ CardOnScreen::CardOnScreen(QRect screen)
               screen.y() + static_cast<int>(std::lround(screen.height() * 0.3))) {}
 
 bool CardOnScreen::isShown(const VirtualDisplay& display) const {
-    const QImage row = display.screenshot(QRect(at({80, 132}), QSize(240, 40)));
-    int bright = 0;
-    for (int y = 0; y < row.height(); ++y)
-        for (int x = 0; x < row.width(); ++x) {
-            const QColor colour = row.pixelColor(x, y);
-            bright += std::min({colour.red(), colour.green(), colour.blue()}) > 200 ? 1 : 0;
-        }
-    return bright > 60;
+    return showsCardControls(display, origin_);
 }
 
 double loggedAt(std::string_view text) {

@@ -209,6 +209,16 @@ protected:
         return flaws;
     }
 
+    /// Waits for the card to show above the locker as it should, then for 40 frames finds no frame
+    /// without the card and none with the desktop.
+    void expectSteadyCard() {
+        ASSERT_TRUE(program->waitForOutput("card shown: "));
+        ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
+            << flawsOf(display.screenshot());
+        for (int frame = 0; frame < 40; ++frame)
+            ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
+    }
+
     /// The volume of the card's last "setVolume".
     [[nodiscard]] std::optional<int> lastVolume() const {
         const std::string output = program->output();
@@ -239,13 +249,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     lock();
     const xcb_window_t focusBefore = focus();
     const xcb_window_t lockerTop = topWindow();
-    ASSERT_TRUE(program->waitForOutput("card shown: "));
-    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
-        << flawsOf(display.screenshot());
-
-    // Steady: no frame without the card, none with the desktop.
-    for (int frame = 0; frame < 40; ++frame)
-        ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
 
     // A drag of the slider sets the volume as it goes, and ends once; a click on a button acts once.
     // xsecurelock answers the first press with its password prompt, centred on the screen above the
@@ -404,11 +408,7 @@ TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
     startProgram();
     lock();
     const xcb_window_t lockerTop = topWindow();
-    ASSERT_TRUE(program->waitForOutput("card shown: "));
-    ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }))
-        << flawsOf(display.screenshot());
-    for (int frame = 0; frame < 40; ++frame)
-        ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
     EXPECT_TRUE(display.isInputGrabbed());
     EXPECT_EQ(topWindow(), lockerTop) << "the screen saver was covered or restacked";
 

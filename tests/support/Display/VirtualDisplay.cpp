@@ -4,6 +4,7 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <span>
 
@@ -108,6 +109,17 @@ void VirtualDisplay::fakeInput(std::uint8_t type, std::uint8_t detail, QPoint po
         std::free(error);
         throw std::runtime_error("the X server refused the input");
     }
+}
+
+bool showsCardControls(const VirtualDisplay& display, QPoint card) {
+    const QImage row = display.screenshot(QRect(card + QPoint(80, 132), QSize(240, 40)));
+    int bright = 0;
+    for (int y = 0; y < row.height(); ++y)
+        for (int x = 0; x < row.width(); ++x) {
+            const QColor colour = row.pixelColor(x, y);
+            bright += std::min({colour.red(), colour.green(), colour.blue()}) > 200 ? 1 : 0;
+        }
+    return bright > 60;
 }
 
 } // namespace lyrewave::test

@@ -51,6 +51,10 @@ private:
     xcb_window_t root_ = 0;
 };
 
+/// Whether the player card whose top left lies at `card` is drawn in full: its white transport symbols,
+/// which no desktop of the tests and no empty card window has, show below its progress bar.
+[[nodiscard]] bool showsCardControls(const VirtualDisplay& display, QPoint card);
+
 /// Owns a reply of the X server; throws when the request failed.
 template <class Reply>
 auto ownedReply(Reply* reply) {

@@ -95,6 +95,9 @@ private:
     [[nodiscard]] std::optional<Bytes> dispatch(std::int32_t identifier, const std::optional<Bytes>& frame,
                                                 bool fromQueryPort, const std::optional<Bytes>& secret) const;
     void deliverCommand(std::function<void(const MessagePortServer&)> command) const;
+    /// A command whose payload is one number in its first byte, for `handler` when the server has one.
+    void deliverNumber(const Bytes& payload,
+                       std::function<void(std::int64_t)> MessagePortServer::* handler) const;
 
     /// A Last.fm request: no answer when it does not decode, without a callback, or after 12 seconds.
     template <class Response, class Request>

@@ -76,18 +76,10 @@ std::optional<Bytes> MessagePortServer::dispatch(std::int32_t identifier, const 
                 });
         return std::nullopt;
     case MessageType::setVolume:
-        if (!payload->empty())
-            deliverCommand([volume = std::int64_t{payload->front()}](const MessagePortServer& server) {
-                if (server.onVolumeChangeReceived)
-                    server.onVolumeChangeReceived(volume);
-            });
+        deliverNumber(*payload, &MessagePortServer::onVolumeChangeReceived);
         return std::nullopt;
     case MessageType::setRating:
-        if (!payload->empty())
-            deliverCommand([rating = std::int64_t{payload->front()}](const MessagePortServer& server) {
-                if (server.onRatingChangeReceived)
-                    server.onRatingChangeReceived(rating);
-            });
+        deliverNumber(*payload, &MessagePortServer::onRatingChangeReceived);
         return std::nullopt;
     case MessageType::lastFmQuery:
         return awaitLastFm("Last.fm query", *payload, onLastFmQueryReceived);
@@ -128,6 +120,16 @@ void MessagePortServer::deliverCommand(std::function<void(const MessagePortServe
     spawn(mainExecutor(), [owner = lifetime_.watch(), server = this, command = std::move(command)] {
         if (!owner.expired())
             command(*server);
+    });
+}
+
+void MessagePortServer::deliverNumber(const Bytes& payload,
+                                      std::function<void(std::int64_t)> MessagePortServer::* handler) const {
+    if (payload.empty())
+        return;
+    deliverCommand([handler, number = std::int64_t{payload.front()}](const MessagePortServer& server) {
+        if (server.*handler)
+            (server.*handler)(number);
     });
 }
 
