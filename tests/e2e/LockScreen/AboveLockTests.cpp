@@ -94,7 +94,8 @@ protected:
         }
     }
 
-    /// i3lock shows `picture` when given, else its colour.
+    /// The lockers show `picture` when given, else their colour: i3lock itself, xsecurelock through a
+    /// screen saver module of its own.
     void lock(const std::optional<Path>& picture = std::nullopt) {
         if (std::string_view(GetParam().locker) == "i3lock" && picture)
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--image", picture->string()});
@@ -102,6 +103,11 @@ protected:
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
         else if (std::string_view(GetParam().locker) == "mate-screensaver")
             lockWithMate();
+        else if (picture)
+            locker.emplace(
+                std::vector<std::string>{"xsecurelock"},
+                ChildProcess::Environment{{"XSECURELOCK_SAVER", built("bin/lyrewave-picture-saver")},
+                                          {"LOCKER_PICTURE", picture->string()}});
         else
             locker.emplace(std::vector<std::string>{"xsecurelock"});
         ASSERT_TRUE(waitUntil([&] {
@@ -368,8 +374,11 @@ int spread(const QImage& screen, int row, std::pair<int, int> columns) {
 }
 
 TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
-    if (std::string_view(GetParam().locker) != "i3lock")
-        GTEST_SKIP() << "only i3lock shows a picture of one's choosing";
+    if (isScreenSaver())
+        GTEST_SKIP() << "the screen saver shows no picture of one's choosing here";
+    if (std::string_view(GetParam().locker) == "xsecurelock" && GetParam().hasCompositor)
+        GTEST_SKIP() << "under a compositing manager xsecurelock's saver gives way to its cover, which holds "
+                        "no picture, once anything above the lock draws";
     // Stripes of black and white, six pixels wide: sharp, they cannot be missed; blurred, they are grey.
     QImage stripes(display.bounds().size(), QImage::Format_RGB32);
     for (int x = 0; x < stripes.width(); ++x)
