@@ -49,6 +49,12 @@ Path preferences() {
 struct Desk {
     Desk() { display.setBackground(desktop); }
 
+    /// Announces the lock, then waits until the card shows.
+    [[nodiscard]] bool locksUntilShown(const CardOnScreen& card) {
+        screenSaver.say("lock");
+        return waitUntil([&] { return card.isShown(display); });
+    }
+
     VirtualDisplay display;
     LockService screenSaver{"freedesktop"};
     Path bundle = installAddOn();
@@ -102,8 +108,7 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
     const CardOnScreen card;
     EXPECT_FALSE(card.isShown(desk.display));
 
-    desk.screenSaver.say("lock");
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); })) << addOn.process.errors();
+    ASSERT_TRUE(desk.locksUntilShown(card)) << addOn.process.errors();
     const double delay = loggedAt("windows: building") - loggedAt("lockui: shown");
     // The log keeps milliseconds.
     EXPECT_GE(delay, 0.799);
@@ -146,9 +151,8 @@ TEST(AddOnEndToEnd, AboveARealLockerAClickReachesTheHostOnceAndTheLockerKeepsIts
     ASSERT_TRUE(addOn.waitUntilLinked()) << addOn.process.errors();
     ChildProcess locker({"i3lock", "--nofork", "--color", "336699"});
     ASSERT_TRUE(waitUntil([&] { return desk.display.isInputGrabbed(); })) << "the locker did not lock";
-    desk.screenSaver.say("lock");
     const CardOnScreen card;
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); })) << addOn.process.errors();
+    ASSERT_TRUE(desk.locksUntilShown(card)) << addOn.process.errors();
 
     desk.display.click(card.at(CardOnScreen::playPause));
     EXPECT_TRUE(host.waitFor("action playPause"));
@@ -178,9 +182,8 @@ TEST(AddOnEndToEnd, ADragCutShortByTheUnlockLetsTheMainAppsVolumeShowAgain) {
     Desk desk;
     SampleHost host;
     AddOn addOn;
-    desk.screenSaver.say("lock");
     const CardOnScreen card;
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    ASSERT_TRUE(desk.locksUntilShown(card));
 
     const QPoint start = card.at(CardOnScreen::volumeStart);
     const int length = CardOnScreen::volumeEnd.x() - CardOnScreen::volumeStart.x();
@@ -193,8 +196,7 @@ TEST(AddOnEndToEnd, ADragCutShortByTheUnlockLetsTheMainAppsVolumeShowAgain) {
     desk.display.releaseButton();
 
     host.say("volume 10", "volume 10");
-    desk.screenSaver.say("lock");
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    ASSERT_TRUE(desk.locksUntilShown(card));
     // The slider follows the player again: filled at its start, empty halfway.
     EXPECT_TRUE(waitUntil([&] {
         return isBright(desk.display.pixel(start + QPoint(4, 0))) &&
@@ -300,9 +302,8 @@ TEST(AddOnEndToEnd, HidesTheCardWhileTheHostIsAwayAndBringsItBackByItself) {
     Desk desk;
     std::optional<SampleHost> host(std::in_place);
     AddOn addOn;
-    desk.screenSaver.say("lock");
     const CardOnScreen card;
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    ASSERT_TRUE(desk.locksUntilShown(card));
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         each.leave(host);
@@ -323,9 +324,8 @@ TEST(AddOnEndToEnd, HidesTheCardAtOnceWhenTheMainAppSaysItQuits) {
     Desk desk;
     SampleHost host;
     AddOn addOn;
-    desk.screenSaver.say("lock");
     const CardOnScreen card;
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    ASSERT_TRUE(desk.locksUntilShown(card));
 
     // The host goes on answering: only the notice can hide the card.
     const std::size_t fades = logCount("card: fading out");
@@ -351,8 +351,7 @@ TEST(AddOnEndToEnd, ASecondCopyTakesOverFromTheFirst) {
     }));
     EXPECT_THAT(runningAddOns(), testing::ElementsAre(second.process.pid()));
 
-    desk.screenSaver.say("lock");
-    EXPECT_TRUE(waitUntil([&] { return CardOnScreen().isShown(desk.display); }));
+    EXPECT_TRUE(desk.locksUntilShown(CardOnScreen()));
 }
 
 TEST(AddOnEndToEnd, EndsItselfWhenAnOlderCopyWontQuit) {
@@ -382,8 +381,7 @@ TEST(AddOnEndToEnd, EndsAtSIGTERMWithoutTearingDown) {
     Desk desk;
     SampleHost host;
     AddOn addOn;
-    desk.screenSaver.say("lock");
-    ASSERT_TRUE(waitUntil([&] { return CardOnScreen().isShown(desk.display); }));
+    ASSERT_TRUE(desk.locksUntilShown(CardOnScreen()));
 
     addOn.process.signal(SIGTERM);
     EXPECT_EQ(addOn.process.wait(), 128 + SIGTERM);
@@ -538,9 +536,8 @@ TEST(AddOnEndToEnd, DamagedStatesNeitherBreakNorStallTheCard) {
     Desk desk;
     SampleHost host;
     AddOn addOn;
-    desk.screenSaver.say("lock");
     const CardOnScreen card;
-    ASSERT_TRUE(waitUntil([&] { return card.isShown(desk.display); }));
+    ASSERT_TRUE(desk.locksUntilShown(card));
     std::size_t clicks = 0;
     for (const std::string_view damage : {"undecodable-artwork", "huge-artwork", "long-title",
                                           "control-characters", "absurd-times", "negative-times"}) {
