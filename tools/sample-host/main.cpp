@@ -4,6 +4,7 @@
 // Options: --paused, --no-music, --disabled, --request-removal, --hang, --track <index>.
 
 #include "Catalogue.h"
+#include "Platform/Desktop/MainLoop/LineInput.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 #include "Platform/Signals/SignalSource.h"
 #include "SampleHost.h"
@@ -11,14 +12,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include <unistd.h>
 
 namespace {
 
@@ -70,23 +68,8 @@ int main(int argc, char** argv) {
     const Subscription mainExecutor = attachMainExecutorToQt();
 
     sample::SampleHost host(*options);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            // No more commands; the host plays on.
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            host.control(line);
-        }
-    });
+    // Without more commands the host plays on.
+    const LineInput input([&host](const std::string& line) { host.control(line); }, [] {});
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&host] { host.quit(); });
     host.start();
     return QCoreApplication::exec();

@@ -8,10 +8,10 @@
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
+#include "Platform/Desktop/MainLoop/LineInput.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <iostream>
@@ -88,27 +88,23 @@ int main(int argc, char** argv) {
     };
     server.start();
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        std::string line;
-        if (!std::getline(std::cin, line)) {
-            QCoreApplication::quit();
-            return;
-        }
-        if (line == "post") {
-            DarwinNotifications::post("pl.brindlemoss.Lyrewave.playerStateChanged");
-        } else if (line == "restart") {
-            server.stop();
-            server.start();
-        } else if (line.starts_with("title ")) {
-            const std::scoped_lock lock(stateMutex);
-            state->track->title = line.substr(6);
-        } else if (line.starts_with("artwork ")) {
-            const std::scoped_lock lock(stateMutex);
-            state->track->artworkData = Bytes(std::stoul(line.substr(8)), 0x5a);
-        }
-        say("done " + line);
-    });
+    const LineInput input(
+        [&](const std::string& line) {
+            if (line == "post") {
+                DarwinNotifications::post("pl.brindlemoss.Lyrewave.playerStateChanged");
+            } else if (line == "restart") {
+                server.stop();
+                server.start();
+            } else if (line.starts_with("title ")) {
+                const std::scoped_lock lock(stateMutex);
+                state->track->title = line.substr(6);
+            } else if (line.starts_with("artwork ")) {
+                const std::scoped_lock lock(stateMutex);
+                state->track->artworkData = Bytes(std::stoul(line.substr(8)), 0x5a);
+            }
+            say("done " + line);
+        },
+        [] { QCoreApplication::quit(); });
     say("ready");
     return QCoreApplication::exec();
 }

@@ -4,17 +4,15 @@
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/Desktop/Bus/DistributedNotifications.h"
 #include "Platform/Desktop/Bus/RunningPrograms.h"
+#include "Platform/Desktop/MainLoop/LineInput.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 #include "Platform/Process/ProcessExitWatch.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace lyrewave {
 namespace {
@@ -97,21 +95,7 @@ int main(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
     const Subscription mainLoop = attachMainExecutorToQt();
     Peer peer;
-    std::string pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            QCoreApplication::exit(0);
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            peer.run(line);
-        }
-    });
+    const LineInput input([&peer](const std::string& line) { peer.run(line); },
+                          [] { QCoreApplication::exit(0); });
     return QCoreApplication::exec();
 }

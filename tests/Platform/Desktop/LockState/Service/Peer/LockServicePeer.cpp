@@ -3,17 +3,17 @@
 // with <service> one of login, freedesktop, cinnamon, mate, xfce. It prints "ready" once it owns its name,
 // then obeys lines on its standard input: "lock", "unlock", "sleep", "wake"; it ends with its input.
 
+#include "Platform/Desktop/MainLoop/LineInput.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <string>
 
@@ -99,18 +99,8 @@ int main(int argc, char** argv) {
         bus.send(signal);
     };
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[256];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            application.quit();
-            return;
-        }
-        pending.append(buffer, std::size_t(count));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            const std::string line = pending.substr(0, end);
+    const lyrewave::LineInput input(
+        [&](const std::string& line) {
             if (line == "lock" || line == "unlock")
                 setLocked(line == "lock");
             else if (line == "sleep" || line == "wake")
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
             std::printf("done %s\n", line.c_str());
             std::fflush(stdout);
-        }
-    });
+        },
+        [&application] { application.quit(); });
     return application.exec();
 }
