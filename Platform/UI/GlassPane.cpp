@@ -1,6 +1,6 @@
 #include "Platform/UI/GlassPane.h"
 
-#include "Platform/UI/Blur.h"
+#include "Platform/Pixels/Pixels.h"
 
 #include <QLinearGradient>
 
@@ -37,11 +37,18 @@ void GlassPane::paint(QPainter& painter, const QPainterPath& outline, const QIma
 }
 
 QImage GlassPane::frost(const QImage& backdrop, double devicePixelRatio) {
-    // Blurring a quarter of the pixels is as good to the eye and sixteen times cheaper.
-    const QSize small = (backdrop.size() / 4).expandedTo(QSize(1, 1));
-    QImage reduced = backdrop.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    reduced = blurred(reduced, 6);
-    QImage result = reduced.scaled(backdrop.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage sharp = backdrop.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (sharp.isNull())
+        return {};
+    pixels::Picture picture{.width = sharp.width(), .height = sharp.height(), .pixels = {}};
+    picture.pixels.reserve(std::size_t(sharp.width()) * std::size_t(sharp.height()) * 4);
+    for (int y = 0; y < sharp.height(); ++y)
+        picture.pixels.insert(picture.pixels.end(), sharp.constScanLine(y),
+                              sharp.constScanLine(y) + std::ptrdiff_t(sharp.width()) * 4);
+    const pixels::Picture frosted = pixels::frosted(picture);
+    QImage result(frosted.pixels.data(), frosted.width, frosted.height, frosted.width * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+    result = result.copy();
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
 }

@@ -15,7 +15,7 @@ public:
     /// lies behind the painter's area at the painter's scale, already blurred (see `frost`).
     static void paint(QPainter& painter, const QPainterPath& outline, const QImage* backdrop = nullptr);
 
-    /// The picture as the glass shows it: blurred and slightly desaturated.
+    /// The picture as the glass shows it, blurred as the glass above a lock blurs the locker's picture.
     [[nodiscard]] static QImage frost(const QImage& backdrop, double devicePixelRatio);
 };
 

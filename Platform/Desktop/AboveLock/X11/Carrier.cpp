@@ -1,6 +1,6 @@
 #include "Carrier.h"
 
-#include "Frost.h"
+#include "Platform/Pixels/Pixels.h"
 
 #include <xcb/composite.h>
 #include <xcb/shape.h>
@@ -154,7 +154,7 @@ void Carrier::learnOutline() {
     // the client's byte order, alpha last. What covers as much as glass counts as glass.
     std::vector<std::uint8_t> cover(pixels);
     for (std::size_t index = 0; index < pixels; ++index)
-        cover[index] = std::min(data[index * 4 + 3], glassCover);
+        cover[index] = std::min(data[index * 4 + 3], pixels::glassCover);
     if (std::ranges::find_if(cover, [](std::uint8_t value) { return value != 0; }) == cover.end())
         return;
     // Learnt until it has stayed the same for a while, which covers the entrance.
@@ -189,9 +189,9 @@ void Carrier::frostBehind(std::span<const std::uint8_t> cover) {
     if (picture_.pixels.empty())
         return;
     if (frosted_.pixels.empty())
-        frosted_ = frosted(picture_);
+        frosted_ = pixels::frosted(picture_);
     std::vector<std::uint8_t> backdrop(picture_.pixels.size());
-    abovelock::frostBehind(backdrop, picture_, frosted_, cover);
+    pixels::frostBehind(backdrop, picture_, frosted_, cover);
     // In strips that each fit in one request.
     xcb_connection_t* const c = server_.connection();
     const std::size_t row = std::size_t(picture_.width) * 4;

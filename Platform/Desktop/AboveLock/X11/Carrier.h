@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Frost.h"
+#include "Platform/Pixels/Pixels.h"
 #include "Server.h"
 
 #include <xcb/damage.h>
@@ -64,8 +64,8 @@ private:
     std::uint8_t depth_ = 0;
     bool hasAlpha_ = false;
     // The locker's picture beneath the carrier, as read, and blurred.
-    Picture picture_;
-    Picture frosted_;
+    pixels::Picture picture_;
+    pixels::Picture frosted_;
     // How much the source covers of each pixel, up to glass: where it covers anything is the carrier's
     // shape, so that the locker's own drawing stays visible around the card, and how much says how
     // blurred the locker's picture shows. Reading it back costs a copy of the window, so it is learnt from

@@ -1,11 +1,11 @@
-#include "Platform/Desktop/AboveLock/X11/Frost.h"
+#include "Platform/Pixels/Pixels.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace lyrewave::abovelock {
+namespace lyrewave::pixels {
 namespace {
 
 /// Vertical stripes of black and white, `stripe` pixels wide; the fourth byte is left as 255.
@@ -22,6 +22,28 @@ namespace {
 [[nodiscard]] std::uint8_t at(const Picture& picture, int x, int y, int channel = 0) {
     return picture
         .pixels[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4 + std::size_t(channel)];
+}
+
+TEST(BoxBlur, SpreadsAPointEvenlyAndLeavesThePaddingOfItsRowsAlone) {
+    // Nine rows of nine pixels, with four bytes of padding after each; one bright pixel in the middle.
+    constexpr std::size_t bytesPerLine = 9 * 4 + 4;
+    std::vector<std::uint8_t> rows(bytesPerLine * 9, 0);
+    for (std::size_t row = 0; row < 9; ++row)
+        std::fill_n(rows.begin() + std::ptrdiff_t(row * bytesPerLine + 36), 4, 99);
+    std::fill_n(rows.begin() + std::ptrdiff_t(4 * bytesPerLine + 4 * 4), 4, 255);
+    boxBlur(rows.data(), 9, 9, bytesPerLine, 1);
+
+    const auto value = [&](int x, int y, std::size_t channel) {
+        return int(rows[std::size_t(y) * bytesPerLine + std::size_t(x) * 4 + channel]);
+    };
+    EXPECT_LT(value(4, 4, 0), 255);
+    EXPECT_GT(value(4, 4, 0), value(3, 4, 0));
+    for (const auto& [x, y] : {std::pair{3, 4}, {5, 4}, {4, 3}, {4, 5}})
+        EXPECT_EQ(value(x, y, 2), value(3, 4, 0))
+            << x << "," << y << ": the same in every direction and channel";
+    EXPECT_EQ(value(0, 0, 1), 0) << "too far to reach";
+    for (std::size_t row = 0; row < 9; ++row)
+        EXPECT_EQ(rows[row * bytesPerLine + 36], 99) << "padding of row " << row;
 }
 
 TEST(Frost, BlursStripesIntoTheirMeanAndLeavesAnEvenPictureAsItIs) {
@@ -65,4 +87,4 @@ TEST(Frost, ShowsTheBlurredPictureAsMuchAsTheWindowCoversIt) {
 }
 
 } // namespace
-} // namespace lyrewave::abovelock
+} // namespace lyrewave::pixels
