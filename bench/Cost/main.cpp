@@ -493,15 +493,6 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
     }
 }
 
-[[nodiscard]] bool hasCompositingManager(const test::VirtualDisplay& display) {
-    xcb_connection_t* c = display.connection();
-    const auto atom =
-        test::ownedReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr));
-    const auto owner =
-        test::ownedReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
-    return owner && owner->owner != XCB_NONE;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -523,7 +514,7 @@ int main(int argc, char** argv) {
         if (options->usesCompositor) {
             compositor.emplace(
                 std::vector<std::string>{"picom", "--config", "/dev/null", "--backend", "xrender"});
-            if (!timeUntil([&] { return hasCompositingManager(display); }, Clock::now()))
+            if (!timeUntil([&] { return display.isComposited(); }, Clock::now()))
                 throw std::runtime_error("picom did not start: " + compositor->errors());
         }
         Repaints repaints;

@@ -90,7 +90,7 @@ protected:
         if (GetParam().hasCompositor) {
             compositor.emplace(
                 std::vector<std::string>{"picom", "--config", "/dev/null", "--backend", "xrender"});
-            EXPECT_TRUE(waitUntil([&] { return hasCompositingManager(); }));
+            EXPECT_TRUE(waitUntil([&] { return display.isComposited(); })) << compositor->errors();
         }
     }
 
@@ -136,15 +136,6 @@ protected:
     void startProgram() {
         program.emplace(std::vector<std::string>{built("bin/lyrewave-lock-card").string()});
         ASSERT_TRUE(program->waitForOutput("started\n"));
-    }
-
-    [[nodiscard]] bool hasCompositingManager() const {
-        xcb_connection_t* c = display.connection();
-        const auto atom =
-            ownedReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr));
-        const auto owner =
-            ownedReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
-        return owner->owner != XCB_NONE;
     }
 
     /// The topmost window that is shown, of those that the root window lists.

@@ -2,6 +2,7 @@
 
 #include "tests/support/Waiting.h"
 
+#include <xcb/composite.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
@@ -59,6 +60,27 @@ bool VirtualDisplay::isInputGrabbed() const {
     xcb_flush(c);
     return pointer->status == XCB_GRAB_STATUS_ALREADY_GRABBED &&
            keyboard->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
+bool VirtualDisplay::isComposited() const {
+    xcb_connection_t* c = connection_;
+    const auto atom =
+        ownedReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WM_CM_S0"), nullptr));
+    const auto owner =
+        ownedReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    if (owner->owner == XCB_NONE)
+        return false;
+    // Only one client can keep the root window's children off screen itself: had this request succeeded,
+    // the manager would not have done so yet. It is undone at once.
+    xcb_generic_error_t* const refused = xcb_request_check(
+        c, xcb_composite_redirect_subwindows_checked(c, root_, XCB_COMPOSITE_REDIRECT_MANUAL));
+    if (refused == nullptr) {
+        xcb_composite_unredirect_subwindows(c, root_, XCB_COMPOSITE_REDIRECT_MANUAL);
+        xcb_flush(c);
+        return false;
+    }
+    std::free(refused);
+    return true;
 }
 
 void VirtualDisplay::setBackground(QColor colour) const {

@@ -30,6 +30,11 @@ public:
     /// Whether another client, such as a locker, holds both the pointer and the keyboard.
     [[nodiscard]] bool isInputGrabbed() const;
 
+    /// Whether a compositing manager has taken over the screen: it has announced itself and has already
+    /// kept the windows off screen. A manager announces itself first, and a window that another client
+    /// keeps off screen in the meantime makes it fail to.
+    [[nodiscard]] bool isComposited() const;
+
     /// Paints the root window.
     void setBackground(QColor colour) const;
 
