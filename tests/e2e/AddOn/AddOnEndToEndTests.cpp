@@ -194,6 +194,15 @@ TEST(AddOnEndToEnd, ADragCutShortByTheUnlockLetsTheMainAppsVolumeShowAgain) {
     desk.screenSaver.say("unlock");
     ASSERT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
     desk.display.releaseButton();
+    // The drag's last value reaches the host before the host's own change, which it would undo otherwise.
+    ASSERT_TRUE(waitUntil([] { return logged("volume: drag ended at "); }));
+    const std::string ended = [] {
+        for (const std::string& line : logLines())
+            if (const auto at = line.find("volume: drag ended at "); at != std::string::npos)
+                return "volume " + line.substr(at + 22);
+        return std::string();
+    }();
+    ASSERT_TRUE(waitUntil([&] { return host.records("volume ").back() == ended; })) << ended;
 
     host.say("volume 10", "volume 10");
     ASSERT_TRUE(desk.locksUntilShown(card));
