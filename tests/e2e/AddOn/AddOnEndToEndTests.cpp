@@ -16,6 +16,7 @@
 #include "tests/support/Waiting.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
 #include <csignal>
@@ -134,9 +135,11 @@ TEST(AddOnEndToEnd, ShowsTheCardOnceTheLockHasLastedAndTurnsClicksAndDragsIntoCo
     drag(desk.display, card.at(CardOnScreen::volumeStart + QPoint(30, 0)),
          card.at(CardOnScreen::volumeEnd - QPoint(10, 0)));
     ASSERT_TRUE(waitUntil([] { return logged("volume: drag ended at"); }));
-    ASSERT_TRUE(waitUntil([&] { return !host.records("volume ").empty(); }));
-    const std::string last = host.records("volume ").back();
-    EXPECT_GE(std::stoi(last.substr(7)), 90) << last;
+    // Values sent while dragging may come first; the last is where the drag ended.
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<std::string> volumes = host.records("volume ");
+        return !volumes.empty() && std::stoi(volumes.back().substr(7)) >= 90;
+    })) << fmt::format("{}", fmt::join(host.records("volume "), ", "));
 
     desk.screenSaver.say("unlock");
     EXPECT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
