@@ -400,6 +400,38 @@ INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                                          Setup{"xsecurelock", true}, Setup{"xsecurelock", false}),
                          nameOf);
 
+/// A compositing manager that starts or ends during a lock. Only i3lock draws the same either way: the
+/// others choose where to draw by whether one runs as they start.
+using CompositorChangeTest = AboveLockTest;
+
+TEST_P(CompositorChangeTest, ACompositingManagerCanStartAndEndWhileTheCardShows) {
+    startProgram();
+    lock();
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    const Controls controls = Controls::of(program->output());
+    const QRect slider(controls.sliderStart - QPoint(8, 8), QSize(controls.sliderWidth + 16, 16));
+
+    compositor.emplace(std::vector<std::string>{"picom", "--config", "/dev/null", "--backend", "xrender"});
+    ASSERT_TRUE(waitUntil([&] { return display.isComposited(); }))
+        << "the card kept the compositing manager from taking over the screen: " << compositor->errors();
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    display.click(controls.slider(0.2));
+    ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 20); })) << program->output();
+
+    // Once it has gone, what the card draws still shows.
+    compositor->signal(SIGTERM);
+    compositor->wait();
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    const QImage before = display.screenshot().copy(slider);
+    display.click(controls.slider(0.9));
+    ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 90); })) << program->output();
+    EXPECT_TRUE(waitUntil([&] { return display.screenshot().copy(slider) != before; }))
+        << "the card no longer shows what it draws";
+    EXPECT_TRUE(display.isInputGrabbed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lockers, CompositorChangeTest, testing::Values(Setup{"i3lock", false}), nameOf);
+
 /// A screen saver that tells of its lock on the session bus. Run here as root and outside a login
 /// session, MATE's gives way at the first press without asking for a password, so input is not tried.
 using ScreenSaverTest = AboveLockTest;

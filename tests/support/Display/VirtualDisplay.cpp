@@ -70,17 +70,19 @@ bool VirtualDisplay::isComposited() const {
         ownedReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
     if (owner->owner == XCB_NONE)
         return false;
-    // Only one client can keep the root window's children off screen itself: had this request succeeded,
-    // the manager would not have done so yet. It is undone at once.
-    xcb_generic_error_t* const refused = xcb_request_check(
-        c, xcb_composite_redirect_subwindows_checked(c, root_, XCB_COMPOSITE_REDIRECT_MANUAL));
-    if (refused == nullptr) {
-        xcb_composite_unredirect_subwindows(c, root_, XCB_COMPOSITE_REDIRECT_MANUAL);
-        xcb_flush(c);
-        return false;
-    }
-    std::free(refused);
-    return true;
+    // A manager keeps every child of the root window off screen, those made later included, and only one
+    // client can do so for a window itself: a new window that this client cannot keep off screen is kept
+    // so by the manager. Another client that keeps only some window of its own off screen tells nothing.
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_generic_error_t* const refusal =
+        xcb_request_check(c, xcb_composite_redirect_window_checked(c, probe, XCB_COMPOSITE_REDIRECT_MANUAL));
+    const bool isRefused = refusal != nullptr;
+    std::free(refusal);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return isRefused;
 }
 
 void VirtualDisplay::setBackground(QColor colour) const {

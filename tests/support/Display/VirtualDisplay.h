@@ -32,7 +32,7 @@ public:
 
     /// Whether a compositing manager has taken over the screen: it has announced itself and has already
     /// kept the windows off screen. A manager announces itself first, and a window that another client
-    /// keeps off screen in the meantime makes it fail to.
+    /// keeps off screen itself in the meantime makes it fail to.
     [[nodiscard]] bool isComposited() const;
 
     /// Paints the root window.

@@ -26,9 +26,12 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     const auto x = std::int16_t(area.x - locker.area.x);
     const auto y = std::int16_t(area.y - locker.area.y);
 
-    // A compositing manager already keeps every top-level window off screen, and refuses a second one.
+    // Kept off screen by the carrier itself, whether a compositing manager runs or not, so that its picture
+    // stays when a manager comes or goes. Automatically: only one client may keep a window off screen to
+    // draw it itself, and that is the compositing manager's place, also one that starts later. The server
+    // then draws the source where it is, beneath the locker, and so nowhere on the screen.
     hasRedirected_ =
-        server.check(xcb_composite_redirect_window_checked(c, source, XCB_COMPOSITE_REDIRECT_MANUAL));
+        server.check(xcb_composite_redirect_window_checked(c, source, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     contents_ = xcb_generate_id(c);
     if (!server.check(xcb_composite_name_window_pixmap_checked(c, source, contents_))) {
         contents_ = 0;
@@ -108,7 +111,7 @@ Carrier::~Carrier() {
         if (pixmap)
             xcb_free_pixmap(c, pixmap);
     if (hasRedirected_)
-        xcb_composite_unredirect_window(c, source_, XCB_COMPOSITE_REDIRECT_MANUAL);
+        xcb_composite_unredirect_window(c, source_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     xcb_flush(c);
 }
 
