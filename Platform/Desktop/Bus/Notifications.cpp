@@ -30,6 +30,19 @@ struct Signal {
 constexpr Signal darwin{"Darwin", "s"};
 constexpr Signal distributed{"Distributed", "sa{sv}"};
 
+/// Returns once the bus has taken every message that this program sent it before: it handles a
+/// connection's messages in order, and answers this one last.
+void roundTrip(const QDBusConnection& bus) {
+    constexpr int patience = 5000;
+    const QDBusMessage answer =
+        bus.call(QDBusMessage::createMethodCall(
+                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                     QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+                 QDBus::Block, patience);
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        log.error("the bus did not answer: %{public}s", answer.errorMessage().toStdString());
+}
+
 void send(const Signal& kind, const QList<QVariant>& arguments) {
     const auto bus = SessionBus::connection();
     if (!bus)
@@ -37,8 +50,13 @@ void send(const Signal& kind, const QList<QVariant>& arguments) {
     QDBusMessage message = QDBusMessage::createSignal(text(BusNames::objectPath),
                                                       text(BusNames::notificationInterface), kind.member);
     message.setArguments(arguments);
-    if (!bus->send(message))
+    if (!bus->send(message)) {
         log.error("could not post a notification: %{public}s", bus->lastError().message().toStdString());
+        return;
+    }
+    // The toolkit writes it out later, from a thread of its own: a program that posts and then exits, as
+    // the main app does with its last notice, would lose it.
+    roundTrip(*bus);
 }
 
 /// The bus side of one observation: its match rule names the notification, so that the bus sends this
@@ -78,11 +96,8 @@ Subscription connect(const Signal& kind, std::string_view name,
                   bus->lastError().message().toStdString());
         return {};
     }
-    // The match rule travels without an answer; the bus handles a connection's messages in order, so once
-    // this call returns, it holds.
-    bus->call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    // The match rule travels without an answer: once the bus has answered after it, it holds.
+    roundTrip(*bus);
     return Subscription([match = std::move(match), receiver = receiver.release()]() mutable {
         match.disconnect(receiver);
         receiver->end();

@@ -36,7 +36,8 @@ TEST(DarwinNotificationCenter, DeliversAPostOfAnotherProgramOnTheMainThread) {
     EXPECT_TRUE(observer.isObserving());
     EXPECT_EQ(observer.name(), Names::playerStateChanged);
 
-    // The poster exits as soon as it has posted, as the main app does with its last notice.
+    // The poster exits as soon as it has posted, as the main app does with its last notice, and leaves the
+    // bus without a word.
     ChildProcess poster({built("bin/darwin-poster").string(), std::string(Names::playerStateChanged),
                          std::string(Names::mainAppWillTerminate)});
     EXPECT_EQ(poster.wait(), 0);
