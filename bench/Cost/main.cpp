@@ -5,7 +5,8 @@
 // Usage: lyrewave-cost [--seconds <length of each measuring window>] [--cycles <locks and unlocks>]
 //                      [--presses <button presses>] [--locker i3lock|xsecurelock|none] [--compositor]
 //                      [--bare-only]
-//                      [--smaps <file for the add-on's memory map after the locks>]
+//                      [--smaps <folder for the memory maps: the bare program's once its window closed,
+//                                and the add-on's when idle and after the locks>]
 //
 // With a locker, each lock starts it before it is announced, as xss-lock does, and the card shows inside
 // the locker's window; with none, only the screen saver's notice locks, and the card is a window of its own
@@ -138,6 +139,14 @@ std::size_t linesStartingWith(const std::string& text, std::string_view prefix) 
     return count;
 }
 
+/// Keeps the process's memory map as `name` in the folder of --smaps, if one was given.
+void keepMemoryMap(const Options& options, pid_t pid, std::string_view name) {
+    if (!options.smaps)
+        return;
+    Files::createDirectories(*options.smaps);
+    Files::writeAtomically(*options.smaps / name, Files::read("/proc/" + std::to_string(pid) + "/smaps"));
+}
+
 /// What the bare program costs, in each of its modes.
 struct Bare {
     Resident idle;
@@ -179,6 +188,7 @@ Bare measureBare(const Options& options, Repaints& repaints) {
         std::ignore = program->waitForOutput("closed\n");
         std::ignore = test::becomesIdle(program->pid());
         bare.closed = residentMemory(program->pid());
+        keepMemoryMap(options, program->pid(), "bare-closed.smaps");
     }
     {
         const auto program = start("scrolling");
@@ -323,20 +333,31 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
         return std::pair(drawn, spentBetween(before, usageOf(desk.pid()), seconds));
     };
 
+    // What the add-on spends over one measuring window with no hello in it, as a hello wakes it by design;
+    // tried a few times, as a hello comes once a minute. With a hello still in it, it is marked so.
+    const auto quietWindow = [&] {
+        std::pair<Spent, std::size_t> window;
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || window.second > 0); ++attempt) {
+            const std::size_t hellos = desk.hostRecords("hello ");
+            const Usage before = usageOf(desk.pid());
+            std::this_thread::sleep_for(options.window);
+            window = {spentBetween(before, usageOf(desk.pid()), seconds),
+                      desk.hostRecords("hello ") - hellos};
+        }
+        return window;
+    };
+
     // Unlocked, the host paused and so quiet.
     std::ignore = test::becomesIdle(desk.pid());
     {
-        const std::size_t hellos = desk.hostRecords("hello ");
-        const Usage before = usageOf(desk.pid());
-        std::this_thread::sleep_for(options.window);
-        const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
-        const std::size_t helloed = desk.hostRecords("hello ") - hellos;
+        const auto [spent, helloed] = quietWindow();
         table.add({.situation = fmt::format("unlocked, host quiet: wake-ups in {:.0f} s", seconds),
                    .ours = fmt::format("{} ({} hellos){}", spent.wakeUps, helloed, wakers(spent)),
                    .bare = std::to_string(bare.idleSpent.wakeUps),
                    .goal = "none between hellos",
                    .met = helloed == 0 ? std::optional(spent.wakeUps == 0) : std::nullopt});
         const Resident resident = residentMemory(desk.pid());
+        keepMemoryMap(options, desk.pid(), "idle.smaps");
         table.add({.situation = "unlocked, host quiet: memory",
                    .ours = fmt::format("{}, {}", megabytes(resident), ratio(resident.total, bare.idle.total)),
                    .bare = megabytes(bare.idle),
@@ -443,11 +464,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
     desk.host.sendLine("play");
     std::this_thread::sleep_for(1s);
     {
-        const std::size_t hellos = desk.hostRecords("hello ");
-        const Usage before = usageOf(desk.pid());
-        std::this_thread::sleep_for(options.window);
-        const Spent spent = spentBetween(before, usageOf(desk.pid()), seconds);
-        const std::size_t helloed = desk.hostRecords("hello ") - hellos;
+        const auto [spent, helloed] = quietWindow();
         table.add({.situation = "card hidden, long title playing: wake-ups, processor time",
                    .ours = fmt::format("{} wake-ups ({} hellos){}, {}", spent.wakeUps, helloed, wakers(spent),
                                        percent(spent.coreShare)),
@@ -473,9 +490,7 @@ void measureAddOn(const Options& options, const Bare& bare, const test::VirtualD
         desk.host.sendLine("pause");
         std::ignore = test::becomesIdle(desk.pid());
         const Resident resident = residentMemory(desk.pid());
-        if (options.smaps)
-            Files::writeAtomically(*options.smaps,
-                                   Files::read("/proc/" + std::to_string(desk.pid()) + "/smaps"));
+        keepMemoryMap(options, desk.pid(), "after-locks.smaps");
         table.add({.situation = fmt::format("unlocked after {} locks and unlocks: memory", options.cycles),
                    .ours = fmt::format("{}, {} ({} the bare program's once its window closed)",
                                        megabytes(resident), ratio(resident.total, bare.idle.total),
@@ -499,7 +514,7 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
         std::fputs("usage: lyrewave-cost [--seconds <window>] [--cycles <n>] [--presses <n>] "
-                   "[--locker i3lock|xsecurelock|none] [--compositor] [--bare-only] [--smaps <file>]\n",
+                   "[--locker i3lock|xsecurelock|none] [--compositor] [--bare-only] [--smaps <folder>]\n",
                    stderr);
         return EXIT_FAILURE;
     }
