@@ -325,6 +325,34 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
 }
 
+TEST_P(AboveLockTest, ACardWindowRaisedAboveTheLockerGoesBackBeneathIt) {
+    if (std::string_view(GetParam().locker) == "xsecurelock" && !GetParam().hasCompositor)
+        GTEST_SKIP() << "the locker draws in the overlay, above every window that could be raised";
+    startProgram();
+    lock();
+    const xcb_window_t lockerTop = topWindow();
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+
+    // As the card's own program might: its window, of the card's size where the card is, to the top.
+    xcb_connection_t* c = display.connection();
+    const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, display.root()), nullptr));
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             std::size_t(xcb_query_tree_children_length(tree.get())));
+    const auto source = std::ranges::find_if(children, [&](xcb_window_t window) {
+        const auto geometry = ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        return geometry && QRect(geometry->x, geometry->y, geometry->width, geometry->height) == cardWindow;
+    });
+    ASSERT_NE(source, children.end());
+    const std::uint32_t top = XCB_STACK_MODE_ABOVE;
+    std::free(
+        xcb_request_check(c, xcb_configure_window_checked(c, *source, XCB_CONFIG_WINDOW_STACK_MODE, &top)));
+
+    EXPECT_TRUE(waitUntil([&] { return topWindow() == lockerTop; })) << "the card's window stays above";
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    display.click(Controls::of(program->output()).love);
+    EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
+}
+
 TEST_P(AboveLockTest, ButtonsAreTakenAsTheServerMapsThem) {
     startProgram();
     lock();

@@ -135,15 +135,20 @@ void Spaces::place() {
             continue;
         }
         entry.isRaised = false;
-        if (entry.carrier && entry.carrier->locker() == locker->window && entry.carrier->area() == entry.area)
+        if (entry.carrier && entry.carrier->locker() == locker->window &&
+            entry.carrier->area() == entry.area) {
+            // Its own program may raise it again; above the locker the server or a compositing manager
+            // would draw it there too.
+            if (locker->isTopLevel && isAbove(window, locker->window))
+                putBeneath(window, locker->window);
             continue;
+        }
         entry.carrier.reset();
         // Out of sight beneath the locker, so that no compositing manager draws it a second time, and
         // beneath every other window when the locker is in the overlay, so that it covers none of its
         // windows.
         if (locker->isTopLevel) {
-            const std::uint32_t below[] = {locker->window, XCB_STACK_MODE_BELOW};
-            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+            putBeneath(window, locker->window);
         } else {
             const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
             xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
@@ -153,6 +158,24 @@ void Spaces::place() {
     }
     followPointer();
     xcb_flush(c);
+}
+
+bool Spaces::isAbove(xcb_window_t window, xcb_window_t sibling) const {
+    xcb_connection_t* const c = server_->connection();
+    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
+    if (!tree)
+        return false;
+    // From the bottom up.
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             std::size_t(xcb_query_tree_children_length(tree.get())));
+    const auto at = std::ranges::find(children, window);
+    return at != children.end() && std::find(children.begin(), at, sibling) != at;
+}
+
+void Spaces::putBeneath(xcb_window_t window, xcb_window_t sibling) const {
+    const std::uint32_t below[] = {sibling, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(server_->connection(), window,
+                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
 }
 
 std::optional<Carrier::Locker> Spaces::findLocker() {
@@ -315,8 +338,8 @@ void Spaces::handleRawEvent(std::uint16_t type, std::uint8_t deviceButton, xcb_t
     if (type == XCB_INPUT_RAW_BUTTON_PRESS && !press_ && button >= 1 && button <= 3) {
         // The windows under the pointer, from the root down. The deepest is a carrier only when nothing of
         // the locker covers it there. A card may raise its own window above the locker once it is carried;
-        // that window is kept off screen, so the card shows only through its carrier, but it takes the
-        // pointer wherever its input region lies, and there it stands for its carrier.
+        // until it is put back beneath, it takes the pointer wherever its input region lies, and there it
+        // stands for its carrier.
         std::vector<xcb_window_t> path;
         for (xcb_window_t next = server_->root(); next;) {
             const auto reply = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, next), nullptr));

@@ -60,6 +60,9 @@ private:
     /// Brings every window to where it belongs now; changes nothing that is already right.
     void place();
     [[nodiscard]] std::optional<Carrier::Locker> findLocker();
+    /// Whether `window` lies above `sibling`, both children of the root window.
+    [[nodiscard]] bool isAbove(xcb_window_t window, xcb_window_t sibling) const;
+    void putBeneath(xcb_window_t window, xcb_window_t sibling) const;
     [[nodiscard]] bool isWanted(const Entry& entry) const;
     void readState(xcb_window_t window, Entry& entry) const;
     void followPointer();
