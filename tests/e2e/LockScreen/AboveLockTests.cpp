@@ -396,8 +396,9 @@ TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
     if (isScreenSaver())
         GTEST_SKIP() << "the screen saver shows no picture of one's choosing here";
     if (std::string_view(GetParam().locker) == "xsecurelock" && GetParam().hasCompositor)
-        GTEST_SKIP() << "under a compositing manager xsecurelock's saver gives way to its cover, which holds "
-                        "no picture, once anything above the lock draws";
+        GTEST_SKIP()
+            << "under a compositing manager xsecurelock's saver gives way to its cover, which holds "
+               "no picture, wherever anything beneath it draws: the card's rectangle shows the cover";
     // Stripes of black and white, six pixels wide: sharp, they cannot be missed; blurred, they are grey.
     QImage stripes(display.bounds().size(), QImage::Format_RGB32);
     for (int x = 0; x < stripes.width(); ++x)
