@@ -40,18 +40,11 @@ Repaints::~Repaints() {
 }
 
 std::vector<xcb_window_t> Repaints::windowsOf(pid_t pid) const {
-    const auto childrenOf = [this](xcb_window_t parent) {
-        const auto tree =
-            ownedReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr));
-        const std::span children(xcb_query_tree_children(tree.get()),
-                                 static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
-        return std::vector<xcb_window_t>(children.begin(), children.end());
-    };
     // The root's children, and theirs: a window carried inside a locker's is one level down.
     std::vector<xcb_window_t> candidates;
-    for (const xcb_window_t child : childrenOf(root_)) {
+    for (const xcb_window_t child : test::childrenOf(connection_, root_)) {
         candidates.push_back(child);
-        std::ranges::copy(childrenOf(child), std::back_inserter(candidates));
+        std::ranges::copy(test::childrenOf(connection_, child), std::back_inserter(candidates));
     }
     std::vector<xcb_window_t> found;
     for (const xcb_window_t window : candidates) {

@@ -71,12 +71,8 @@ xcb_window_t focusOf(const VirtualDisplay& display) {
 /// there is no such window.
 std::optional<std::uint32_t> keyEventsOfCardWindows(const VirtualDisplay& display) {
     xcb_connection_t* connection = display.connection();
-    const auto tree =
-        ownedReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, display.root()), nullptr));
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
     std::optional<std::uint32_t> keyEvents;
-    for (const xcb_window_t window : children) {
+    for (const xcb_window_t window : childrenOf(connection, display.root())) {
         const auto name = ownedReply(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256),
             nullptr));

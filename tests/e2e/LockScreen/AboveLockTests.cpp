@@ -141,9 +141,7 @@ protected:
     /// The topmost window that is shown, of those that the root window lists.
     [[nodiscard]] xcb_window_t topWindow() const {
         xcb_connection_t* c = display.connection();
-        const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, display.root()), nullptr));
-        const std::span children(xcb_query_tree_children(tree.get()),
-                                 std::size_t(xcb_query_tree_children_length(tree.get())));
+        const std::vector<xcb_window_t> children = childrenOf(c, display.root());
         const auto top = std::ranges::find_if(children.rbegin(), children.rend(), [&](xcb_window_t window) {
             const auto attributes =
                 ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
@@ -157,7 +155,6 @@ protected:
         return ownedReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr))->focus;
     }
 
-    /// What a screen with the card above the locker looks like; empty when it does.
     /// The locker's picture. xsecurelock under a compositing manager has two: its cover window, which the
     /// compositing manager draws, and its own windows in the overlay, which the server draws; the screen
     /// shows whichever was drawn last. The card is carried by the cover, so that is its backdrop.
@@ -165,9 +162,7 @@ protected:
         if (!GetParam().hasCompositor || std::string_view(GetParam().locker) != "xsecurelock")
             return screen.pixelColor(lockerSample);
         xcb_connection_t* c = display.connection();
-        const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, display.root()), nullptr));
-        const std::span children(xcb_query_tree_children(tree.get()),
-                                 std::size_t(xcb_query_tree_children_length(tree.get())));
+        const std::vector<xcb_window_t> children = childrenOf(c, display.root());
         // The topmost window that is shown and almost as large as the screen.
         const auto cover = std::ranges::find_if(children.rbegin(), children.rend(), [&](xcb_window_t window) {
             const auto attributes =
@@ -335,9 +330,7 @@ TEST_P(AboveLockTest, ACardWindowRaisedAboveTheLockerGoesBackBeneathIt) {
 
     // As the card's own program might: its window, of the card's size where the card is, to the top.
     xcb_connection_t* c = display.connection();
-    const auto tree = ownedReply(xcb_query_tree_reply(c, xcb_query_tree(c, display.root()), nullptr));
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             std::size_t(xcb_query_tree_children_length(tree.get())));
+    const std::vector<xcb_window_t> children = childrenOf(c, display.root());
     const auto source = std::ranges::find_if(children, [&](xcb_window_t window) {
         const auto geometry = ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
         return geometry && QRect(geometry->x, geometry->y, geometry->width, geometry->height) == cardWindow;

@@ -135,6 +135,15 @@ void VirtualDisplay::fakeInput(std::uint8_t type, std::uint8_t detail, QPoint po
     }
 }
 
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t parent) {
+    const auto tree =
+        ownedReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
 bool showsCardControls(const VirtualDisplay& display, QPoint card) {
     const QImage row = display.screenshot(QRect(card + QPoint(80, 132), QSize(240, 40)));
     int bright = 0;

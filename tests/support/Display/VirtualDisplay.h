@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <vector>
 
 namespace lyrewave::test {
 
@@ -55,6 +56,9 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
 };
+
+/// The children of `parent`, from the bottom of their stacking order up; none once it is gone.
+[[nodiscard]] std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t parent);
 
 /// Whether the player card whose top left lies at `card` is drawn in full: its white transport symbols,
 /// which no desktop of the tests and no empty card window has, show below its progress bar.
