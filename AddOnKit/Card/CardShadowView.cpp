@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace lyrewave {
 
@@ -21,11 +22,24 @@ void CardShadowView::setCardRect(const QRectF& cardRect) {
 
 void CardShadowView::paintEvent(QPaintEvent* event) {
     const double ratio = devicePixelRatioF();
-    // Made once per size and screen scale: a frame only copies it.
+    // Made once per size and screen scale: a frame only copies it. Cards of one layout share it while the
+    // drawing caches keep it.
     if (shadow_.isNull() || shadow_.devicePixelRatio() != ratio ||
-        shadow_.deviceIndependentSize() != QSizeF(size()))
-        shadow_ =
-            outsideShadow(size(), continuousRoundedRect(cardRect_, PlayerLayout::cornerRadius), {}, ratio);
+        shadow_.deviceIndependentSize() != QSizeF(size())) {
+        const QString key = QStringLiteral("lyrewave.cardShadow %1x%2 %3,%4 %5x%6 @%7")
+                                .arg(width())
+                                .arg(height())
+                                .arg(cardRect_.x())
+                                .arg(cardRect_.y())
+                                .arg(cardRect_.width())
+                                .arg(cardRect_.height())
+                                .arg(ratio);
+        if (!QPixmapCache::find(key, &shadow_)) {
+            shadow_ = outsideShadow(size(), continuousRoundedRect(cardRect_, PlayerLayout::cornerRadius), {},
+                                    ratio);
+            QPixmapCache::insert(key, shadow_);
+        }
+    }
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawPixmap(area, shadow_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));

@@ -4,6 +4,7 @@
 #include "AddOnKit/Log/AddOnLog.h"
 #include "AddOnKit/Presentation/CardPlacement.h"
 #include "Lyrewave_Lock_Screen/SkyLight/SkyLight.h"
+#include "Platform/Async/Executor.h"
 #include "Platform/Base/Overloaded.h"
 #include "Platform/Dependencies/Dependencies.h"
 #include "Platform/Desktop/Screens/Screens.h"
@@ -137,6 +138,31 @@ void CardWindowController::closeAll(std::string_view reason) {
     // than waiting for the next lock.
     if (hadWindows)
         DrawingCaches::release();
+}
+
+void CardWindowController::followDelay(const PresentationState& old) {
+    if (state.needsDelay() && !old.needsDelay() && state.allowsPlayer && state.hasMusic && entries_.empty()) {
+        // Behind the start of the delay, which is queued on the main executor too: the drawing must not
+        // make the delay longer.
+        mainExecutor()->post(lifetime_.guard([this] {
+            if (state.needsDelay() && entries_.empty())
+                drawAhead();
+        }));
+        return;
+    }
+    if (isDrawnAhead_ && !state.needsDelay()) {
+        isDrawnAhead_ = false;
+        // Windows built since have used it, and give it back when they close.
+        if (entries_.empty())
+            DrawingCaches::release();
+    }
+}
+
+void CardWindowController::drawAhead() {
+    GlassCardView card(makeContent_(), ReducedMotion::shared());
+    card.showImmediately();
+    std::ignore = card.grab();
+    isDrawnAhead_ = true;
 }
 
 void CardWindowController::screensChanged() {

@@ -39,6 +39,11 @@ public:
 
     void build(CardWindowSync::CardAppearance appearance, std::string_view reason);
     void closeAll(std::string_view reason);
+    /// To call after each change of `state`, with the state before it. When the lock-screen delay starts
+    /// with music to show, draws a card once off screen, so that the windows built when it ends find the
+    /// fonts, glyphs and shadow of their first frame ready. When the delay ends without windows, what that
+    /// drawing kept goes back to the system.
+    void followDelay(const PresentationState& old);
 
     [[nodiscard]] std::size_t windowCount() const { return entries_.size(); }
     [[nodiscard]] bool hasActivity() const { return activity_.has_value(); }
@@ -53,6 +58,7 @@ private:
     };
 
     void setCardVisible(bool isVisible);
+    void drawAhead();
     void observeScreens();
 
     MakeContent makeContent_;
@@ -60,6 +66,7 @@ private:
     std::optional<ProcessActivity> activity_;
     Subscription screenObserver_;
     bool isScreenChangePending_ = false;
+    bool isDrawnAhead_ = false;
     Logger log_;
     Lifetime lifetime_;
 };

@@ -275,6 +275,7 @@ void AddOnCoordinator::applyWindowSteps(const PresentationState& next) {
     controller_->apply(CardWindowSync::steps(old, next, controller_->windowCount(),
                                              controller_->hasActivity(), screenCount()),
                        "state");
+    controller_->followDelay(old);
 }
 
 void AddOnCoordinator::closeWindows() {

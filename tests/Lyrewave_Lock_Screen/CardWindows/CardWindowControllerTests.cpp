@@ -1,4 +1,5 @@
 #include "Lyrewave_Lock_Screen/CardWindows/CardWindowController.h"
+#include "Platform/Async/Executor.h"
 #include "Platform/Dependencies/Dependencies.h"
 #include "Platform/Desktop/Screens/Screens.h"
 #include "tests/support/Waiting.h"
@@ -124,6 +125,60 @@ TEST_F(CardWindowControllerTest, RebuildsForNewScreensWithTheCardAlreadyThere) {
     for (std::size_t index = 0; index < 2; ++index)
         EXPECT_FALSE(controller.card(index).isAnimating()) << index;
     EXPECT_TRUE(controller.hasActivity());
+}
+
+/// Runs the main executor's jobs queued so far, and what they queue in turn.
+void runQueuedJobs() {
+    bool done = false;
+    mainExecutor()->post([&] { mainExecutor()->post([&] { done = true; }); });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
+TEST_F(CardWindowControllerTest, DrawsOneCardAheadWhenTheLockDelayStartsWithMusicToShow) {
+    screens.current = {screen(0, 1280, 800)};
+    const PresentationState unlocked{.allowsPlayer = true, .hasMusic = true};
+    PresentationState waiting = showing();
+    waiting.delayElapsed = false;
+    const auto without = [](PresentationState state, bool PresentationState::* flag) {
+        state.*flag = false;
+        return state;
+    };
+    struct Case {
+        std::string_view name;
+        PresentationState old;
+        PresentationState next;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"the delay starts", unlocked, waiting, 1},
+        {"no music", without(unlocked, &PresentationState::hasMusic),
+         without(waiting, &PresentationState::hasMusic), 0},
+        {"not allowed", without(unlocked, &PresentationState::allowsPlayer),
+         without(waiting, &PresentationState::allowsPlayer), 0},
+        {"the delay runs on", waiting, waiting, 0},
+        {"the delay ends", waiting, showing(), 0},
+    };
+    for (const Case& test : cases) {
+        contentsMade = 0;
+        controller.state = test.next;
+        // The delay's start is queued on the main executor just before: the drawing must not hold it up.
+        int madeBeforeTheDelayStarts = -1;
+        mainExecutor()->post([&] { madeBeforeTheDelayStarts = contentsMade; });
+        controller.followDelay(test.old);
+        runQueuedJobs();
+        EXPECT_EQ(madeBeforeTheDelayStarts, 0) << test.name;
+        EXPECT_EQ(contentsMade, test.drawn) << test.name;
+        EXPECT_EQ(controller.windowCount(), 0U) << test.name;
+    }
+
+    // Unlocked again before the drawing's turn came.
+    contentsMade = 0;
+    controller.state = waiting;
+    controller.followDelay(unlocked);
+    controller.state = unlocked;
+    controller.followDelay(waiting);
+    runQueuedJobs();
+    EXPECT_EQ(contentsMade, 0);
 }
 
 } // namespace
