@@ -141,11 +141,14 @@ void CardWindowController::closeAll(std::string_view reason) {
 }
 
 void CardWindowController::followDelay(const PresentationState& old) {
-    if (state.needsDelay() && !old.needsDelay() && state.allowsPlayer && state.hasMusic && entries_.empty()) {
+    const auto waitsToShow = [](const PresentationState& some) {
+        return some.needsDelay() && some.allowsPlayer && some.hasMusic;
+    };
+    if (waitsToShow(state) && !waitsToShow(old) && !isDrawnAhead_ && entries_.empty()) {
         // Behind the start of the delay, which is queued on the main executor too: the drawing must not
         // make the delay longer.
-        mainExecutor()->post(lifetime_.guard([this] {
-            if (state.needsDelay() && entries_.empty())
+        mainExecutor()->post(lifetime_.guard([this, waitsToShow] {
+            if (waitsToShow(state) && !isDrawnAhead_ && entries_.empty())
                 drawAhead();
         }));
         return;

@@ -39,9 +39,9 @@ public:
 
     void build(CardWindowSync::CardAppearance appearance, std::string_view reason);
     void closeAll(std::string_view reason);
-    /// To call after each change of `state`, with the state before it. When the lock-screen delay starts
-    /// with music to show, draws a card once off screen, so that the windows built when it ends find the
-    /// fonts, glyphs and shadow of their first frame ready. When the delay ends without windows, what that
+    /// To call after each change of `state`, with the state before it. Once the lock-screen delay runs with
+    /// a card to show, draws one off screen, so that the windows built when the delay ends find the fonts,
+    /// glyphs and shadow of their first frame ready. When the delay ends without windows, what that
     /// drawing kept goes back to the system.
     void followDelay(const PresentationState& old);
 

@@ -151,6 +151,7 @@ TEST_F(CardWindowControllerTest, DrawsOneCardAheadWhenTheLockDelayStartsWithMusi
     };
     const Case cases[] = {
         {"the delay starts", unlocked, waiting, 1},
+        {"music comes during the delay", without(waiting, &PresentationState::hasMusic), waiting, 1},
         {"no music", without(unlocked, &PresentationState::hasMusic),
          without(waiting, &PresentationState::hasMusic), 0},
         {"not allowed", without(unlocked, &PresentationState::allowsPlayer),
@@ -169,6 +170,8 @@ TEST_F(CardWindowControllerTest, DrawsOneCardAheadWhenTheLockDelayStartsWithMusi
         EXPECT_EQ(madeBeforeTheDelayStarts, 0) << test.name;
         EXPECT_EQ(contentsMade, test.drawn) << test.name;
         EXPECT_EQ(controller.windowCount(), 0U) << test.name;
+        controller.state = unlocked;
+        controller.followDelay(test.next);
     }
 
     // Unlocked again before the drawing's turn came.
