@@ -100,8 +100,10 @@ TEST(Cancellation, WakesASleeperAtOnceEvenOnAnotherExecutor) {
     });
     ASSERT_TRUE(waitUntil([] { return continuousClock().sleeperCount() == 1; }));
     task.cancel();
-    EXPECT_EQ(continuousClock().sleeperCount(), 0U);
+    // The sleep never ends by itself. Its ticket is counted just before it listens for the cancellation,
+    // so a cancellation in between reaches it on its own thread, a moment after `cancel` returns.
     EXPECT_THROW(await(task), CancellationError);
+    EXPECT_EQ(continuousClock().sleeperCount(), 0U);
 }
 
 TEST(Cancellation, MayRaceWithTheDeadline) {
