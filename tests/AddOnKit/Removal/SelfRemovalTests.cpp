@@ -93,6 +93,29 @@ TEST_F(SelfRemovalTest, RemovesTheInstalledBundleWithItsFolder) {
     EXPECT_FALSE(fs::exists(preferencesFile()));
 }
 
+TEST_F(SelfRemovalTest, DeletesLinksButNeverWhatTheyLeadTo) {
+    const Path elsewhere = scratchFolder() / "elsewhere";
+    writeFile(elsewhere / "keep", "the user's");
+    fs::create_directory_symlink(elsewhere, support / "linked folder");
+    fs::create_directory_symlink(elsewhere, bundle / "Contents/Resources");
+    fs::create_symlink(elsewhere / "keep", bundle / "Contents/bin/keep");
+    removal(bundle, support).run();
+    EXPECT_FALSE(fs::exists(support));
+    EXPECT_FALSE(fs::exists(bundle));
+    EXPECT_EQ(readFile(elsewhere / "keep"), "the user's");
+
+    // A support folder that is itself a link, here to the home folder, goes as a link.
+    const Path home = Folders::home();
+    writeFile(home / "notes", "the user's");
+    fs::create_directory_symlink(home, support);
+    loginItem.register_();
+    removal(addOnBundle(bundle), support).run();
+    EXPECT_TRUE(logged("removal: deleted the support folder"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(support)));
+    EXPECT_EQ(readFile(home / "notes"), "the user's");
+    EXPECT_EQ(terminations, 2);
+}
+
 TEST_F(SelfRemovalTest, RefusesWhatIsNotTheAddOnsOwnAndKeepsTheFlags) {
     struct Case {
         Path bundle;
