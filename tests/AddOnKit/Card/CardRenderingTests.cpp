@@ -1,9 +1,12 @@
+#include "Platform/UI/ContinuousCorners.h"
+#include "Platform/UI/GlassPane.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -108,6 +111,21 @@ TEST_P(CardRendering, TheShadowNeverDarkensTheGlass) {
     const QRgb lowerInside = at(alone, 52 + 200, 52 + 215);
     EXPECT_NEAR(qAlpha(inside), qAlpha(lowerInside), 12)
         << "no shadow builds up towards the bottom of the glass";
+
+    // Where the card shows no content, the window is the glass alone: a shadow under it would add to its
+    // cover.
+    QImage pane(QSize(400, 222) * GetParam(), QImage::Format_ARGB32_Premultiplied);
+    pane.setDevicePixelRatio(GetParam());
+    pane.fill(Qt::transparent);
+    {
+        QPainter painter(&pane);
+        GlassPane::paint(painter, continuousRoundedRect(QRectF(0, 0, 400, 222), 30));
+    }
+    pane = pane.convertToFormat(QImage::Format_ARGB32);
+    for (const QPointF point : {QPointF(200, 92), QPointF(200, 215), QPointF(30, 150), QPointF(385, 150)})
+        EXPECT_NEAR(qAlpha(at(alone, 52 + point.x(), 52 + point.y())), qAlpha(at(pane, point.x(), point.y())),
+                    2)
+            << point.x() << ", " << point.y();
 }
 
 TEST_P(CardRendering, WhiteTextReadsOverABrightPicture) {
