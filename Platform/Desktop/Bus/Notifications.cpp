@@ -60,22 +60,33 @@ void send(const Signal& kind, const QList<QVariant>& arguments) {
 }
 
 /// The bus side of one observation: its match rule names the notification, so that the bus sends this
-/// program nothing else.
+/// program nothing else. The bus refuses a rule that is longer than 1024 bytes, and Qt quotes the name
+/// into it as it is, so that an apostrophe would end the quote early; either way the observer would never
+/// hear a thing. Such a name is left out of the rule, and the receiver picks it from all notifications of
+/// its kind.
 struct Match {
     QDBusConnection bus;
     const Signal& kind;
     QString name;
 
+    [[nodiscard]] QStringList arguments() const {
+        // Leaves the rest of the rule ample room.
+        constexpr qsizetype longestInRule = 512;
+        if (name.contains(u'\'') || name.toUtf8().size() > longestInRule)
+            return {};
+        return {name};
+    }
+
     bool connect(NotificationReceiver* receiver) {
         return bus.connect(QString(), text(BusNames::objectPath), text(BusNames::notificationInterface),
-                           QString::fromLatin1(kind.member), QStringList{name},
-                           QString::fromLatin1(kind.signature), receiver, SLOT(receive(QDBusMessage)));
+                           QString::fromLatin1(kind.member), arguments(), QString::fromLatin1(kind.signature),
+                           receiver, SLOT(receive(QDBusMessage)));
     }
 
     void disconnect(NotificationReceiver* receiver) {
         bus.disconnect(QString(), text(BusNames::objectPath), text(BusNames::notificationInterface),
-                       QString::fromLatin1(kind.member), QStringList{name},
-                       QString::fromLatin1(kind.signature), receiver, SLOT(receive(QDBusMessage)));
+                       QString::fromLatin1(kind.member), arguments(), QString::fromLatin1(kind.signature),
+                       receiver, SLOT(receive(QDBusMessage)));
     }
 };
 

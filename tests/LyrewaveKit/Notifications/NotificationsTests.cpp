@@ -73,5 +73,27 @@ TEST(DarwinNotificationObserver, IsOneRegistrationThatEndsWithTheObject) {
     EXPECT_EQ(calls, (std::map<std::string, int>{{"first", 1}, {"second", 2}, {"other", 0}, {"last", 1}}));
 }
 
+TEST(DarwinNotificationObserver, HearsANameOfAnyIdentifierAndOnlyThatName) {
+    // An apostrophe and a great length are what the bus cannot take into the rule that it matches with.
+    for (const std::string& identifier :
+         {std::string("a b'c"), std::string("it's"), std::string(1000, 'w')}) {
+        const std::string name = Names::widgetUpdated(identifier);
+        int heard = 0;
+        int heardByNeighbour = 0;
+        const DarwinNotificationObserver observer(name, [&] { ++heard; });
+        const DarwinNotificationObserver neighbour(name + "x", [&] { ++heardByNeighbour; });
+
+        ChildProcess poster({built("bin/darwin-poster").string(), name + "x", name});
+        EXPECT_EQ(poster.wait(), 0);
+        EXPECT_TRUE(waitUntil([&] { return heard == 1 && heardByNeighbour == 1; })) << name.size();
+        DarwinNotificationCenter::shared().post(name);
+        EXPECT_TRUE(waitUntil([&] { return heard == 2; })) << name.size();
+        DarwinNotificationCenter::shared().post(Names::widgetUpdated("other"));
+        DarwinNotificationCenter::shared().post(name + "x");
+        EXPECT_TRUE(waitUntil([&] { return heardByNeighbour == 2; })) << name.size();
+        EXPECT_EQ(heard, 2) << name.size();
+    }
+}
+
 } // namespace
 } // namespace lyrewave::test
