@@ -173,6 +173,9 @@ TEST_F(DiagnosticsStoreTest, ExportsTheProgramTheStatusAndThePayloads) {
     EXPECT_EQ(member(report, "payloads"),
               R"([{"payload":{"memory":12},"timestamp":1790000000.5,"type":"metric"}])");
     EXPECT_THAT(readFile(first), testing::HasSubstr("\n  \"app\": \"Lyrewave\""));
+    // The temporary folder is often every user's; what the program collected is its user's alone.
+    EXPECT_EQ(fs::status(first).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
 }
 
 TEST_F(DiagnosticsStoreTest, TakesAnyDamageToItsFilesWithoutFailing) {

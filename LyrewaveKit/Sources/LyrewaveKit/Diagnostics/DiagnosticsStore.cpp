@@ -181,7 +181,8 @@ void DiagnosticsStore::exportReport(const Path& file) {
          }},
         {"payloads", std::move(payloads)},
     });
-    Files::writeAtomically(file, report.serialize(JsonLayout::pretty));
+    // The temporary folder is often shared by every user of the machine; the report is its user's alone.
+    Files::writeAtomically(file, report.serialize(JsonLayout::pretty), 0600);
 }
 
 } // namespace lyrewave
