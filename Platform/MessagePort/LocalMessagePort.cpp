@@ -137,23 +137,23 @@ private:
             connections_.erase(found);
     }
 
+    /// One chunk at a time: whatever else the peer has sent waits for its next turn, so that a peer that
+    /// sends without pause does not keep the others waiting.
     void read(Connection& connection) {
         std::array<std::uint8_t, chunkSize> chunk{};
-        while (!connection.hasEnded && connection.written == connection.output.size()) {
-            const ssize_t count = retryingInterrupted(
-                [&] { return ::recv(connection.socket.get(), chunk.data(), chunk.size(), 0); });
-            if (count < 0) {
-                connection.hasEnded = errno != EAGAIN;
-                return;
-            }
-            if (count == 0) {
-                connection.hasEnded = true;
-                return;
-            }
-            connection.lastProgress = SteadyClock::now();
-            connection.input.append(ByteView(chunk.data(), count));
-            handleRequests(connection);
+        const ssize_t count = retryingInterrupted(
+            [&] { return ::recv(connection.socket.get(), chunk.data(), chunk.size(), 0); });
+        if (count < 0) {
+            connection.hasEnded = errno != EAGAIN;
+            return;
         }
+        if (count == 0) {
+            connection.hasEnded = true;
+            return;
+        }
+        connection.lastProgress = SteadyClock::now();
+        connection.input.append(ByteView(chunk.data(), count));
+        handleRequests(connection);
     }
 
     void handleRequests(Connection& connection) {

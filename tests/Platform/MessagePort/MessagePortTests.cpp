@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <csignal>
 #include <set>
 #include <thread>
@@ -204,6 +205,38 @@ TEST(MessagePort, AMisbehavingPeerCostsOnlyItsOwnConnection) {
     EXPECT_TRUE(port->isValid());
     EXPECT_EQ(ask(*port, echo, "served"), answer("served"));
     EXPECT_TRUE(holder->isRunning());
+}
+
+TEST(MessagePort, APeerThatFloodsItTakesOnlyItsTurn) {
+    const auto holder = startHolder("port.a");
+
+    // One-way messages without data, as fast as the holder takes them, for as long as the others ask.
+    std::atomic<bool> isFlooding = true;
+    std::atomic<bool> hasBegun = false;
+    std::jthread flooder([&] {
+        const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const sockaddr_un address = PortFolder::socketAddress(*PortFolder::socketPath("port.a"));
+        const timeval patience{.tv_sec = 0, .tv_usec = 100'000};
+        ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return;
+        Bytes flood;
+        for (int count = 0; count < 100'000; ++count) {
+            const auto header = MessageFraming::requestHeader(noAnswer, false, 0);
+            flood.insert(flood.end(), header.begin(), header.end());
+        }
+        while (isFlooding) {
+            static_cast<void>(::send(socket.get(), flood.data(), flood.size(), MSG_NOSIGNAL));
+            hasBegun = true;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return hasBegun.load(); }));
+
+    const auto port = RemoteMessagePort::connect("port.a");
+    ASSERT_TRUE(port);
+    for (int count = 0; count < 5; ++count)
+        ASSERT_EQ(ask(*port, echo, "served", 2s), answer("served")) << count;
+    isFlooding = false;
 }
 
 TEST(MessagePort, NeverRaisesSigpipe) {
