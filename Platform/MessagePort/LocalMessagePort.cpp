@@ -28,6 +28,10 @@ using SteadyClock = std::chrono::steady_clock;
 /// Bytes taken from a socket at a time: enough for a state, small beside the stack.
 constexpr std::size_t chunkSize = 64 * 1024;
 
+/// How long the listener rests when the process has no descriptor left for a new connection, unless a
+/// connection ends before.
+constexpr Duration listenerRest = 5s;
+
 /// One peer. While a reply waits to be written nothing more is read, so a peer that does not read its
 /// replies cannot make the port buffer without end.
 struct Connection {
@@ -73,6 +77,7 @@ public:
                 active.push_back(descriptor);
             }
             closeStalled(active);
+            wakeListenerWhenRested();
         }
     }
 
@@ -85,7 +90,7 @@ private:
     /// Until the earliest moment at which a stalled connection is to be closed; for ever when none is under
     /// way.
     [[nodiscard]] int timeout() const {
-        std::optional<SteadyClock::time_point> earliest;
+        std::optional<SteadyClock::time_point> earliest = listenerRestsUntil_;
         for (const auto& [descriptor, connection] : connections_)
             if (connection.isUnderWay())
                 earliest = std::min(earliest.value_or(SteadyClock::time_point::max()),
@@ -102,10 +107,19 @@ private:
             if (!socket) {
                 if (errno == EINTR || errno == ECONNABORTED)
                     continue;
-                if (errno != EAGAIN)
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // The connection stays queued; listening on would only wake this thread at once again.
+                    if (!std::exchange(hasLoggedRest_, true))
+                        logger.error("cannot accept a connection: %{public}s", std::strerror(errno));
+                    checked(::epoll_ctl(poller_.get(), EPOLL_CTL_DEL, listener_, nullptr), "epoll_ctl");
+                    listenerRestsUntil_ = SteadyClock::now() + listenerRest;
+                    connectionCountAtRest_ = connections_.size();
+                } else if (errno != EAGAIN) {
                     logger.error("cannot accept a connection: %{public}s", std::strerror(errno));
+                }
                 return;
             }
+            hasLoggedRest_ = false;
             if (!isOwnUser(socket)) {
                 logger.error("refused a connection of another user");
                 continue;
@@ -216,6 +230,15 @@ private:
         });
     }
 
+    /// Listens again once the rest is over or a connection has ended, which frees a descriptor.
+    void wakeListenerWhenRested() {
+        if (!listenerRestsUntil_ ||
+            (SteadyClock::now() < *listenerRestsUntil_ && connections_.size() >= connectionCountAtRest_))
+            return;
+        listenerRestsUntil_.reset();
+        watch(listener_, EPOLLIN, EPOLL_CTL_ADD);
+    }
+
     int listener_;
     int wakeUp_;
     const LocalMessagePort::Handler& handler_;
@@ -223,6 +246,9 @@ private:
     const std::atomic<bool>& isStopped_;
     FileDescriptor poller_;
     std::map<int, Connection> connections_;
+    std::optional<SteadyClock::time_point> listenerRestsUntil_;
+    std::size_t connectionCountAtRest_ = 0;
+    bool hasLoggedRest_ = false;
 };
 
 } // namespace

@@ -239,6 +239,28 @@ TEST(MessagePort, APeerThatFloodsItTakesOnlyItsTurn) {
     isFlooding = false;
 }
 
+TEST(MessagePort, WaitsQuietlyForDescriptorsWhenPeersHoldThemAll) {
+    if (!canObserveIdleness)
+        GTEST_SKIP() << "the sanitizer wakes every process";
+    // A shell gives the holder a handful of descriptors, and the peers take more than that.
+    ChildProcess holder(
+        {"sh", "-c", "ulimit -n 16 && exec \"$0\" port.a", built("bin/port-holder").string()});
+    ASSERT_EQ(holder.firstLine(), "serving");
+    std::vector<std::unique_ptr<RemoteMessagePort>> peers;
+    for (int count = 0; count < 24; ++count)
+        peers.push_back(RemoteMessagePort::connect("port.a"));
+    ASSERT_TRUE(std::ranges::all_of(peers, [](const auto& peer) { return peer != nullptr; }));
+    EXPECT_EQ(ask(*peers.front(), echo, "first"), answer("first"));
+
+    EXPECT_TRUE(becomesIdle(holder.pid()));
+    EXPECT_TRUE(holder.isRunning());
+
+    // As peers go, the ones that waited are taken in.
+    peers.erase(peers.begin(), peers.begin() + 18);
+    for (const auto& peer : peers)
+        EXPECT_EQ(ask(*peer, echo, "later"), answer("later"));
+}
+
 TEST(MessagePort, NeverRaisesSigpipe) {
     ASSERT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL);
     const auto holder = startHolder("port.a");
