@@ -32,6 +32,10 @@ constexpr std::size_t chunkSize = 64 * 1024;
 /// connection ends before.
 constexpr Duration listenerRest = 5s;
 
+/// What the connections of a port may hold together of requests that have not ended: room for two of the
+/// largest, as the buffer of one may hold up to twice its bytes.
+constexpr std::size_t unfinishedLimit = 4 * std::size_t{MessageFraming::maximumLength};
+
 /// One peer. While a reply waits to be written nothing more is read, so a peer that does not read its
 /// replies cannot make the port buffer without end.
 struct Connection {
@@ -167,7 +171,32 @@ private:
         }
         connection.lastProgress = SteadyClock::now();
         connection.input.append(ByteView(chunk.data(), count));
+        if (!keepUnfinishedWithinLimit(connection))
+            return;
         handleRequests(connection);
+    }
+
+    /// Closes the connections that hold the most of unfinished requests while all of them together hold
+    /// more than the limit. False when that closed `current`.
+    bool keepUnfinishedWithinLimit(Connection& current) {
+        for (;;) {
+            std::size_t held = 0;
+            auto largest = connections_.end();
+            for (auto entry = connections_.begin(); entry != connections_.end(); ++entry) {
+                held += entry->second.input.heldSize();
+                if (largest == connections_.end() ||
+                    entry->second.input.heldSize() > largest->second.input.heldSize())
+                    largest = entry;
+            }
+            if (held <= unfinishedLimit)
+                return true;
+            logger.error("closed a connection: the port holds too much of unfinished requests");
+            if (&largest->second == &current) {
+                current.hasEnded = true;
+                return false;
+            }
+            connections_.erase(largest);
+        }
     }
 
     void handleRequests(Connection& connection) {

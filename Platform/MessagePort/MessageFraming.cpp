@@ -22,6 +22,9 @@ void store(std::uint8_t* bytes, T value) {
     std::memcpy(bytes, &value, sizeof value);
 }
 
+/// What a reader keeps of its buffer once the request that needed more has been taken.
+constexpr std::size_t retainedCapacity = 256 * 1024;
+
 } // namespace
 
 std::array<std::uint8_t, requestHeaderSize> requestHeader(std::int32_t identifier, bool wantsReply,
@@ -70,6 +73,9 @@ std::optional<Request> RequestReader::next() {
                     (load<std::uint32_t>(pending_.data() + 4) & wantsReplyFlag) != 0,
                     Bytes(begin, begin + length)};
     pending_.erase(pending_.begin(), begin + length);
+    // What a large request made room for is not kept for the small ones that follow.
+    if (pending_.capacity() > retainedCapacity && pending_.size() <= retainedCapacity / 2)
+        pending_.shrink_to_fit();
     return request;
 }
 

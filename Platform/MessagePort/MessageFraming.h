@@ -59,6 +59,9 @@ public:
     /// Whether a request has begun but not ended.
     [[nodiscard]] bool isInsideRequest() const { return !pending_.empty(); }
 
+    /// The memory that it holds for the bytes of requests that have not ended.
+    [[nodiscard]] std::size_t heldSize() const { return pending_.capacity(); }
+
 private:
     Bytes pending_;
 };

@@ -61,6 +61,16 @@ public:
         EXPECT_EQ(::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), std::ssize(bytes));
     }
 
+    /// As much of the bytes as the port takes before it closes the connection.
+    void writeAll(ByteView bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t count = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (count <= 0)
+                return;
+            bytes = bytes.subspan(count);
+        }
+    }
+
     void writeHeader(std::int32_t identifier, bool wantsReply, std::uint32_t length) const {
         write(MessageFraming::requestHeader(identifier, wantsReply, length));
     }
@@ -259,6 +269,26 @@ TEST(MessagePort, WaitsQuietlyForDescriptorsWhenPeersHoldThemAll) {
     peers.erase(peers.begin(), peers.begin() + 18);
     for (const auto& peer : peers)
         EXPECT_EQ(ask(*peer, echo, "later"), answer("later"));
+}
+
+TEST(MessagePort, HoldsABoundedAmountOfUnfinishedRequestsForAllPeersTogether) {
+    const auto holder = startHolder("port.a");
+    const std::size_t memoryBefore = virtualMemoryOf(holder->pid());
+
+    // Each peer sends most of the largest request allowed, and never the rest.
+    const Bytes most(48 << 20, 'x');
+    std::vector<std::unique_ptr<RawPeer>> hoarders;
+    for (int count = 0; count < 8; ++count) {
+        hoarders.push_back(std::make_unique<RawPeer>("port.a"));
+        hoarders.back()->writeHeader(echo, true, MessageFraming::maximumLength);
+        hoarders.back()->writeAll(most);
+    }
+    const auto port = RemoteMessagePort::connect("port.a");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(ask(*port, echo, "served"), answer("served"));
+    EXPECT_LT(virtualMemoryOf(holder->pid()), memoryBefore + 5 * std::size_t{MessageFraming::maximumLength});
+    EXPECT_TRUE(std::ranges::any_of(hoarders, [](const auto& peer) { return peer->isClosed(); }));
+    EXPECT_TRUE(holder->isRunning());
 }
 
 TEST(MessagePort, NeverRaisesSigpipe) {
