@@ -19,7 +19,9 @@ namespace lyrewave {
 ///
 /// `serve` handles many connections, one message at a time. A connection that stalls in the middle of a
 /// message, sends more than the framing allows, or leaves its reply unread, holds up no other; it is
-/// closed once it has made no progress for `stallLimit`. Connections of other users are refused.
+/// closed once it has made no progress for `stallLimit`. Connections are read in turn, so that one that
+/// sends without pause waits for the others; when all of them together hold more of unfinished requests
+/// than a fixed limit, the one that holds the most is closed. Connections of other users are refused.
 class LocalMessagePort {
 public:
     /// Gives the reply to a request, or nothing. It runs on the thread of `serve`; what it returns for a
