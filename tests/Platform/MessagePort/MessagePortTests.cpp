@@ -14,6 +14,7 @@
 #include <atomic>
 #include <csignal>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include <poll.h>
@@ -286,7 +287,10 @@ TEST(MessagePort, HoldsABoundedAmountOfUnfinishedRequestsForAllPeersTogether) {
     const auto port = RemoteMessagePort::connect("port.a");
     ASSERT_TRUE(port);
     EXPECT_EQ(ask(*port, echo, "served"), answer("served"));
-    EXPECT_LT(virtualMemoryOf(holder->pid()), memoryBefore + 5 * std::size_t{MessageFraming::maximumLength});
+    // AddressSanitizer keeps freed memory in quarantine, so that there the holder's size tells nothing.
+    if (!std::string_view(LYREWAVE_SANITIZERS).contains("address"))
+        EXPECT_LT(virtualMemoryOf(holder->pid()),
+                  memoryBefore + 5 * std::size_t{MessageFraming::maximumLength});
     EXPECT_TRUE(std::ranges::any_of(hoarders, [](const auto& peer) { return peer->isClosed(); }));
     EXPECT_TRUE(holder->isRunning());
 }
