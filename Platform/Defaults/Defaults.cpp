@@ -69,11 +69,15 @@ struct Defaults::State {
     FileDescriptor cachedFile;
     Identity cachedIdentity;
     Dictionary cached;
+    /// Why a file that is there could not be read, the last time that it was looked at; 0 when it could,
+    /// or when there is none. A writer must not replace such a file with its one key.
+    int unreadable = 0;
 
     /// The content as it is on disk now. Needs `mutex`; `locked` says whether the caller holds the lock.
     const Dictionary& current(bool locked = false) {
         struct stat status{};
         if (::stat(file.c_str(), &status) != 0) {
+            unreadable = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
             cachedFile = {};
             cached.clear();
             return cached;
@@ -87,10 +91,15 @@ struct Defaults::State {
     void load(bool locked) {
         cachedFile = {};
         cached.clear();
+        unreadable = 0;
         FileDescriptor opened(
             retryingInterrupted([&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }));
         struct stat status{};
-        if (!opened || ::fstat(opened.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (!opened || ::fstat(opened.get(), &status) != 0) {
+            unreadable = errno == ENOENT ? 0 : errno;
+            return;
+        }
+        if (!S_ISREG(status.st_mode))
             return;
         Bytes bytes;
         try {
@@ -98,6 +107,7 @@ struct Defaults::State {
         } catch (const FileError& error) {
             // The file may be sound: it reads as empty this time, and is read again next time.
             logger.error("the settings of %{public}s could not be read: %{public}s", name, error.what());
+            unreadable = error.code().value();
             return;
         }
         try {
@@ -177,6 +187,8 @@ struct Defaults::State {
         try {
             const FileDescriptor lock = takeLock();
             Dictionary content = current(true);
+            if (unreadable != 0)
+                throw FileError("read", file, unreadable);
             edit(content);
             if (content == cached)
                 return;

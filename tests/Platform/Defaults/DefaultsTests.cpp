@@ -10,6 +10,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace lyrewave::test {
 namespace {
 
@@ -152,6 +154,33 @@ TEST(Defaults, AWriterKilledAtAnyMomentLeavesAReadableFile) {
         names.push_back(entry.path().filename().string());
     EXPECT_THAT(names, testing::UnorderedElementsAre(suite + ".plist", suite + ".plist.lock",
                                                      othersTemporary[0], othersTemporary[1]));
+}
+
+TEST(Defaults, AWriterNeverReplacesAFileThatItCannotRead) {
+    Defaults::domain(suite)->set("a", "kept");
+    const std::string before = readFile(suiteFile());
+    const Path folder = suiteFile().parent_path();
+
+    // The writer may write in the folder but not read the file, as when a run with another user's rights
+    // has left it behind. Such a user is needed to show this, as the superuser reads every file.
+    fs::permissions(suiteFile(), fs::perms::none);
+    std::vector<std::string> command{built("bin/defaults-writer").string(), "keys", suite, "b", "1"};
+    if (::geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        for (Path above = folder; above != Sandbox::root().parent_path(); above = above.parent_path())
+            fs::permissions(above, fs::perms::others_exec, fs::perm_options::add);
+        for (const Path& writable : {folder, Path(suiteFile().string() + ".lock")})
+            if (fs::exists(writable))
+                ASSERT_EQ(::chown(writable.c_str(), nobody, nobody), 0);
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    }
+    ChildProcess child(command);
+    EXPECT_EQ(child.wait(), 0) << child.errors();
+
+    fs::permissions(suiteFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(suiteFile()), before);
+    EXPECT_THAT(damagedCopies(), testing::IsEmpty());
 }
 
 TEST(Defaults, ADamagedFileReadsAsEmptyAndIsMovedAside) {
