@@ -45,7 +45,9 @@ int MarqueeText::lineHeight() const {
 }
 
 void MarqueeText::setText(const QString& text, bool fade, double fadeSeconds) {
-    if (text == text_)
+    // A fade stands for a new identity, such as a new track, which shows its line afresh even when the
+    // text is the same as before.
+    if (text == text_ && !fade)
         return;
     if (fade && fadeSeconds > 0 && isVisible() && !size().isEmpty()) {
         const double ratio = devicePixelRatioF();

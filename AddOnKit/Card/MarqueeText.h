@@ -23,7 +23,7 @@ public:
     MarqueeText(const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     /// Restarts the cycle when the text really changes. With `fade`, the old text fades out as the new one
-    /// fades in, over `fadeSeconds`.
+    /// fades in, over `fadeSeconds`, and the cycle restarts even for the same text: the line is a new one.
     void setText(const QString& text, bool fade = false, double fadeSeconds = 0);
     [[nodiscard]] const QString& text() const { return text_; }
 

@@ -351,6 +351,34 @@ TEST_F(CardFixture, AFrozenDateHoldsAPlayingRowAtThatDateUntilItIsLifted) {
     EXPECT_TRUE(view->progressRow().isTicking());
 }
 
+TEST_F(CardFixture, ANewTrackFadesTitleAndArtistAfreshEvenWhereATextStaysTheSame) {
+    struct Case {
+        const char* title;
+        const char* artist;
+        std::optional<double> duration;
+        bool fades;
+    };
+    // The fixture's track is "Song" by "Band", 200 s long; a new duration alone is the same track.
+    const Case cases[] = {
+        {"Other Song", "Band", 200.0, true},
+        {"Song", "Other Band", 200.0, true},
+        {"Song", "Band", 180.0, false},
+    };
+    for (const Case& change : cases) {
+        (void)model.apply(state());
+        view->sync();
+        ASSERT_TRUE(
+            waitUntil([&] { return !view->titleText().isAnimating() && !view->artistText().isAnimating(); }));
+
+        LyrewavePlayerState next = state();
+        next.track = XPCTrack{.title = change.title, .artist = change.artist, .duration = change.duration};
+        (void)model.apply(next);
+        view->sync();
+        EXPECT_EQ(view->titleText().isAnimating(), change.fades) << change.title << " by " << change.artist;
+        EXPECT_EQ(view->artistText().isAnimating(), change.fades) << change.title << " by " << change.artist;
+    }
+}
+
 TEST_F(CardFixture, AHiddenCardsMarqueeStandsStill) {
     XPCTrack longTitle{.title = std::string(150, 'W'), .artist = "Band", .duration = 200.0};
     LyrewavePlayerState state = this->state(XPCPlayerState::playing);
