@@ -191,8 +191,7 @@ void AddOnCoordinator::observe() {
         if (installerSignals_)
             installerSignals_->setConnected(isConnected);
     })));
-    observations_.push_back(model_.isVisible().follow(
-        lifetime_.guard([this](bool isVisible) { driver_.handle(PresentationEvents::Music{isVisible}); })));
+    musicFeed_.emplace(model_.isVisible(), driver_);
 }
 
 void AddOnCoordinator::registerDarwinObservers() {
@@ -204,7 +203,8 @@ void AddOnCoordinator::registerDarwinObservers() {
     darwinObservers_.emplace_back(std::string(LyrewaveDarwinNotification::mainAppWillTerminate),
                                   lifetime_.guard([this] {
                                       log_.info("notice: mainAppWillTerminate; hiding the card");
-                                      driver_.handle(PresentationEvents::LyrewaveQuit{});
+                                      if (musicFeed_)
+                                          musicFeed_->quit();
                                       if (const auto summary = model_.clear())
                                           playerLog_.info("state: %{public}s", *summary);
                                   }));
@@ -293,6 +293,7 @@ void AddOnCoordinator::beginRemoval() {
     if (volume_)
         volume_->stop();
     observations_.clear();
+    musicFeed_.reset();
     darwinObservers_.clear();
     monitor_.stop();
     closeWindows();

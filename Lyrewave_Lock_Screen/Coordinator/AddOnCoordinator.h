@@ -4,6 +4,7 @@
 #include "AddOnKit/Link/AddOnLink.h"
 #include "AddOnKit/Player/PlayerActions.h"
 #include "AddOnKit/Player/PlayerModel.h"
+#include "AddOnKit/Presentation/MusicFeed.h"
 #include "AddOnKit/Presentation/PresentationDriver.h"
 #include "AddOnKit/Refresher/StateRefresher.h"
 #include "AddOnKit/Volume/VolumeSender.h"
@@ -17,6 +18,7 @@
 #include "Platform/Log/Logger.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lyrewave {
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<VolumeSender> volume_;
     std::vector<DarwinNotificationObserver> darwinObservers_;
     std::vector<Subscription> observations_;
+    std::optional<MusicFeed> musicFeed_;
     bool isRemoving_ = false;
     bool isLaunched_ = false;
     Lifetime lifetime_;
