@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include <unistd.h>
 
@@ -43,22 +45,25 @@ namespace {
     return best;
 }
 
-/// The card's pictures at one screen scale, rendered once per test program into a folder of its own, then
-/// also put into the build folder, where they can be looked at.
+/// The card's pictures at one screen scale, rendered once per test program and kept in memory, as each
+/// test's temporary folder goes with it; they are also put into the build folder, where they can be
+/// looked at.
 class CardRendering : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        static std::map<int, QString> rendered;
-        static QTemporaryDir folder;
-        const QString path = folder.filePath(QString::number(GetParam()));
+        static std::map<int, std::map<QString, QImage>> rendered;
         if (!rendered.contains(GetParam())) {
+            const QString path = temporary_.filePath(QString::number(GetParam()));
             ChildProcess snapshot({CARD_SNAPSHOT, path.toStdString()},
                                   {{"QT_SCALE_FACTOR", std::to_string(GetParam())}});
             ASSERT_EQ(snapshot.wait(), 0) << snapshot.errors();
             publish(path, QStringLiteral(SNAPSHOT_FOLDER "/scale-%1").arg(GetParam()));
-            rendered[GetParam()] = path;
+            auto& pictures = rendered[GetParam()];
+            for (const QString& name : QDir(path).entryList({QStringLiteral("*.png")}, QDir::Files))
+                pictures[QFileInfo(name).completeBaseName()] =
+                    QImage(QDir(path).filePath(name)).convertToFormat(QImage::Format_ARGB32);
         }
-        folder_ = rendered[GetParam()];
+        pictures_ = &rendered[GetParam()];
     }
 
     /// Each file replaces the old one at once, as other test programs may be reading it.
@@ -74,9 +79,9 @@ protected:
     }
 
     [[nodiscard]] QImage picture(const char* name) const {
-        const QImage image(QDir(folder_).filePath(QString::fromUtf8(name) + QStringLiteral(".png")));
-        EXPECT_FALSE(image.isNull()) << name;
-        return image.convertToFormat(QImage::Format_ARGB32);
+        const auto found = pictures_->find(QString::fromUtf8(name));
+        EXPECT_TRUE(found != pictures_->end() && !found->second.isNull()) << name;
+        return found == pictures_->end() ? QImage() : found->second;
     }
 
     [[nodiscard]] QRgb at(const QImage& image, double x, double y) const {
@@ -85,7 +90,7 @@ protected:
 
 private:
     QTemporaryDir temporary_;
-    QString folder_;
+    const std::map<QString, QImage>* pictures_ = nullptr;
 };
 
 TEST_P(CardRendering, HasTheWindowsSizeAtTheScreensScale) {
