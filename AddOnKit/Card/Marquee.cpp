@@ -21,6 +21,10 @@ double offset(double elapsed, double textWidth) {
     return phase < pause ? 0 : (phase - pause) * speed;
 }
 
+double nextFrame(double due, double now) {
+    return std::max(due + frameInterval, now);
+}
+
 std::optional<TextDirection> layoutDirection(std::u16string_view text) {
     const auto rightToLeft = [](char32_t scalar) {
         return (scalar >= 0x0590 && scalar <= 0x08FF) || (scalar >= 0xFB1D && scalar <= 0xFDFF) ||

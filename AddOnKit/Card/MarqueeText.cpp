@@ -15,7 +15,8 @@ namespace lyrewave {
 
 namespace {
 
-constexpr int frameInterval = 1000 / 60;
+/// The fade of a new text needs no exact pace.
+constexpr int fadeFrameInterval = 1000 / 60;
 
 } // namespace
 
@@ -29,7 +30,7 @@ MarqueeText::MarqueeText(const QFont& font, const QColor& color, QWidget* parent
         update();
         scheduleFrame();
     });
-    fadeFrames_.setInterval(frameInterval);
+    fadeFrames_.setInterval(fadeFrameInterval);
     fadeFrames_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&fadeFrames_, &QTimer::timeout, this, [this] {
         if (static_cast<double>(fade_.elapsed()) >= fadeSeconds_ * 1000) {
@@ -166,10 +167,12 @@ void MarqueeText::scheduleFrame() {
         return;
     }
     // During the pause nothing moves: one wake-up at its end instead of a frame each sixtieth.
+    const double now = elapsed();
     const double cycle = (textWidth_ + Marquee::gap) / Marquee::speed + Marquee::pause;
-    const double phase = std::fmod(elapsed(), cycle);
-    const double wait = phase < Marquee::pause ? (Marquee::pause - phase) * 1000 : frameInterval;
-    frames_.start(std::max(1, static_cast<int>(wait)));
+    const double phase = std::fmod(now, cycle);
+    frameDue_ = phase < Marquee::pause ? now + (Marquee::pause - phase) : Marquee::nextFrame(frameDue_, now);
+    // A timer never fires early, so a frame never comes before it is due.
+    frames_.start(std::max(0, static_cast<int>(std::ceil((frameDue_ - now) * 1000))));
 }
 
 void MarqueeText::paintLine(QPainter& painter, double opacity) {
@@ -242,7 +245,7 @@ void MarqueeText::resizeEvent(QResizeEvent*) {
     renderText();
     if (isScrolling() != wasScrolling_)
         restartCycle();
-    else
+    else if (!frames_.isActive())
         scheduleFrame();
 }
 

@@ -80,6 +80,8 @@ private:
     QPixmap fadingOut_;
     QElapsedTimer cycle_;
     QTimer frames_;
+    /// When the frame that the timer waits for is due, on the cycle's clock.
+    double frameDue_ = 0;
 
     QElapsedTimer fade_;
     double fadeSeconds_ = 0;

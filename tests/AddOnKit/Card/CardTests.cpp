@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace lyrewave::test {
 namespace {
@@ -38,6 +39,26 @@ TEST(Marquee, RestsThenMovesAtConstantSpeedAndRunsRoundWithoutAJump) {
     for (const auto& [elapsed, offset] : cases)
         EXPECT_NEAR(Marquee::offset(elapsed, 88), offset, 1e-9) << elapsed;
     EXPECT_EQ(Marquee::offset(5, NAN), 0);
+}
+
+TEST(Marquee, PacesFramesAtSixtyASecondHoweverLateTheyAreDrawn) {
+    // A timer that fires up to 6 ms late, in a pattern, never makes frames come more often than 60 a
+    // second, nor lose pace; a stall of a second restarts the pace without a burst of frames.
+    double due = 0;
+    int frames = 0;
+    std::vector<double> drawn;
+    while (due < 10) {
+        const double late = (frames % 7) * 0.001;
+        drawn.push_back(due + late);
+        due = Marquee::nextFrame(due, due + late);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 600);
+    for (std::size_t i = 60; i < drawn.size(); ++i)
+        EXPECT_GE(drawn[i] - drawn[i - 60], 1 - 0.007) << "60 frames within less than a second at " << i;
+
+    EXPECT_DOUBLE_EQ(Marquee::nextFrame(20, 21.5), 21.5);
+    EXPECT_DOUBLE_EQ(Marquee::nextFrame(21.5, 21.5), 21.5 + Marquee::frameInterval);
 }
 
 TEST(Marquee, TakesTheDirectionOfTheFirstLetter) {
