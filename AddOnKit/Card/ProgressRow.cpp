@@ -127,7 +127,8 @@ void ProgressRow::paintEvent(QPaintEvent*) {
         painter.setPen(textColor);
         painter.save();
         painter.setClipRect(frame);
-        Fonts::drawTabular(painter, frame, alignment, text, font);
+        // Still too wide, it is cut at its end, never losing the digits that lead.
+        Fonts::drawTabular(painter, frame, alignment, Fonts::elidedTabular(text, font, frame.width()), font);
         painter.restore();
     };
     drawTime(qt(TimeFormatting::format(elapsed)), QRectF(0, 0, labelWidth, height()), Qt::AlignRight);

@@ -15,6 +15,10 @@ namespace Fonts {
 /// The width of `text` when every digit takes the width of the widest one.
 [[nodiscard]] double tabularWidth(const QString& text, const QFont& font);
 
+/// `text` when it fits in `width` with tabular digits; otherwise its longest beginning that fits with an
+/// ellipsis after it, so that what is left still reads from the start.
+[[nodiscard]] QString elidedTabular(const QString& text, const QFont& font, double width);
+
 /// Draws one line whose digits all take the width of the widest, so that a counting text keeps its width.
 /// Aligned horizontally and centred vertically in `rect`.
 void drawTabular(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,

@@ -125,5 +125,24 @@ TEST(Fonts, UsesInterAndGivesDigitsOneWidth) {
               Fonts::tabularWidth(QStringLiteral("0:00"), font));
 }
 
+TEST(Fonts, CutsATooWideTextAtItsEndKeepingItsStart) {
+    const QFont font = Fonts::interface(10, QFont::Medium);
+    const QString hours = QStringLiteral("123:45:06");
+    const double whole = Fonts::tabularWidth(hours, font);
+    EXPECT_EQ(Fonts::elidedTabular(hours, font, whole), hours);
+
+    const QString cut = Fonts::elidedTabular(hours, font, whole * 0.7);
+    EXPECT_LE(Fonts::tabularWidth(cut, font), whole * 0.7);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_TRUE(hours.startsWith(cut.chopped(1))) << cut.toStdString();
+    EXPECT_GE(cut.size(), 5) << "keeps as much as fits";
+
+    EXPECT_EQ(Fonts::elidedTabular(hours, font, 1), QString(QChar(0x2026)));
+    // A pair that makes one character is kept whole or not at all.
+    const QString emoji = QStringLiteral("1\U0001F3B5\U0001F3B5");
+    for (double width = 1; width < Fonts::tabularWidth(emoji, font); width += 1)
+        EXPECT_FALSE(Fonts::elidedTabular(emoji, font, width).chopped(1).endsWith(QChar(0xD83C)));
+}
+
 } // namespace
 } // namespace lyrewave::test
