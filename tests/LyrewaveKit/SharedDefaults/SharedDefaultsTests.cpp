@@ -6,7 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace lyrewave::test {
 namespace {
@@ -202,6 +204,26 @@ TEST_F(SharedDefaultsTest, StoresPlacementsOnlyWhenTheyChangeAndNeverANonFiniteO
     EXPECT_FALSE(called);
     defaults.removeWidgetSetupPlacements("w");
     EXPECT_TRUE(defaults.widgetSetupPlacements("w").empty());
+}
+
+TEST_F(SharedDefaultsTest, AChangeInPlaceMayUseTheDefaultsItself) {
+    const DisplaySetupKey setup{"A"};
+    WidgetSetupPlacement placement;
+    placement.displayId = "A";
+    placement.x = 0.5;
+    placement.y = 1;
+    defaults.recordWidgetPlacement(placement, "w", setup, WidgetPlacementRecordMode::user);
+
+    auto done = std::async(std::launch::async, [&] {
+        defaults.updateExistingWidgetPlacement("w", setup, [&](WidgetSetupPlacement& entry) {
+            entry.x = defaults.widgetSetupPlacements("w").at(setup).x / 2;
+            defaults.setWidgetWindowLevel(WidgetWindowLevel::floating, "w");
+        });
+    });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "the change waits for itself";
+    EXPECT_DOUBLE_EQ(defaults.widgetSetupPlacements("w").at(setup).x, 0.25);
+    EXPECT_EQ(defaults.widgetWindowLevel("w"), WidgetWindowLevel::floating);
 }
 
 TEST_F(SharedDefaultsTest, ResetsOneWidgetAndLeavesUnreadableValuesAlone) {

@@ -571,20 +571,27 @@ void SharedDefaults::markWidgetPlacementUsed(const std::string& widget, const Di
 
 void SharedDefaults::updateExistingWidgetPlacement(const std::string& widget, const DisplaySetupKey& setup,
                                                    const std::function<void(WidgetSetupPlacement&)>& change) {
+    // The change is made outside the write, which holds the domain's lock: it may read or write these
+    // defaults itself.
+    const WidgetPlacementTable table = widgetSetupPlacements(widget);
+    const auto entry = table.find(setup);
+    if (entry == table.end())
+        return;
+    WidgetSetupPlacement changed = entry->second;
+    change(changed);
+    if (changed == entry->second || !std::isfinite(changed.x) || !std::isfinite(changed.y))
+        return;
     editJson<Placements>(Key::widgetSetupPlacements, [&](std::optional<Placements>& stored) {
+        // An entry removed meanwhile stays removed.
         if (!stored)
             return false;
-        const auto table = stored->find(widget);
-        if (table == stored->end())
+        const auto current = stored->find(widget);
+        if (current == stored->end())
             return false;
-        const auto entry = table->second.find(setup);
-        if (entry == table->second.end())
+        const auto placement = current->second.find(setup);
+        if (placement == current->second.end() || placement->second == changed)
             return false;
-        WidgetSetupPlacement changed = entry->second;
-        change(changed);
-        if (changed == entry->second || !std::isfinite(changed.x) || !std::isfinite(changed.y))
-            return false;
-        entry->second = std::move(changed);
+        placement->second = changed;
         return true;
     });
 }
