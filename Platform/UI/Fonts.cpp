@@ -41,12 +41,12 @@ double tabularWidth(const QString& text, const QFont& font) {
 QString elidedTabular(const QString& text, const QFont& font, double width) {
     if (tabularWidth(text, font) <= width)
         return text;
-    const QString ellipsis(QChar(0x2026));
+    QString ellipsis(QChar(0x2026));
     for (qsizetype length = text.size() - 1; length > 0; --length) {
         // Never between the two halves of a surrogate pair.
         if (text.at(length).isLowSurrogate())
             continue;
-        const QString shortened = text.first(length) + ellipsis;
+        QString shortened = text.first(length) + ellipsis;
         if (tabularWidth(shortened, font) <= width)
             return shortened;
     }
