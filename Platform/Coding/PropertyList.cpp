@@ -5,11 +5,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <locale.h>
 
@@ -19,15 +22,184 @@ namespace {
 /// Deeper nesting is taken as damage, as no setting of ours comes near it.
 constexpr std::size_t maximumDepth = 128;
 
+struct FreeDeleter {
+    void operator()(char* text) const { std::free(text); }
+};
+using OwnedText = std::unique_ptr<char, FreeDeleter>;
+
 struct NodeDeleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
 
-struct FreeDeleter {
-    void operator()(char* text) const { std::free(text); }
-};
-using OwnedText = std::unique_ptr<char, FreeDeleter>;
+/// The library reads the XML form without recursion, but frees by recursion what it has read, also when it
+/// meets damage half-way or a key for the second time, so a file nested a million deep would overflow the
+/// stack. This finds how deep the containers go first, and never less deep than the library would nest
+/// them: like the library it takes a tag to end at its first '>' and skips comments, character data and
+/// processing instructions; a declaration with an internal subset, whose end is less clear, may open
+/// containers but closes none up to the last '>'; and a stray closing tag never goes below the top.
+void checkXmlDepth(std::string_view text) {
+    constexpr std::size_t none = std::string_view::npos;
+    const auto isContainer = [&](std::size_t at) {
+        return text.substr(at, 5) == "array" || text.substr(at, 4) == "dict";
+    };
+    // A closing tag counts only in the forms that the library takes for one.
+    const auto closesContainer = [&](std::size_t at) {
+        const std::size_t end = text.find_first_of(" \t\r\n>", at);
+        const std::string_view name = text.substr(at, end == none ? 0 : end - at);
+        return name == "array" || name == "dict";
+    };
+    // Just behind where something ends, looked for from `from`; the end of the text when it never does.
+    const auto behind = [&](std::string_view end, std::size_t from) {
+        const std::size_t found = text.find(end, from);
+        return found == none ? text.size() : found + end.size();
+    };
+
+    std::size_t depth = 0;
+    std::size_t closesCountFrom = 0;
+    for (std::size_t at = text.find('<'); at != none; at = text.find('<', at)) {
+        const std::string_view tag = text.substr(at);
+        if (tag.starts_with("<!--")) {
+            at = behind("-->", at + 4);
+            continue;
+        }
+        if (tag.starts_with("<![CDATA[")) {
+            at = behind("]]>", at + 9);
+            continue;
+        }
+        if (tag.starts_with("<?")) {
+            at = behind("?>", at + 2);
+            continue;
+        }
+        const std::size_t end = text.find('>', at);
+        if (tag.starts_with("<!")) {
+            if (text.substr(at, end == none ? none : end - at).contains('['))
+                closesCountFrom = std::max(closesCountFrom, text.rfind('>') + 1);
+        } else if (tag.starts_with("</")) {
+            if (at >= closesCountFrom && depth > 0 && closesContainer(at + 2))
+                --depth;
+        } else if (isContainer(at + 1) && !(end != none && text[end - 1] == '/')) {
+            if (++depth > maximumDepth + 1)
+                throw PropertyListError("the property list is nested too deeply");
+        }
+        at = end == none ? text.size() : end + 1;
+    }
+}
+
+/// Reads a big-endian number of `size` bytes at `offset`; nothing when it is not all there.
+std::optional<std::uint64_t> bigEndian(ByteView content, std::uint64_t offset, std::uint64_t size) {
+    if (size == 0 || size > 8 || offset > content.size() || size > content.size() - offset)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const std::uint8_t byte : content.subspan(offset, size))
+        value = value << 8 | byte;
+    return value;
+}
+
+/// The library reads the binary form by recursion, following every reference as often as it occurs. So a
+/// small damaged file could overflow the stack by nesting deeply, or make the reader build a tree that
+/// doubles with each level by referring to one container twice. This walks the objects first, without
+/// recursion and each object once, and refuses such a shape. What it
+/// cannot follow it leaves to the library, which refuses it too.
+void checkBinaryShape(ByteView content) {
+    constexpr std::size_t trailerSize = 32;
+    if (content.size() < 8 + trailerSize)
+        return;
+    const std::uint64_t trailer = content.size() - trailerSize;
+    const std::uint64_t offsetSize = content[trailer + 6];
+    const std::uint64_t referenceSize = content[trailer + 7];
+    const std::uint64_t count = bigEndian(content, trailer + 8, 8).value_or(0);
+    const std::uint64_t root = bigEndian(content, trailer + 16, 8).value_or(0);
+    const std::uint64_t table = bigEndian(content, trailer + 24, 8).value_or(0);
+    if (count == 0 || count > content.size() || root >= count || table > content.size())
+        return;
+
+    struct Header {
+        unsigned kind = 0;
+        std::uint64_t entries = 0;
+        /// Where its content starts.
+        std::uint64_t start = 0;
+    };
+    const auto headerOf = [&](std::uint64_t object) -> std::optional<Header> {
+        const auto offset = bigEndian(content, table + object * offsetSize, offsetSize);
+        if (!offset || *offset >= content.size())
+            return std::nullopt;
+        const unsigned marker = content[*offset];
+        Header header{.kind = marker >> 4, .entries = marker & 0x0F, .start = *offset + 1};
+        if (header.entries == 0x0F && header.kind >= 0xA) {
+            if (header.start >= content.size() || content[header.start] >> 4 != 0x1)
+                return std::nullopt;
+            const std::uint64_t size = std::uint64_t{1} << (content[header.start] & 0x0F);
+            const auto entries = bigEndian(content, header.start + 1, size);
+            if (!entries)
+                return std::nullopt;
+            header.entries = *entries;
+            header.start += 1 + size;
+        }
+        return header;
+    };
+
+    // The references of a container object, as where they start and how many there are.
+    const auto referencesOf = [&](std::uint64_t object) -> std::pair<std::uint64_t, std::uint64_t> {
+        const auto header = headerOf(object);
+        // Arrays, ordered sets and sets; dictionaries have a key and a value per entry.
+        if (!header || header->kind < 0xA || header->kind > 0xD)
+            return {0, 0};
+        const std::uint64_t references =
+            header->kind == 0xD ? 2 * std::min(header->entries, content.size()) : header->entries;
+        if (referenceSize == 0 || references > content.size() / referenceSize)
+            return {0, 0};
+        return {header->start, references};
+    };
+
+    // Per object: 0 unseen, 1 on the path, 2 done; its depth in levels, and the values that it stands for
+    // once every reference has been followed.
+    std::vector<std::uint8_t> state(count);
+    std::vector<std::uint32_t> levels(count);
+    std::vector<std::uint64_t> values(count);
+    const std::uint64_t mostValues = std::max<std::uint64_t>(content.size(), 1 << 20);
+    struct Step {
+        std::uint64_t object;
+        std::uint64_t next;
+    };
+    std::vector<Step> path{{root, 0}};
+    state[root] = 1;
+    while (!path.empty()) {
+        Step& step = path.back();
+        const auto [start, references] = referencesOf(step.object);
+        if (step.next < references) {
+            const auto child = bigEndian(content, start + step.next++ * referenceSize, referenceSize);
+            if (!child || *child >= count)
+                continue;
+            if (state[*child] == 1)
+                throw PropertyListError("the property list contains itself");
+            if (state[*child] == 0) {
+                if (path.size() > maximumDepth)
+                    throw PropertyListError("the property list is nested too deeply");
+                state[*child] = 1;
+                path.push_back({*child, 0});
+            }
+            continue;
+        }
+        std::uint32_t deepest = 0;
+        std::uint64_t total = 1;
+        for (std::uint64_t index = 0; index < references; ++index) {
+            const auto child = bigEndian(content, start + index * referenceSize, referenceSize);
+            if (!child || *child >= count)
+                continue;
+            deepest = std::max(deepest, levels[*child]);
+            total = std::min(mostValues + 1, total + values[*child]);
+        }
+        levels[step.object] = deepest + 1;
+        values[step.object] = total;
+        if (path.size() + deepest > maximumDepth + 1)
+            throw PropertyListError("the property list is nested too deeply");
+        if (total > mostValues)
+            throw PropertyListError("the property list repeats its content beyond measure");
+        state[step.object] = 2;
+        path.pop_back();
+    }
+}
 
 struct XmlDeleter {
     void operator()(char* text) const { plist_to_xml_free(text); }
@@ -180,6 +352,12 @@ Node toNode(const PropertyList& value, std::size_t depth) {
 PropertyList PropertyList::parse(ByteView content) {
     if (content.empty() || content.size() > std::numeric_limits<std::uint32_t>::max())
         throw PropertyListError("the property list is empty or too large");
+    const std::string_view text = asText(content);
+    if (plist_is_binary(text.data(), static_cast<std::uint32_t>(text.size()))) {
+        checkBinaryShape(content);
+    } else {
+        checkXmlDepth(text);
+    }
     plist_t parsed = nullptr;
     const CNumbers numbers;
     plist_from_memory(reinterpret_cast<const char*>(content.data()),

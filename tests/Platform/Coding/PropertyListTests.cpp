@@ -77,6 +77,83 @@ TEST(PropertyList, RefusesDamageRatherThanGuessing) {
     EXPECT_THROW((void)PropertyList(std::string("a\0b", 3)).serialize(), PropertyListError);
 }
 
+Bytes bigEndian(std::uint64_t value, int size) {
+    Bytes out;
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    return out;
+}
+
+/// The binary form of these objects, the first being the root, with references of four bytes.
+Bytes binary(const std::vector<Bytes>& objects) {
+    Bytes out = toBytes("bplist00");
+    Bytes table;
+    for (const Bytes& object : objects) {
+        std::ranges::copy(bigEndian(out.size(), 4), std::back_inserter(table));
+        out.insert(out.end(), object.begin(), object.end());
+    }
+    const std::size_t tableOffset = out.size();
+    out.insert(out.end(), table.begin(), table.end());
+    out.insert(out.end(), 6, 0);
+    out.push_back(4);
+    out.push_back(4);
+    for (const std::uint64_t number :
+         {std::uint64_t{objects.size()}, std::uint64_t{0}, std::uint64_t{tableOffset}})
+        std::ranges::copy(bigEndian(number, 8), std::back_inserter(out));
+    return out;
+}
+
+/// `count` arrays, each holding the next one, or, with `twice`, holding it two times over, so that the
+/// tree that they describe doubles with every level.
+Bytes binaryChain(std::uint32_t count, bool twice = false) {
+    std::vector<Bytes> objects;
+    for (std::uint32_t index = 0; index + 1 < count; ++index) {
+        Bytes array{static_cast<std::uint8_t>(twice ? 0xA2 : 0xA1)};
+        for (int copy = 0; copy < (twice ? 2 : 1); ++copy)
+            std::ranges::copy(bigEndian(index + 1, 4), std::back_inserter(array));
+        objects.push_back(std::move(array));
+    }
+    objects.push_back({0xA0});
+    return binary(objects);
+}
+
+TEST(PropertyList, RefusesDamageThatWouldBreakTheLibraryThatReadsIt) {
+    // A single element in braces would copy the array rather than hold it.
+    const PropertyList empty = Array{};
+    const PropertyList pair = Array{empty, empty};
+    EXPECT_EQ(PropertyList::parse(binaryChain(3)), PropertyList(Array{PropertyList(Array{empty})}));
+    EXPECT_EQ(PropertyList::parse(binaryChain(3, true)), PropertyList(Array{pair, pair}));
+
+    // Containers side by side, however many, are no nesting.
+    std::string siblings;
+    for (int index = 0; index < 300; ++index)
+        siblings += "<array></array ><dict>\n</dict><array/><dict x=\"/\"/><!-- <array> -->";
+    EXPECT_EQ(parse(wrapped("<array>" + siblings + "</array>")).getIf<Array>()->size(), 1200U);
+
+    const auto repeated = [](std::string_view part, int times) {
+        std::string text;
+        for (int time = 0; time < times; ++time)
+            text += part;
+        return text;
+    };
+    constexpr int levels = 1'000'000;
+    const std::string deep = repeated("<array>", levels);
+    const Bytes cases[] = {
+        toBytes(wrapped(deep + repeated("</array>", levels))),
+        // Read in full, or freed when the reader stops at damage or meets the key again.
+        toBytes(wrapped(deep)),
+        toBytes(wrapped("<dict><key>a</key>" + deep + repeated("</array>", levels) +
+                        "<key>a</key><true/></dict>")),
+        // Closing tags that the reader takes for no such thing.
+        toBytes(wrapped(repeated("<array><!-- </array> -->", levels))),
+        toBytes(wrapped(repeated("<array x=\"</array>\">", levels))),
+        binaryChain(levels),
+        binaryChain(100, true),
+    };
+    for (const Bytes& content : cases)
+        EXPECT_THROW((void)PropertyList::parse(content), PropertyListError) << content.size();
+}
+
 TEST(PropertyList, ReadsWhatOthersWrite) {
     const PropertyList value =
         parse(wrapped("<dict><key>n</key><integer>-7</integer><key>b</key><false/>"
