@@ -99,9 +99,9 @@ std::optional<std::uint64_t> bigEndian(ByteView content, std::uint64_t offset, s
 /// The library reads the binary form by recursion, following every reference as often as it occurs. So a
 /// small damaged file could overflow the stack by nesting deeply, or make the reader build a tree that
 /// doubles with each level by referring to one container twice. This walks the objects first, without
-/// recursion and each object once, and refuses such a shape. What it
-/// cannot follow it leaves to the library, which refuses it too.
-void checkBinaryShape(ByteView content) {
+/// recursion and each object once, and refuses such a shape, and the texts that the library cannot take.
+/// What it cannot follow it leaves to the library, which refuses it too.
+void checkBinaryContent(ByteView content) {
     constexpr std::size_t trailerSize = 32;
     if (content.size() < 8 + trailerSize)
         return;
@@ -126,7 +126,7 @@ void checkBinaryShape(ByteView content) {
             return std::nullopt;
         const unsigned marker = content[*offset];
         Header header{.kind = marker >> 4, .entries = marker & 0x0F, .start = *offset + 1};
-        if (header.entries == 0x0F && header.kind >= 0xA) {
+        if (header.entries == 0x0F && (header.kind == 0x6 || header.kind >= 0xA)) {
             if (header.start >= content.size() || content[header.start] >> 4 != 0x1)
                 return std::nullopt;
             const std::uint64_t size = std::uint64_t{1} << (content[header.start] & 0x0F);
@@ -150,6 +150,19 @@ void checkBinaryShape(ByteView content) {
         if (referenceSize == 0 || references > content.size() / referenceSize)
             return {0, 0};
         return {header->start, references};
+    };
+
+    // The library turns a UTF-16 text into UTF-8 and then asserts that it holds no NUL, which ends the
+    // process; the XML form could not hold such a text either.
+    const auto checkText = [&](std::uint64_t object) {
+        const auto header = headerOf(object);
+        if (!header || header->kind != 0x6 || header->entries > content.size() / 2 ||
+            header->start + 2 * header->entries > content.size())
+            return;
+        const ByteView units = content.subspan(header->start, 2 * header->entries);
+        for (std::size_t index = 0; index < units.size(); index += 2)
+            if (units[index] == 0 && units[index + 1] == 0)
+                throw PropertyListError("a text holds a NUL character");
     };
 
     // Per object: 0 unseen, 1 on the path, 2 done; its depth in levels, and the values that it stands for
@@ -190,6 +203,7 @@ void checkBinaryShape(ByteView content) {
             deepest = std::max(deepest, levels[*child]);
             total = std::min(mostValues + 1, total + values[*child]);
         }
+        checkText(step.object);
         levels[step.object] = deepest + 1;
         values[step.object] = total;
         if (path.size() + deepest > maximumDepth + 1)
@@ -354,7 +368,7 @@ PropertyList PropertyList::parse(ByteView content) {
         throw PropertyListError("the property list is empty or too large");
     const std::string_view text = asText(content);
     if (plist_is_binary(text.data(), static_cast<std::uint32_t>(text.size()))) {
-        checkBinaryShape(content);
+        checkBinaryContent(content);
     } else {
         checkXmlDepth(text);
     }

@@ -123,6 +123,9 @@ TEST(PropertyList, RefusesDamageThatWouldBreakTheLibraryThatReadsIt) {
     const PropertyList pair = Array{empty, empty};
     EXPECT_EQ(PropertyList::parse(binaryChain(3)), PropertyList(Array{PropertyList(Array{empty})}));
     EXPECT_EQ(PropertyList::parse(binaryChain(3, true)), PropertyList(Array{pair, pair}));
+    // A dictionary whose key and value are UTF-16 texts.
+    const Bytes utf16 = binary({{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, {0x61, 0, 'k'}, {0x62, 0, 'a', 0, 'b'}});
+    EXPECT_EQ(PropertyList::parse(utf16), PropertyList(Dictionary{{"k", "ab"}}));
 
     // Containers side by side, however many, are no nesting.
     std::string siblings;
@@ -149,6 +152,8 @@ TEST(PropertyList, RefusesDamageThatWouldBreakTheLibraryThatReadsIt) {
         toBytes(wrapped(repeated("<array x=\"</array>\">", levels))),
         binaryChain(levels),
         binaryChain(100, true),
+        binary({{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, {0x61, 0, 'k'}, {0x62, 0, 'a', 0, 0}}),
+        binary({{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, {0x61, 0, 0}, {0x09}}),
     };
     for (const Bytes& content : cases)
         EXPECT_THROW((void)PropertyList::parse(content), PropertyListError) << content.size();
