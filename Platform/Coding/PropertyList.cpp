@@ -370,6 +370,10 @@ PropertyList PropertyList::parse(ByteView content) {
     if (plist_is_binary(text.data(), static_cast<std::uint32_t>(text.size()))) {
         checkBinaryContent(content);
     } else {
+        // The XML form may not hold a NUL, and the library would take one into a text and then assert that
+        // the text has none, which ends the program.
+        if (text.contains('\0'))
+            throw PropertyListError("the property list holds a NUL byte");
         checkXmlDepth(text);
     }
     plist_t parsed = nullptr;

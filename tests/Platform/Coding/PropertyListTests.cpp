@@ -12,6 +12,7 @@
 namespace lyrewave::test {
 namespace {
 
+using namespace std::string_literals;
 using Array = PropertyList::Array;
 using Dictionary = PropertyList::Dictionary;
 
@@ -69,6 +70,9 @@ TEST(PropertyList, RefusesDamageRatherThanGuessing) {
         wrapped("<string>\xFF</string>"),
         wrapped("<dict><key>\xC0\xAF</key><true/></dict>"),
         wrapped(deep),
+        // The reading library would assert that a text holds no NUL, and so end the program.
+        wrapped("<string>a\0b</string>"s),
+        wrapped("<dict><key>\0</key><true/></dict>"s),
     };
     for (const std::string& text : cases)
         EXPECT_THROW((void)parse(text), PropertyListError) << text;
