@@ -164,6 +164,40 @@ TEST(AddOnEndToEnd, AboveARealLockerAClickReachesTheHostOnceAndTheLockerKeepsIts
     EXPECT_TRUE(card.isShown(desk.display));
 }
 
+TEST(AddOnEndToEnd, AboveARealLockerACardThatHidesLeavesTheLockersPictureAsItWas) {
+    Desk desk;
+    // Stripes of black and white, six pixels wide: any blur of them shows.
+    QImage stripes(desk.display.bounds().size(), QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, (x / 6) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const Path picture = Folders::home() / "stripes.png";
+    ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
+    SampleHost host;
+    AddOn addOn;
+    ASSERT_TRUE(addOn.waitUntilLinked()) << addOn.process.errors();
+    ChildProcess locker({"i3lock", "--nofork", "--image", picture.string()});
+    ASSERT_TRUE(waitUntil([&] { return desk.display.isInputGrabbed(); })) << "the locker did not lock";
+    const CardOnScreen card;
+    ASSERT_TRUE(desk.locksUntilShown(card)) << addOn.process.errors();
+    // The glass blurs the stripes behind it.
+    const QRect window = card.frame().adjusted(-52, -52, 52, 52);
+    const QPoint glass = card.at({200, 8});
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage row = desk.display.screenshot({glass - QPoint(30, 0), QSize(60, 1)});
+        return std::ranges::all_of(std::span(reinterpret_cast<const QRgb*>(row.constBits()), 60),
+                                   [](QRgb value) { return qGray(value) > 40 && qGray(value) < 215; });
+    }));
+
+    // The music ends: the card fades out while its window stays, and shows nothing of itself any more.
+    host.process.sendLine("no-music");
+    ASSERT_TRUE(waitUntil([] { return logged("card: fading out"); }));
+    EXPECT_TRUE(waitUntil([&] { return desk.display.screenshot(window) == stripes.copy(window); }))
+        << "the card's glass stays on the locker's picture";
+    EXPECT_EQ(addOn.process.isRunning(), true);
+    EXPECT_TRUE(desk.display.isInputGrabbed());
+}
+
 bool isBright(QColor colour) {
     return std::min({colour.red(), colour.green(), colour.blue()}) > 200;
 }

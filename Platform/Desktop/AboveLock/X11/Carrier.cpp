@@ -66,12 +66,12 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
         xcb_create_gc(c, drawer_, backdrop_, 0, nullptr);
     }
 
-    const xcb_render_pictformat_t lockerFormat = server.formatOf(lockerAttributes->visual);
+    format_ = server.formatOf(lockerAttributes->visual);
     backdropPicture_ = xcb_generate_id(c);
     bufferPicture_ = xcb_generate_id(c);
     contentsPicture_ = xcb_generate_id(c);
-    xcb_render_create_picture(c, backdropPicture_, backdrop_, lockerFormat, 0, nullptr);
-    xcb_render_create_picture(c, bufferPicture_, buffer_, lockerFormat, 0, nullptr);
+    xcb_render_create_picture(c, backdropPicture_, backdrop_, format_, 0, nullptr);
+    xcb_render_create_picture(c, bufferPicture_, buffer_, format_, 0, nullptr);
     xcb_render_create_picture(c, contentsPicture_, contents_, server.formatOf(sourceAttributes->visual), 0,
                               nullptr);
     damage_ = xcb_generate_id(c);
@@ -104,10 +104,11 @@ Carrier::~Carrier() {
         xcb_damage_destroy(c, damage_);
     if (drawer_)
         xcb_free_gc(c, drawer_);
-    for (const xcb_render_picture_t picture : {backdropPicture_, bufferPicture_, contentsPicture_})
+    for (const xcb_render_picture_t picture :
+         {backdropPicture_, bufferPicture_, contentsPicture_, frostedPicture_, frostPicture_})
         if (picture)
             xcb_render_free_picture(c, picture);
-    for (const xcb_pixmap_t pixmap : {backdrop_, buffer_, contents_})
+    for (const xcb_pixmap_t pixmap : {backdrop_, buffer_, contents_, frosted_, frost_})
         if (pixmap)
             xcb_free_pixmap(c, pixmap);
     if (hasRedirected_)
@@ -127,11 +128,27 @@ void Carrier::compose(double opacity, bool isRepainted) {
     const auto height = std::uint16_t(area_.height);
     xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, backdropPicture_, XCB_NONE, bufferPicture_, 0, 0, 0, 0, 0,
                          0, width, height);
-    xcb_render_picture_t mask = XCB_NONE;
-    if (opacity < 1) {
-        mask = xcb_generate_id(c);
-        const auto alpha = std::uint16_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 0xFFFF));
-        xcb_render_create_solid_fill(c, mask, {0, 0, 0, alpha});
+    const double visible = std::clamp(opacity, 0.0, 1.0);
+    auto solid = [&](double alpha) {
+        const xcb_render_picture_t fill = xcb_generate_id(c);
+        xcb_render_create_solid_fill(c, fill, {0, 0, 0, std::uint16_t(std::lround(alpha * 0xFFFF))});
+        return fill;
+    };
+    const xcb_render_picture_t mask = visible < 1 ? solid(visible) : XCB_NONE;
+    if (frostPicture_) {
+        // The locker's picture shows blurred as much as this frame covers it, fully from glass on, as it
+        // shows behind a translucent window on a compositing server: a card that draws nothing, or fades
+        // out, leaves the picture as sharp as it was.
+        const xcb_rectangle_t whole{0, 0, width, height};
+        xcb_render_fill_rectangles(c, XCB_RENDER_PICT_OP_SRC, frostPicture_, {0, 0, 0, 0}, 1, &whole);
+        xcb_render_composite(c, XCB_RENDER_PICT_OP_ADD, contentsPicture_, mask, frostPicture_, 0, 0, 0, 0, 0,
+                             0, width, height);
+        const xcb_render_picture_t rest = solid(visible * (255.0 / pixels::glassCover - 1));
+        xcb_render_composite(c, XCB_RENDER_PICT_OP_ADD, contentsPicture_, rest, frostPicture_, 0, 0, 0, 0, 0,
+                             0, width, height);
+        xcb_render_free_picture(c, rest);
+        xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, frostedPicture_, frostPicture_, bufferPicture_, 0, 0,
+                             0, 0, 0, 0, width, height);
     }
     xcb_render_composite(c, XCB_RENDER_PICT_OP_OVER, contentsPicture_, mask, bufferPicture_, 0, 0, 0, 0, 0, 0,
                          width, height);
@@ -160,6 +177,8 @@ void Carrier::learnOutline() {
         cover[index] = std::min(data[index * 4 + 3], pixels::glassCover);
     if (std::ranges::find_if(cover, [](std::uint8_t value) { return value != 0; }) == cover.end())
         return;
+    if (!frosted_)
+        makeFrosted();
     // Learnt until it has stayed the same for a while, which covers the entrance.
     stableFrames_ = cover == cover_ ? stableFrames_ + 1 : 0;
     if (--framesToLearn_ == 0 || stableFrames_ >= 10)
@@ -185,26 +204,33 @@ void Carrier::learnOutline() {
         }
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window_, 0,
                          0, std::uint32_t(spans.size()), spans.data());
-    frostBehind(cover_);
 }
 
-void Carrier::frostBehind(std::span<const std::uint8_t> cover) {
-    if (picture_.pixels.empty())
+void Carrier::makeFrosted() {
+    if (picture_.pixels.empty() || !server_.alphaFormat())
         return;
-    if (frosted_.pixels.empty())
-        frosted_ = pixels::frosted(picture_);
-    std::vector<std::uint8_t> backdrop(picture_.pixels.size());
-    pixels::frostBehind(backdrop, picture_, frosted_, cover);
-    // In strips that each fit in one request.
     xcb_connection_t* const c = server_.connection();
+    const auto width = std::uint16_t(picture_.width);
+    const auto height = std::uint16_t(picture_.height);
+    frosted_ = xcb_generate_id(c);
+    frost_ = xcb_generate_id(c);
+    frostedPicture_ = xcb_generate_id(c);
+    frostPicture_ = xcb_generate_id(c);
+    xcb_create_pixmap(c, depth_, frosted_, backdrop_, width, height);
+    xcb_create_pixmap(c, 8, frost_, backdrop_, width, height);
+    xcb_render_create_picture(c, frostedPicture_, frosted_, format_, 0, nullptr);
+    xcb_render_create_picture(c, frostPicture_, frost_, server_.alphaFormat(), 0, nullptr);
+
+    const pixels::Picture frosted = pixels::frosted(picture_);
+    // In strips that each fit in one request.
     const std::size_t row = std::size_t(picture_.width) * 4;
     const std::size_t largest = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 64;
     const int rows = std::max(1, int(largest / row));
     for (int top = 0; top < picture_.height; top += rows) {
         const int count = std::min(rows, picture_.height - top);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, drawer_, std::uint16_t(picture_.width),
-                      std::uint16_t(count), 0, std::int16_t(top), 0, depth_,
-                      std::uint32_t(row * std::size_t(count)), backdrop.data() + row * std::size_t(top));
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, frosted_, drawer_, width, std::uint16_t(count), 0,
+                      std::int16_t(top), 0, depth_, std::uint32_t(row * std::size_t(count)),
+                      frosted.pixels.data() + row * std::size_t(top));
     }
 }
 

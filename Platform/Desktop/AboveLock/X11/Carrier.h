@@ -5,7 +5,6 @@
 
 #include <xcb/damage.h>
 
-#include <span>
 #include <vector>
 
 namespace lyrewave::abovelock {
@@ -43,9 +42,8 @@ public:
 
 private:
     void learnOutline();
-    /// Makes the backdrop the locker's picture, blurred behind the source as much as `cover` says that
-    /// the source covers it.
-    void frostBehind(std::span<const std::uint8_t> cover);
+    /// Makes the locker's picture, blurred, ready to show behind the source's glass.
+    void makeFrosted();
 
     const Server& server_;
     Locker locker_;
@@ -59,17 +57,22 @@ private:
     xcb_render_picture_t backdropPicture_ = 0;
     xcb_render_picture_t bufferPicture_ = 0;
     xcb_render_picture_t contentsPicture_ = 0;
+    // The locker's picture blurred, and how much of it shows in the current frame.
+    xcb_pixmap_t frosted_ = 0;
+    xcb_render_picture_t frostedPicture_ = 0;
+    xcb_pixmap_t frost_ = 0;
+    xcb_render_picture_t frostPicture_ = 0;
     xcb_damage_damage_t damage_ = 0;
     xcb_gcontext_t drawer_ = 0;
     std::uint8_t depth_ = 0;
+    xcb_render_pictformat_t format_ = 0;
     bool hasAlpha_ = false;
-    // The locker's picture beneath the carrier, as read, and blurred.
+    // The locker's picture beneath the carrier, as read.
     pixels::Picture picture_;
-    pixels::Picture frosted_;
     // How much the source covers of each pixel, up to glass: where it covers anything is the carrier's
-    // shape, so that the locker's own drawing stays visible around the card, and how much says how
-    // blurred the locker's picture shows. Reading it back costs a copy of the window, so it is learnt from
-    // the first frames only.
+    // shape, so that the locker's own drawing stays visible around the card. Reading it back costs a copy
+    // of the window, so it is learnt from the first frames only; how blurred the locker's picture shows
+    // follows each frame, so that nothing of the glass stays once the source draws nothing there.
     std::vector<std::uint8_t> cover_;
     int framesToLearn_ = 120;
     int stableFrames_ = 0;

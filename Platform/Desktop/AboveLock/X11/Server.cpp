@@ -98,6 +98,13 @@ Server::Server(xcb_connection_t* connection, xcb_screen_t* screen, int screenNum
         xcb_render_query_pict_formats_reply(connection, xcb_render_query_pict_formats(connection), nullptr));
     if (!formats)
         return;
+    for (auto each = xcb_render_query_pict_formats_formats_iterator(formats.get()); each.rem;
+         xcb_render_pictforminfo_next(&each)) {
+        const xcb_render_directformat_t& direct = each.data->direct;
+        if (each.data->type == XCB_RENDER_PICT_TYPE_DIRECT && each.data->depth == 8 &&
+            direct.alpha_mask == 0xFF && !direct.red_mask && !direct.green_mask && !direct.blue_mask)
+            alphaFormat_ = each.data->id;
+    }
     for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats.get()); screens.rem;
          xcb_render_pictscreen_next(&screens))
         for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem;

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] bool hasCompositingManager() const;
     /// The picture format that draws a window of the visual.
     [[nodiscard]] xcb_render_pictformat_t formatOf(xcb_visualid_t visual) const;
+    /// The picture format of eight bits of alpha alone; 0 where there is none.
+    [[nodiscard]] xcb_render_pictformat_t alphaFormat() const { return alphaFormat_; }
     /// Where the window's top left corner is on the screen, and its size; none once it is gone.
     [[nodiscard]] std::optional<Rectangle> geometryOf(xcb_window_t window) const;
 
@@ -73,6 +75,7 @@ private:
     xcb_atom_t opacity_ = 0;
     xcb_atom_t compositingSelection_ = 0;
     std::vector<xcb_render_pictvisual_t> formats_;
+    xcb_render_pictformat_t alphaFormat_ = 0;
 };
 
 } // namespace lyrewave::abovelock
