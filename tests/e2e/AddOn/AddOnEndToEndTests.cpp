@@ -180,21 +180,34 @@ TEST(AddOnEndToEnd, AboveARealLockerACardThatHidesLeavesTheLockersPictureAsItWas
     ASSERT_TRUE(waitUntil([&] { return desk.display.isInputGrabbed(); })) << "the locker did not lock";
     const CardOnScreen card;
     ASSERT_TRUE(desk.locksUntilShown(card)) << addOn.process.errors();
-    // The glass blurs the stripes behind it.
+    // The glass blurs the stripes behind it. (The stripes' white passes for the card's symbols.)
     const QRect window = card.frame().adjusted(-52, -52, 52, 52);
-    const QPoint glass = card.at({200, 8});
-    ASSERT_TRUE(waitUntil([&] {
-        const QImage row = desk.display.screenshot({glass - QPoint(30, 0), QSize(60, 1)});
+    const auto showsGlass = [&] {
+        const QImage row = desk.display.screenshot({card.at({170, 8}), QSize(60, 1)});
         return std::ranges::all_of(std::span(reinterpret_cast<const QRgb*>(row.constBits()), 60),
                                    [](QRgb value) { return qGray(value) > 40 && qGray(value) < 215; });
-    }));
+    };
+    ASSERT_TRUE(waitUntil(showsGlass));
 
     // The music ends: the card fades out while its window stays, and shows nothing of itself any more.
     host.process.sendLine("no-music");
     ASSERT_TRUE(waitUntil([] { return logged("card: fading out"); }));
     EXPECT_TRUE(waitUntil([&] { return desk.display.screenshot(window) == stripes.copy(window); }))
         << "the card's glass stays on the locker's picture";
-    EXPECT_EQ(addOn.process.isRunning(), true);
+
+    // Where the card was, the locker draws what it likes again: its ring as the user types, which lies
+    // across the card's pane.
+    desk.display.typeKey('a');
+    EXPECT_TRUE(waitUntil([&] {
+        return desk.display.screenshot(card.frame()) != stripes.copy(card.frame());
+    })) << "the locker's drawing does not show where the card was";
+
+    // The music comes back, and with it the card, which takes clicks again.
+    host.process.sendLine("track 1");
+    ASSERT_TRUE(waitUntil(showsGlass));
+    desk.display.click(card.at(CardOnScreen::love));
+    EXPECT_TRUE(host.waitFor("action toggleLove"));
+    EXPECT_TRUE(addOn.process.isRunning());
     EXPECT_TRUE(desk.display.isInputGrabbed());
 }
 

@@ -159,6 +159,25 @@ void Carrier::compose(double opacity, bool isRepainted) {
     xcb_flush(c);
 }
 
+bool Carrier::showsNothing() const {
+    if (!window_ || !hasAlpha_)
+        return false;
+    xcb_connection_t* const c = server_.connection();
+    const auto image = owned(xcb_get_image_reply(c,
+                                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0,
+                                                               std::uint16_t(area_.width),
+                                                               std::uint16_t(area_.height), UINT32_MAX),
+                                                 nullptr));
+    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
+    if (!image || image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4)
+        return false;
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    for (std::size_t index = 0; index < pixels; ++index)
+        if (data[index * 4 + 3] != 0)
+            return false;
+    return true;
+}
+
 void Carrier::learnOutline() {
     xcb_connection_t* const c = server_.connection();
     const auto image = owned(xcb_get_image_reply(c,

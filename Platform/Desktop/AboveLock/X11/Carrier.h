@@ -39,6 +39,9 @@ public:
     /// Draws the source's current contents at the opacity that it asks for, from 0 to 1; `isRepainted`
     /// when the source has drawn since the last time.
     void compose(double opacity, bool isRepainted);
+    /// Whether the source's current contents are wholly transparent, as those of a card that has faded out.
+    /// Reads them back, which costs a copy of the window.
+    [[nodiscard]] bool showsNothing() const;
 
 private:
     void learnOutline();

@@ -95,6 +95,8 @@ void Spaces::readState(xcb_window_t window, Entry& entry) const {
     const auto input = owned(
         xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
     entry.takesInput = !input || input->rectangles_len > 0;
+    if (entry.takesInput)
+        entry.isBlank = false;
     const auto opacity = owned(xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, server_->opacityAtom(), XCB_ATOM_CARDINAL, 0, 1), nullptr));
     entry.opacity =
@@ -135,6 +137,12 @@ void Spaces::place() {
             continue;
         }
         entry.isRaised = false;
+        // Shown only once it takes input again, over the locker's picture of then.
+        if (!entry.takesInput && (!entry.carrier || entry.isBlank)) {
+            entry.carrier.reset();
+            hideBeneath(window, *locker);
+            continue;
+        }
         if (entry.carrier && entry.carrier->locker() == locker->window &&
             entry.carrier->area() == entry.area) {
             // Its own program may raise it again; above the locker the server or a compositing manager
@@ -144,20 +152,33 @@ void Spaces::place() {
             continue;
         }
         entry.carrier.reset();
-        // Out of sight beneath the locker, so that no compositing manager draws it a second time, and
-        // beneath every other window when the locker is in the overlay, so that it covers none of its
-        // windows.
-        if (locker->isTopLevel) {
-            putBeneath(window, locker->window);
-        } else {
-            const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
-            xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
-        }
+        hideBeneath(window, *locker);
         entry.carrier = std::make_unique<Carrier>(*server_, *locker, window, entry.area);
         entry.carrier->compose(entry.opacity, false);
     }
     followPointer();
     xcb_flush(c);
+}
+
+void Spaces::hideBeneath(xcb_window_t window, const Carrier::Locker& locker) const {
+    xcb_connection_t* const c = server_->connection();
+    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
+    if (!tree)
+        return;
+    // From the bottom up. Restacked only when it has to be, as every restacking is told to this library
+    // again.
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             std::size_t(xcb_query_tree_children_length(tree.get())));
+    const auto at = std::ranges::find(children, window);
+    if (locker.isTopLevel) {
+        // Beneath the locker, so that no compositing manager draws it a second time.
+        if (std::find(at, children.end(), locker.window) == children.end())
+            putBeneath(window, locker.window);
+    } else if (at != children.begin()) {
+        // Beneath every other window when the locker is in the overlay, so that it covers none of them.
+        const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+    }
 }
 
 bool Spaces::isAbove(xcb_window_t window, xcb_window_t sibling) const {
@@ -279,13 +300,20 @@ void Spaces::handle(const xcb_generic_event_t& event) {
     } else if (type == server_->damageEvent() + XCB_DAMAGE_NOTIFY) {
         const auto& damage = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
         if (const auto found = entries_.find(damage.drawable);
-            found != entries_.end() && found->second.carrier)
-            found->second.carrier->compose(found->second.opacity, true);
+            found != entries_.end() && found->second.carrier) {
+            Entry& entry = found->second;
+            entry.carrier->compose(entry.opacity, true);
+            // A card that fades out draws until it is gone.
+            if (!entry.takesInput && entry.carrier->showsNothing()) {
+                entry.isBlank = true;
+                place();
+            }
+        }
     } else if (type == server_->shapeEvent() + XCB_SHAPE_NOTIFY) {
         const auto& shape = reinterpret_cast<const xcb_shape_notify_event_t&>(event);
         if (const auto found = entries_.find(shape.affected_window); found != entries_.end()) {
             readState(found->first, found->second);
-            followPointer();
+            place();
         }
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);

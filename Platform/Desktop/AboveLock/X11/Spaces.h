@@ -21,7 +21,9 @@ namespace lyrewave::abovelock {
 /// restacks or draws over any window but its own. A card held inside a locker gets no pointer events of
 /// its own, as the locker grabs them; while one that takes input is shown, raw button events on the root
 /// window (which reach every client despite a grab) and a pointer query tell which window of ours lies
-/// under the pointer, and the press, the drag and the release go to that window once each.
+/// under the pointer, and the press, the drag and the release go to that window once each. A window that
+/// takes no input and draws nothing, as a hidden card's, stays beneath the locker uncarried, so that the
+/// locker's own drawing shows where it lies.
 class Spaces {
 public:
     /// The one instance, connected on the first call; none where windows cannot be kept above a lock.
@@ -44,6 +46,8 @@ private:
         bool takesInput = true;
         double opacity = 1;
         bool isRaised = false;
+        /// Found to draw nothing since it stopped taking input.
+        bool isBlank = false;
         std::unique_ptr<Carrier> carrier;
     };
     struct Press {
@@ -64,6 +68,8 @@ private:
     [[nodiscard]] bool isAbove(xcb_window_t window, xcb_window_t sibling) const;
     void putBeneath(xcb_window_t window, xcb_window_t sibling) const;
     [[nodiscard]] bool isWanted(const Entry& entry) const;
+    /// Out of sight beneath the locker.
+    void hideBeneath(xcb_window_t window, const Carrier::Locker& locker) const;
     void readState(xcb_window_t window, Entry& entry) const;
     void followPointer();
     void readButtonMap();
