@@ -113,20 +113,4 @@ Picture frosted(const Picture& picture) {
     return result;
 }
 
-void frostBehind(std::span<std::uint8_t> into, const Picture& sharp, const Picture& blurred,
-                 std::span<const std::uint8_t> cover) {
-    const std::size_t pixels = std::size_t(sharp.width) * std::size_t(sharp.height);
-    if (into.size() != pixels * 4 || sharp.pixels.size() != pixels * 4 ||
-        blurred.pixels.size() != pixels * 4 || cover.size() != pixels)
-        return;
-    for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
-        const int weight = std::min(int(cover[pixel]), int(glassCover));
-        for (std::size_t channel = 0; channel < 4; ++channel) {
-            const std::size_t at = pixel * 4 + channel;
-            const int from = sharp.pixels[at];
-            into[at] = std::uint8_t(from + (int(blurred.pixels[at]) - from) * weight / int(glassCover));
-        }
-    }
-}
-
 } // namespace lyrewave::pixels

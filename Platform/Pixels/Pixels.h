@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 // Pictures of four bytes a pixel, as an X server hands them out and as 32-bit images hold them, and what
@@ -30,14 +29,9 @@ void boxBlur(std::uint8_t* pixels, int width, int height, std::size_t bytesPerLi
 /// A picture whose bytes belie its size comes back as it was.
 [[nodiscard]] Picture frosted(const Picture& picture);
 
-/// The alpha from which a window covers what lies behind it as glass does: two thirds.
+/// The alpha from which a window covers what lies behind it as glass does: two thirds. Below it, what lies
+/// behind shows blurred in proportion to the alpha, so that a soft shadow's edge barely blurs it and the
+/// picture beside the window stays sharp.
 inline constexpr std::uint8_t glassCover = 170;
-
-/// What shows through a translucent window drawn over `sharp`: for each pixel of `cover`, the window's
-/// alpha, the blurred picture in proportion to how much the window covers, fully from `glassCover` on,
-/// so that glass shows it blurred, a soft shadow's edge barely, and the picture beside the window stays
-/// sharp. `sharp`, `blurred` and `cover` are of one size; otherwise `into` is left alone.
-void frostBehind(std::span<std::uint8_t> into, const Picture& sharp, const Picture& blurred,
-                 std::span<const std::uint8_t> cover);
 
 } // namespace lyrewave::pixels

@@ -66,25 +66,5 @@ TEST(Frost, BlursStripesIntoTheirMeanAndLeavesAnEvenPictureAsItIs) {
     EXPECT_EQ(frosted(torn).pixels, torn.pixels);
 }
 
-TEST(Frost, ShowsTheBlurredPictureAsMuchAsTheWindowCoversIt) {
-    const Picture sharp = stripes(16, 1, 1);
-    const Picture blurred = frosted(sharp);
-    const std::pair<std::uint8_t, int> cases[] = {{0, 0}, {85, 50}, {glassCover, 100}, {255, 100}};
-    for (const auto& [alpha, percent] : cases) {
-        const std::vector<std::uint8_t> cover(16, alpha);
-        std::vector<std::uint8_t> result(sharp.pixels.size());
-        frostBehind(result, sharp, blurred, cover);
-        for (std::size_t index = 0; index < result.size(); ++index) {
-            const int expected =
-                sharp.pixels[index] + (blurred.pixels[index] - sharp.pixels[index]) * percent / 100;
-            EXPECT_LE(std::abs(result[index] - expected), 1) << int(alpha) << " at " << index;
-        }
-    }
-    // Sizes that do not match leave the target alone.
-    std::vector<std::uint8_t> untouched(sharp.pixels.size(), 9);
-    frostBehind(untouched, sharp, blurred, std::vector<std::uint8_t>(3, 255));
-    EXPECT_EQ(std::ranges::count(untouched, 9), std::ptrdiff_t(untouched.size()));
-}
-
 } // namespace
 } // namespace lyrewave::pixels
