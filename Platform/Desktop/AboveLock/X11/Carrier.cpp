@@ -159,18 +159,26 @@ void Carrier::compose(double opacity, bool isRepainted) {
     xcb_flush(c);
 }
 
+Owned<xcb_get_image_reply_t> Carrier::readContents() const {
+    xcb_connection_t* const c = server_.connection();
+    auto image = owned(xcb_get_image_reply(c,
+                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0,
+                                                         std::uint16_t(area_.width),
+                                                         std::uint16_t(area_.height), UINT32_MAX),
+                                           nullptr));
+    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
+    if (image && (image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4))
+        image.reset();
+    return image;
+}
+
 bool Carrier::showsNothing() const {
     if (!window_ || !hasAlpha_)
         return false;
-    xcb_connection_t* const c = server_.connection();
-    const auto image = owned(xcb_get_image_reply(c,
-                                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0,
-                                                               std::uint16_t(area_.width),
-                                                               std::uint16_t(area_.height), UINT32_MAX),
-                                                 nullptr));
-    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
-    if (!image || image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4)
+    const auto image = readContents();
+    if (!image)
         return false;
+    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
     const std::uint8_t* data = xcb_get_image_data(image.get());
     for (std::size_t index = 0; index < pixels; ++index)
         if (data[index * 4 + 3] != 0)
@@ -180,14 +188,10 @@ bool Carrier::showsNothing() const {
 
 void Carrier::learnOutline() {
     xcb_connection_t* const c = server_.connection();
-    const auto image = owned(xcb_get_image_reply(c,
-                                                 xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, contents_, 0, 0,
-                                                               std::uint16_t(area_.width),
-                                                               std::uint16_t(area_.height), UINT32_MAX),
-                                                 nullptr));
-    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
-    if (!image || image->depth != 32 || std::size_t(xcb_get_image_data_length(image.get())) < pixels * 4)
+    const auto image = readContents();
+    if (!image)
         return;
+    const auto pixels = std::size_t(area_.width) * std::size_t(area_.height);
     const std::uint8_t* data = xcb_get_image_data(image.get());
     // How much of this frame covers what lies beneath it, and so its outline; the source's pixels are in
     // the client's byte order, alpha last. What covers as much as glass counts as glass.

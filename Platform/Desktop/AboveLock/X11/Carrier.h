@@ -44,6 +44,8 @@ public:
     [[nodiscard]] bool showsNothing() const;
 
 private:
+    /// The source's current contents, four bytes a pixel; nothing when they cannot be read so.
+    [[nodiscard]] Owned<xcb_get_image_reply_t> readContents() const;
     void learnOutline();
     /// Makes the locker's picture, blurred, ready to show behind the source's glass.
     void makeFrosted();
