@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -293,9 +294,18 @@ TEST_P(AboveLockTest, TheProgramOutlivesTheLockerAndShowsTheCardAtTheNextLock) {
     ASSERT_TRUE(program->waitForOutput("card shown: "));
     ASSERT_TRUE(waitUntil([&] { return flawsOf(display.screenshot()).empty(); }));
 
-    // As at an unlock: the locker goes first, the notice comes after.
+    // As at an unlock: the locker goes first, the notice comes after. Meanwhile the card shows nowhere:
+    // where it was, the desktop shows as it does all around (red, or a compositing manager's grey).
     locker->signal(SIGTERM);
     locker->wait();
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage screen = display.screenshot();
+        const QImage area = screen.copy(cardWindow);
+        const QRgb desktop = screen.pixel(10, 10);
+        const std::span pixels(reinterpret_cast<const QRgb*>(area.constBits()),
+                               std::size_t(area.width()) * std::size_t(area.height()));
+        return std::ranges::all_of(pixels, [&](QRgb pixel) { return pixel == desktop; });
+    })) << "the card shows on the desktop before the unlock";
     login.say("unlock");
     ASSERT_TRUE(program->waitForOutput("card closed\n"));
     EXPECT_TRUE(program->isRunning());

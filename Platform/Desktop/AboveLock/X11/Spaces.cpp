@@ -125,10 +125,21 @@ void Spaces::place() {
         if (!isWanted(entry)) {
             entry.carrier.reset();
             entry.isRaised = false;
+            // Put away: its program may show it again as it likes.
+            if (!entry.isMapped) {
+                entry.wasBeneathLocker = false;
+                conceal(window, entry, false);
+            }
             continue;
         }
         if (!locker) {
             entry.carrier.reset();
+            // The locker has gone before the screen was said to be unlocked: the window that lay beneath it
+            // would otherwise show on the desktop until its program puts it away.
+            if (entry.wasBeneathLocker) {
+                conceal(window, entry, true);
+                continue;
+            }
             if (!entry.isRaised) {
                 const std::uint32_t above = XCB_STACK_MODE_ABOVE;
                 xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -137,10 +148,12 @@ void Spaces::place() {
             continue;
         }
         entry.isRaised = false;
+        entry.wasBeneathLocker = true;
         // Shown only once it takes input again, over the locker's picture of then.
         if (!entry.takesInput && (!entry.carrier || entry.isBlank)) {
             entry.carrier.reset();
             hideBeneath(window, *locker);
+            conceal(window, entry, false);
             continue;
         }
         if (entry.carrier && entry.carrier->locker() == locker->window &&
@@ -153,6 +166,7 @@ void Spaces::place() {
         }
         entry.carrier.reset();
         hideBeneath(window, *locker);
+        conceal(window, entry, false);
         entry.carrier = std::make_unique<Carrier>(*server_, *locker, window, entry.area);
         entry.carrier->compose(entry.opacity, false);
     }
@@ -179,6 +193,18 @@ void Spaces::hideBeneath(xcb_window_t window, const Carrier::Locker& locker) con
         const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
         xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
     }
+}
+
+void Spaces::conceal(xcb_window_t window, Entry& entry, bool isConcealed) const {
+    if (entry.isConcealed == isConcealed)
+        return;
+    xcb_connection_t* const c = server_->connection();
+    if (isConcealed)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window,
+                             0, 0, 0, nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+    entry.isConcealed = isConcealed;
 }
 
 bool Spaces::isAbove(xcb_window_t window, xcb_window_t sibling) const {

@@ -23,7 +23,8 @@ namespace lyrewave::abovelock {
 /// window (which reach every client despite a grab) and a pointer query tell which window of ours lies
 /// under the pointer, and the press, the drag and the release go to that window once each. A window that
 /// takes no input and draws nothing, as a hidden card's, stays beneath the locker uncarried, so that the
-/// locker's own drawing shows where it lies.
+/// locker's own drawing shows where it lies. One that has lain beneath a locker shows nowhere once the
+/// locker is gone, as when the screen unlocks, until its program puts it away or another locker comes.
 class Spaces {
 public:
     /// The one instance, connected on the first call; none where windows cannot be kept above a lock.
@@ -48,6 +49,10 @@ private:
         bool isRaised = false;
         /// Found to draw nothing since it stopped taking input.
         bool isBlank = false;
+        /// Has lain beneath a locker since it was last put away.
+        bool wasBeneathLocker = false;
+        /// Shown nowhere, by an empty outline.
+        bool isConcealed = false;
         std::unique_ptr<Carrier> carrier;
     };
     struct Press {
@@ -70,6 +75,8 @@ private:
     [[nodiscard]] bool isWanted(const Entry& entry) const;
     /// Out of sight beneath the locker.
     void hideBeneath(xcb_window_t window, const Carrier::Locker& locker) const;
+    /// Gives the window an empty outline, so that it shows nowhere, or its own again.
+    void conceal(xcb_window_t window, Entry& entry, bool isConcealed) const;
     void readState(xcb_window_t window, Entry& entry) const;
     void followPointer();
     void readButtonMap();

@@ -3,8 +3,11 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/Waiting.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
 
+#include <algorithm>
 #include <csignal>
 #include <span>
 
@@ -128,10 +131,30 @@ TEST(SpaceLibrary, RaisesItsWindowsWithoutALockerAndCarriesThemInsideOne) {
         nullptr));
     EXPECT_EQ(QRect(carrier->x, carrier->y, carrier->width, carrier->height), QRect(388, 188, 504, 326));
 
+    // The locker ends before the screen is said to be unlocked: the card, which lay beneath it, shows
+    // nowhere rather than on the desktop, and goes inside the next locker.
+    const QRect cardArea(388, 188, 504, 326);
+    const auto showsAWindow = [&] {
+        const QImage shot = display.screenshot(cardArea);
+        const std::span pixels(reinterpret_cast<const QRgb*>(shot.constBits()),
+                               std::size_t(shot.width() * shot.height()));
+        return std::ranges::any_of(pixels, [](QRgb pixel) { return (pixel & 0xFFFFFF) == 0x336699; });
+    };
+    xcb_destroy_window(display.connection(), locker);
+    xcb_flush(display.connection());
+    EXPECT_TRUE(waitUntil([&] { return !showsAWindow(); })) << "the card shows on the desktop";
+    EXPECT_EQ(childrenOf(display, display.root()).back(), card) << "it stays where it lay";
+
+    const xcb_window_t next = makeWindow(display, display.bounds());
+    ASSERT_TRUE(waitUntil([&] { return childrenOf(display, next).size() == 1; }));
+    const auto outline = ownedReply(xcb_shape_query_extents_reply(
+        display.connection(), xcb_shape_query_extents(display.connection(), card), nullptr));
+    EXPECT_FALSE(outline->bounding_shaped) << "the card inside the next locker has no outline of its own";
+
     // The card's window goes: so does what carried it.
     xcb_destroy_window(display.connection(), card);
     xcb_flush(display.connection());
-    EXPECT_TRUE(waitUntil([&] { return childrenOf(display, locker).empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return childrenOf(display, next).empty(); }));
 }
 
 TEST(SpaceLibrary, WorksOnTheScreenThatTheDisplaysNameChooses) {
