@@ -7,14 +7,22 @@
 #include "tests/support/TestLog.h"
 #include "tests/support/Waiting.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QUrl>
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <span>
+
+#include <pwd.h>
+#include <unistd.h>
 
 // The player card above real lockers, under a virtual display with real input. The desktop beneath the
 // locker is red, so any red pixel on the screen is the desktop showing through.
@@ -59,6 +67,48 @@ int distance(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
+/// The largest difference between two pixels of a row of the screen, within `columns`.
+int spread(const QImage& screen, int row, std::pair<int, int> columns) {
+    int lowest = 255;
+    int highest = 0;
+    for (int x = columns.first; x < columns.second; ++x) {
+        const int value = qGray(screen.pixel(x, row));
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    return highest - lowest;
+}
+
+/// A home of its own for a locker that runs as another user, who cannot reach the sandbox's folders.
+class ForeignHome {
+public:
+    explicit ForeignHome(const passwd& user) : user_(user) {
+        std::string pattern = "/tmp/lw-locker.XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw FileError("create", pattern);
+        path_ = pattern;
+        giveAway(path_);
+    }
+    ForeignHome(const ForeignHome&) = delete;
+    ForeignHome& operator=(const ForeignHome&) = delete;
+    ~ForeignHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+    [[nodiscard]] const Path& path() const { return path_; }
+
+    /// Makes a file of the folder the user's.
+    void giveAway(const Path& file) const {
+        if (::chown(file.c_str(), user_.pw_uid, user_.pw_gid) != 0)
+            throw FileError("chown", file);
+    }
+
+private:
+    passwd user_;
+    Path path_;
+};
+
 /// Where the card program says that its controls are, in the card window.
 struct Controls {
     QPoint play;
@@ -95,15 +145,27 @@ protected:
         }
     }
 
-    /// The lockers show `picture` when given, else their colour: i3lock itself, xsecurelock through a
-    /// screen saver module of its own.
+    void SetUp() override {
+        if (isLocker("xscreensaver") && ::geteuid() != 0)
+            GTEST_SKIP() << "xscreensaver would run as this user and answer the first press with a password "
+                            "dialog over the card; only root can run it as a user whom no password unlocks";
+    }
+
+    [[nodiscard]] static bool isLocker(std::string_view name) { return GetParam().locker == name; }
+
+    /// The lockers show `picture` when given, else their colour: i3lock itself, xsecurelock and
+    /// xscreensaver through a screen saver module of the tests, Cinnamon's screen saver as its background.
     void lock(const std::optional<Path>& picture = std::nullopt) {
         if (std::string_view(GetParam().locker) == "i3lock" && picture)
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--image", picture->string()});
         else if (std::string_view(GetParam().locker) == "i3lock")
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
-        else if (std::string_view(GetParam().locker) == "mate-screensaver")
+        else if (isLocker("mate-screensaver"))
             lockWithMate();
+        else if (isLocker("cinnamon-screensaver"))
+            lockWithCinnamon(picture);
+        else if (isLocker("xscreensaver"))
+            lockWithXScreenSaver(picture);
         else if (picture)
             locker.emplace(
                 std::vector<std::string>{"xsecurelock"},
@@ -120,7 +182,7 @@ protected:
     }
 
     [[nodiscard]] static bool isScreenSaver() {
-        return std::string_view(GetParam().locker) == "mate-screensaver";
+        return isLocker("mate-screensaver") || isLocker("cinnamon-screensaver");
     }
 
     /// MATE's screen saver is a service that locks when asked; it tells of the lock on the session bus
@@ -132,6 +194,107 @@ protected:
             return ChildProcess({"mate-screensaver-command", "--lock"}).wait() == 0 &&
                    display.isInputGrabbed();
         }));
+    }
+
+    /// Cinnamon's screen saver is a service too, and tells of its lock on the session bus like MATE's. With
+    /// no settings service here, it reads its settings from a file of the home; its clock stays in place
+    /// beside the card rather than wander across the screen.
+    void lockWithCinnamon(const std::optional<Path>& picture) {
+        std::string settings = "[org/cinnamon/desktop/screensaver]\nfloating-widgets=false\n";
+        if (picture)
+            settings +=
+                "[org/cinnamon/desktop/background]\npicture-uri='" +
+                QUrl::fromLocalFile(QString::fromStdString(picture->string())).toEncoded().toStdString() +
+                "'\n";
+        writeFile(Folders::configuration() / "glib-2.0/settings/keyfile", settings);
+        locker.emplace(std::vector<std::string>{"cinnamon-screensaver"},
+                       ChildProcess::Environment{{"GSETTINGS_BACKEND", "keyfile"}, {"NO_AT_BRIDGE", "1"}});
+        // Its command waits for ever when the service is not up yet: the service is asked itself.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(waitUntil([&] { return bus.interface()->isServiceRegistered(cinnamonService).value(); }))
+            << locker->errors();
+        ASSERT_EQ(bus.call(cinnamonCall(QStringLiteral("Lock"), {QString()})).type(),
+                  QDBusMessage::ReplyMessage);
+        // A second process of its own keeps the screen locked should the first die. The two restack their
+        // windows a while, until both cover the screen and the first one's is on top.
+        ASSERT_TRUE(waitUntil([&] {
+            xcb_connection_t* c = display.connection();
+            const auto covers = [&](xcb_window_t window, std::string_view name) {
+                const auto attributes = ownedReply(
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+                const auto geometry =
+                    ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+                return attributes->map_state == XCB_MAP_STATE_VIEWABLE && nameOf(window) == name &&
+                       geometry->width == display.bounds().width();
+            };
+            const std::vector<xcb_window_t> children = childrenOf(c, display.root());
+            return display.isInputGrabbed() && covers(topWindow(), "cinnamon-screensaver") &&
+                   std::ranges::any_of(
+                       children, [&](xcb_window_t window) { return covers(window, "cs-backup-locker"); });
+        })) << nameOf(topWindow());
+    }
+
+    [[nodiscard]] std::string nameOf(xcb_window_t window) const {
+        xcb_connection_t* c = display.connection();
+        const auto name = ownedReply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr));
+        return {static_cast<const char*>(xcb_get_property_value(name.get())),
+                std::size_t(xcb_get_property_value_length(name.get()))};
+    }
+
+    static QDBusMessage cinnamonCall(const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            cinnamonService, QStringLiteral("/org/cinnamon/ScreenSaver"), cinnamonService, method);
+        call.setArguments(arguments);
+        return call;
+    }
+
+    /// Ends the screen saver's lock as its desktop would, which here needs no password.
+    void deactivateScreenSaver() {
+        if (isLocker("mate-screensaver"))
+            EXPECT_EQ(ChildProcess({"mate-screensaver-command", "--deactivate"}).wait(), 0);
+        else
+            EXPECT_EQ(
+                QDBusConnection::sessionBus().call(cinnamonCall(QStringLiteral("SetActive"), {false})).type(),
+                QDBusMessage::ReplyMessage);
+    }
+
+    /// xscreensaver will not lock for root, so root runs it as nobody, whose password it cannot check: it
+    /// answers a press with no dialog and stays locked. It reads its settings from its own home, where a
+    /// picture has to be copied for that user to read.
+    void lockWithXScreenSaver(const std::optional<Path>& picture) {
+        const passwd* const nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        if (!lockerHome)
+            lockerHome.emplace(*nobody);
+        const Path home = lockerHome->path();
+        std::string settings = "lock: True\nfade: False\nunfade: False\nsplash: False\n";
+        ChildProcess::Environment environment{{"HOME", home.string()}};
+        if (picture) {
+            const Path copy = home / "picture.png";
+            std::filesystem::copy_file(*picture, copy, std::filesystem::copy_options::overwrite_existing);
+            lockerHome->giveAway(copy);
+            settings += "mode: one\nselected: 0\nprograms: \"picture\" " +
+                        built("bin/lyrewave-picture-saver").string() + " \\n\n";
+            environment["LOCKER_PICTURE"] = copy.string();
+        } else {
+            settings += "mode: blank\n";
+        }
+        writeFile(home / ".xscreensaver", settings);
+        lockerHome->giveAway(home / ".xscreensaver");
+        const std::vector<std::string> asNobody{"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                                "--regid=" + std::to_string(nobody->pw_gid),
+                                                "--clear-groups"};
+        auto command = [&](std::vector<std::string> words) {
+            words.insert(words.begin(), asNobody.begin(), asNobody.end());
+            return words;
+        };
+        locker.emplace(command({"xscreensaver", "-no-splash"}), environment);
+        // Asked until the daemon has come up and answers.
+        ASSERT_TRUE(waitUntil([&] {
+            return ChildProcess(command({"xscreensaver-command", "-lock"}), environment).wait() == 0 &&
+                   display.isInputGrabbed();
+        })) << locker->errors();
     }
 
     void startProgram() {
@@ -212,6 +375,44 @@ protected:
             ASSERT_EQ(flawsOf(display.screenshot()), "") << "frame " << frame;
     }
 
+    /// Locks over stripes of black and white, six pixels wide: sharp, they cannot be missed; blurred, they
+    /// are grey. Then finds them grey behind the card's glass, and sharp beside the card.
+    void expectGlassBlursTheLockersPictureAlone() {
+        QImage stripes(display.bounds().size(), QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, (x / 6) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const Path picture = Folders::home() / "stripes.png";
+        ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
+
+        // Along the top of the pane, above its content, and beside the card.
+        const int row = pane.top() + 8;
+        const std::pair<int, int> middle{pane.center().x() - 40, pane.center().x() + 40};
+        const std::pair<int, int> beside{cardWindow.left() - 120, cardWindow.left() - 40};
+        // Cinnamon's screen saver dims its background to under a third, and draws it a moment after it tells
+        // of its lock, whereas the card takes the picture that it lies on once, as it comes: the program
+        // starts on the locked screen once the picture shows.
+        const bool drawsLate = isLocker("cinnamon-screensaver");
+        const int sharp = drawsLate ? 60 : 200;
+        if (!drawsLate)
+            startProgram();
+        lock(picture);
+        if (drawsLate) {
+            ASSERT_TRUE(waitUntil([&] { return spread(display.screenshot(), row, beside) > sharp; }));
+            startProgram();
+        }
+        ASSERT_TRUE(program->waitForOutput("card shown: "));
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage screen = display.screenshot();
+            return spread(screen, row, middle) < 12 &&
+                   screen.pixelColor(middle.first, row) != QColor(Qt::black);
+        })) << "the glass shows the stripes: "
+            << spread(display.screenshot(), row, middle);
+        const QImage screen = display.screenshot();
+        EXPECT_GT(spread(screen, row, beside), sharp) << "the locker's own picture is blurred too";
+        EXPECT_EQ(redPixels(screen), 0U);
+    }
+
     /// The volume of the card's last "setVolume".
     [[nodiscard]] std::optional<int> lastVolume() const {
         const std::string output = program->output();
@@ -230,9 +431,12 @@ protected:
         return found;
     }
 
+    inline static const QString cinnamonService = QStringLiteral("org.cinnamon.ScreenSaver");
+
     VirtualDisplay display;
     std::optional<ChildProcess> compositor;
     LockService login{"login"};
+    std::optional<ForeignHome> lockerHome;
     std::optional<ChildProcess> locker;
     std::optional<ChildProcess> program;
 };
@@ -257,7 +461,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     ASSERT_TRUE(waitUntil([&] { return count("endVolume\n") == 1; }));
     display.click(controls.love);
     ASSERT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
-    if (std::string_view(GetParam().locker) == "i3lock") {
+    if (!isLocker("xsecurelock")) {
         display.click(controls.play);
         ASSERT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
     }
@@ -383,57 +587,23 @@ TEST_P(AboveLockTest, ButtonsAreTakenAsTheServerMapsThem) {
     EXPECT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
 }
 
-/// The largest difference between two pixels of a row of the screen, within `columns`.
-int spread(const QImage& screen, int row, std::pair<int, int> columns) {
-    int lowest = 255;
-    int highest = 0;
-    for (int x = columns.first; x < columns.second; ++x) {
-        const int value = qGray(screen.pixel(x, row));
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
-    }
-    return highest - lowest;
-}
-
 TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
-    if (isScreenSaver())
-        GTEST_SKIP() << "the screen saver shows no picture of one's choosing here";
-    if (std::string_view(GetParam().locker) == "xsecurelock" && GetParam().hasCompositor)
+    if (isLocker("xsecurelock") && GetParam().hasCompositor)
         GTEST_SKIP()
             << "under a compositing manager xsecurelock's saver gives way to its cover, which holds "
                "no picture, wherever anything beneath it draws: the card's rectangle shows the cover";
-    // Stripes of black and white, six pixels wide: sharp, they cannot be missed; blurred, they are grey.
-    QImage stripes(display.bounds().size(), QImage::Format_RGB32);
-    for (int x = 0; x < stripes.width(); ++x)
-        for (int y = 0; y < stripes.height(); ++y)
-            stripes.setPixel(x, y, (x / 6) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    const Path picture = Folders::home() / "stripes.png";
-    ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
-
-    startProgram();
-    lock(picture);
-    ASSERT_TRUE(program->waitForOutput("card shown: "));
-    // Along the top of the pane, above its content, and beside the card.
-    const int row = pane.top() + 8;
-    const std::pair<int, int> middle{pane.center().x() - 40, pane.center().x() + 40};
-    const std::pair<int, int> beside{cardWindow.left() - 120, cardWindow.left() - 40};
-    ASSERT_TRUE(waitUntil([&] {
-        const QImage screen = display.screenshot();
-        return spread(screen, row, middle) < 12 && screen.pixelColor(middle.first, row) != QColor(Qt::black);
-    })) << "the glass shows the stripes: "
-        << spread(display.screenshot(), row, middle);
-    const QImage screen = display.screenshot();
-    EXPECT_GT(spread(screen, row, beside), 200) << "the locker's own picture is blurred too";
-    EXPECT_EQ(redPixels(screen), 0U);
+    expectGlassBlursTheLockersPictureAlone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                          testing::Values(Setup{"i3lock", false}, Setup{"i3lock", true},
-                                         Setup{"xsecurelock", true}, Setup{"xsecurelock", false}),
+                                         Setup{"xsecurelock", true}, Setup{"xsecurelock", false},
+                                         Setup{"xscreensaver", false}, Setup{"xscreensaver", true}),
                          nameOf);
 
-/// A compositing manager that starts or ends during a lock. Only i3lock draws the same either way: the
-/// others choose where to draw by whether one runs as they start.
+/// A compositing manager that starts or ends during a lock. i3lock and xscreensaver draw the same either
+/// way; xsecurelock chooses where to draw by whether one runs as it starts, and the screen savers give way
+/// at the first press.
 using CompositorChangeTest = AboveLockTest;
 
 TEST_P(CompositorChangeTest, ACompositingManagerCanStartAndEndWhileTheCardShows) {
@@ -462,10 +632,12 @@ TEST_P(CompositorChangeTest, ACompositingManagerCanStartAndEndWhileTheCardShows)
     EXPECT_TRUE(display.isInputGrabbed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lockers, CompositorChangeTest, testing::Values(Setup{"i3lock", false}), nameOf);
+INSTANTIATE_TEST_SUITE_P(Lockers, CompositorChangeTest,
+                         testing::Values(Setup{"i3lock", false}, Setup{"xscreensaver", false}), nameOf);
 
 /// A screen saver that tells of its lock on the session bus. Run here as root and outside a login
-/// session, MATE's gives way at the first press without asking for a password, so input is not tried.
+/// session, MATE's and Cinnamon's give way at the first press without asking for a password, so input is
+/// not tried.
 using ScreenSaverTest = AboveLockTest;
 
 TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
@@ -476,13 +648,21 @@ TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
     EXPECT_TRUE(display.isInputGrabbed());
     EXPECT_EQ(topWindow(), lockerTop) << "the screen saver was covered or restacked";
 
-    // Which here ends the lock at once, without a password.
-    EXPECT_EQ(ChildProcess({"mate-screensaver-command", "--deactivate"}).wait(), 0);
+    deactivateScreenSaver();
     EXPECT_TRUE(program->waitForOutput("card closed\n"));
     EXPECT_TRUE(program->isRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSavers, ScreenSaverTest, testing::Values(Setup{"mate-screensaver", false}),
+TEST_P(ScreenSaverTest, TheGlassBlursItsPictureAndNothingBesideIt) {
+    if (isLocker("mate-screensaver"))
+        GTEST_SKIP() << "the screen saver shows no picture of one's choosing here";
+    expectGlassBlursTheLockersPictureAlone();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSavers, ScreenSaverTest,
+                         testing::Values(Setup{"mate-screensaver", false},
+                                         Setup{"cinnamon-screensaver", false},
+                                         Setup{"cinnamon-screensaver", true}),
                          nameOf);
 
 TEST(AboveLock, WhereTheCardCannotBeShownAboveTheLockTheProgramSaysSoAndRuns) {
