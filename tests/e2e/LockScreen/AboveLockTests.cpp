@@ -376,7 +376,8 @@ protected:
     }
 
     /// Locks over stripes of black and white, six pixels wide: sharp, they cannot be missed; blurred, they
-    /// are grey. Then finds them grey behind the card's glass, and sharp beside the card.
+    /// are grey. Then finds them grey behind the card's glass, sharp beside the card, and only darkened in
+    /// its shadow.
     void expectGlassBlursTheLockersPictureAlone() {
         QImage stripes(display.bounds().size(), QImage::Format_RGB32);
         for (int x = 0; x < stripes.width(); ++x)
@@ -385,32 +386,39 @@ protected:
         const Path picture = Folders::home() / "stripes.png";
         ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
 
+        // Cinnamon's screen saver draws its background a moment after it tells of its lock, whereas the card
+        // takes the picture that it lies on once, as it comes: the program starts on the locked screen once
+        // the picture shows.
+        const bool drawsLate = isLocker("cinnamon-screensaver");
+        if (!drawsLate)
+            startProgram();
+        lock(picture);
+        if (!drawsLate)
+            ASSERT_TRUE(program->waitForOutput("card shown: "));
         // Along the top of the pane, above its content, and beside the card.
         const int row = pane.top() + 8;
         const std::pair<int, int> middle{pane.center().x() - 40, pane.center().x() + 40};
         const std::pair<int, int> beside{cardWindow.left() - 120, cardWindow.left() - 40};
-        // Cinnamon's screen saver dims its background to under a third, and draws it a moment after it tells
-        // of its lock, whereas the card takes the picture that it lies on once, as it comes: the program
-        // starts on the locked screen once the picture shows.
-        const bool drawsLate = isLocker("cinnamon-screensaver");
-        const int sharp = drawsLate ? 60 : 200;
-        if (!drawsLate)
-            startProgram();
-        lock(picture);
+        // In the card's shadow, on a white stripe, and above the card's window on the same stripe.
+        const QPoint shadow((pane.center().x() / 12 * 12) + 9, pane.bottom() + 12);
+        const QPoint aboveShadow(shadow.x(), cardWindow.top() - 10);
+        // Cinnamon's screen saver dims its background to under a third.
+        const int sharp = isLocker("cinnamon-screensaver") ? 60 : 200;
+        ASSERT_TRUE(waitUntil([&] { return spread(display.screenshot(), row, beside) > sharp; }))
+            << "the locker's own picture is blurred too, or it shows none";
         if (drawsLate) {
-            ASSERT_TRUE(waitUntil([&] { return spread(display.screenshot(), row, beside) > sharp; }));
             startProgram();
+            ASSERT_TRUE(program->waitForOutput("card shown: "));
         }
-        ASSERT_TRUE(program->waitForOutput("card shown: "));
         ASSERT_TRUE(waitUntil([&] {
             const QImage screen = display.screenshot();
             return spread(screen, row, middle) < 12 &&
-                   screen.pixelColor(middle.first, row) != QColor(Qt::black);
-        })) << "the glass shows the stripes: "
-            << spread(display.screenshot(), row, middle);
-        const QImage screen = display.screenshot();
-        EXPECT_GT(spread(screen, row, beside), sharp) << "the locker's own picture is blurred too";
-        EXPECT_EQ(redPixels(screen), 0U);
+                   screen.pixelColor(middle.first, row) != QColor(Qt::black) &&
+                   screen.pixelColor(shadow).value() > screen.pixelColor(aboveShadow).value() / 4;
+        })) << "the glass shows the stripes, or the card lies on another picture: "
+            << spread(display.screenshot(), row, middle) << ", shadow "
+            << display.screenshot().pixelColor(shadow).value();
+        EXPECT_EQ(redPixels(display.screenshot()), 0U);
     }
 
     /// The volume of the card's last "setVolume".
