@@ -13,8 +13,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <span>
+
+#include <unistd.h>
 
 // The player card above real lockers, under a virtual display with real input. The desktop beneath the
 // locker is red, so any red pixel on the screen is the desktop showing through.
@@ -29,13 +32,29 @@ constexpr QPoint lockerSample{200, 700};
 struct Setup {
     const char* locker;
     bool hasCompositor;
+    /// Two monitors of 1280 by 800 side by side, with a card in the same place on each.
+    bool hasTwoMonitors = false;
 };
 
 std::string nameOf(const testing::TestParamInfo<Setup>& info) {
-    std::string name =
-        std::string(info.param.locker) + (info.param.hasCompositor ? "WithCompositor" : "Alone");
+    std::string name = std::string(info.param.locker) +
+                       (info.param.hasCompositor ? "WithCompositor" : "Alone") +
+                       (info.param.hasTwoMonitors ? "OnTwoMonitors" : "");
     std::erase(name, '-');
     return name;
+}
+
+/// Where each monitor's top left corner is.
+std::vector<QPoint> monitorCorners(const Setup& setup) {
+    if (setup.hasTwoMonitors)
+        return {{0, 0}, {1280, 0}};
+    return {{0, 0}};
+}
+
+VirtualDisplay displayFor(const Setup& setup) {
+    if (!setup.hasTwoMonitors)
+        return VirtualDisplay();
+    return VirtualDisplay({2560, 800}, {{0, 0, 1280, 800}, {1280, 0, 1280, 800}});
 }
 
 bool isRed(QColor colour) {
@@ -95,6 +114,12 @@ protected:
         }
     }
 
+    void SetUp() override {
+        if (std::string_view(GetParam().locker) == "xscreensaver" && ::geteuid() != 0)
+            GTEST_SKIP() << "XScreenSaver asks for the user's password at the first move of the pointer, "
+                            "over the card; only a test run as root can run it as a user who has none";
+    }
+
     /// The lockers show `picture` when given, else their colour: i3lock itself, xsecurelock through a
     /// screen saver module of its own.
     void lock(const std::optional<Path>& picture = std::nullopt) {
@@ -104,6 +129,8 @@ protected:
             locker.emplace(std::vector<std::string>{"i3lock", "--nofork", "--color", "336699"});
         else if (std::string_view(GetParam().locker) == "mate-screensaver")
             lockWithMate();
+        else if (std::string_view(GetParam().locker) == "xscreensaver")
+            lockWithXScreenSaver();
         else if (picture)
             locker.emplace(
                 std::vector<std::string>{"xsecurelock"},
@@ -134,6 +161,26 @@ protected:
         }));
     }
 
+    /// XScreenSaver covers each monitor with a window of its own. It refuses to lock as root, so it runs
+    /// as the user nobody, whom it has no way to check and so shows no password prompt: what the test
+    /// presses reaches the card alone.
+    void lockWithXScreenSaver() {
+        // Blank, so that the locker's picture stays still. Without a settings file of its own, it takes the
+        // server's resources.
+        const std::string_view resources = "XScreenSaver.mode: blank\nXScreenSaver.fade: False\n"
+                                           "XScreenSaver.unfade: False\nXScreenSaver.splash: False\n";
+        xcb_connection_t* c = display.connection();
+        std::free(xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, display.root(),
+                                                                   XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                                                                   8, std::uint32_t(resources.size()),
+                                                                   resources.data())));
+        locker.emplace(std::vector<std::string>{"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                                "--clear-groups", "--", "xscreensaver", "-no-splash"});
+        ASSERT_TRUE(waitUntil([&] {
+            return ChildProcess({"xscreensaver-command", "-lock"}).wait() == 0 && display.isInputGrabbed();
+        }));
+    }
+
     void startProgram() {
         program.emplace(std::vector<std::string>{built("bin/lyrewave-lock-card").string()});
         ASSERT_TRUE(program->waitForOutput("started\n"));
@@ -159,9 +206,9 @@ protected:
     /// The locker's picture. xsecurelock under a compositing manager has two: its cover window, which the
     /// compositing manager draws, and its own windows in the overlay, which the server draws; the screen
     /// shows whichever was drawn last. The card is carried by the cover, so that is its backdrop.
-    [[nodiscard]] QColor lockerPicture(const QImage& screen) const {
+    [[nodiscard]] QColor lockerPicture(const QImage& screen, QPoint monitor = {}) const {
         if (!GetParam().hasCompositor || std::string_view(GetParam().locker) != "xsecurelock")
-            return screen.pixelColor(lockerSample);
+            return screen.pixelColor(lockerSample + monitor);
         xcb_connection_t* c = display.connection();
         const std::vector<xcb_window_t> children = childrenOf(c, display.root());
         // The topmost window that is shown and almost as large as the screen.
@@ -180,25 +227,29 @@ protected:
         return {data[2], data[1], data[0]};
     }
 
-    /// What a screen with the card above the locker looks like; empty when it does.
+    /// What a screen with the card above the locker, on every monitor, looks like; empty when it does.
     [[nodiscard]] std::string flawsOf(const QImage& screen) const {
-        const QColor backdrop = lockerPicture(screen);
-        const QColor glass = screen.pixelColor(pane.center().x(), pane.top() + 20);
-        const QColor corner = screen.pixelColor(cardWindow.topLeft() + QPoint(3, 3));
-        const QColor paneCorner = screen.pixelColor(pane.topLeft() + QPoint(2, 2));
-        const QColor shadow = screen.pixelColor(pane.center().x(), pane.bottom() + 12);
         std::string flaws;
         if (redPixels(screen) > 0)
             flaws += "the desktop shows; ";
-        if (distance(glass, backdrop) < 24)
-            flaws += "no card; ";
-        if (!isNear(corner, backdrop) || distance(paneCorner, glass) <= distance(paneCorner, backdrop))
-            flaws += "no rounded corners over the locker's picture; ";
-        const bool isDarker = shadow.red() <= backdrop.red() && shadow.green() <= backdrop.green() &&
-                              shadow.blue() <= backdrop.blue() &&
-                              (backdrop.value() == 0 || shadow != backdrop);
-        if (!isDarker || (backdrop.value() > 40 && shadow.value() < 8))
-            flaws += "no shadow, or a black box; ";
+        for (const QPoint monitor : monitorCorners(GetParam())) {
+            const QString where = monitor.isNull() ? "" : QString(" on the monitor at %1").arg(monitor.x());
+            const QColor backdrop = lockerPicture(screen, monitor);
+            const QRect paneThere = pane.translated(monitor);
+            const QColor glass = screen.pixelColor(paneThere.center().x(), paneThere.top() + 20);
+            const QColor corner = screen.pixelColor(cardWindow.topLeft() + monitor + QPoint(3, 3));
+            const QColor paneCorner = screen.pixelColor(paneThere.topLeft() + QPoint(2, 2));
+            const QColor shadow = screen.pixelColor(paneThere.center().x(), paneThere.bottom() + 12);
+            if (distance(glass, backdrop) < 24)
+                flaws += "no card" + where.toStdString() + "; ";
+            if (!isNear(corner, backdrop) || distance(paneCorner, glass) <= distance(paneCorner, backdrop))
+                flaws += "no rounded corners over the locker's picture" + where.toStdString() + "; ";
+            const bool isDarker = shadow.red() <= backdrop.red() && shadow.green() <= backdrop.green() &&
+                                  shadow.blue() <= backdrop.blue() &&
+                                  (backdrop.value() == 0 || shadow != backdrop);
+            if (!isDarker || (backdrop.value() > 40 && shadow.value() < 8))
+                flaws += "no shadow, or a black box" + where.toStdString() + "; ";
+        }
         return flaws;
     }
 
@@ -230,7 +281,7 @@ protected:
         return found;
     }
 
-    VirtualDisplay display;
+    VirtualDisplay display = displayFor(GetParam());
     std::optional<ChildProcess> compositor;
     LockService login{"login"};
     std::optional<ChildProcess> locker;
@@ -396,7 +447,7 @@ int spread(const QImage& screen, int row, std::pair<int, int> columns) {
 }
 
 TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
-    if (isScreenSaver())
+    if (isScreenSaver() || std::string_view(GetParam().locker) == "xscreensaver")
         GTEST_SKIP() << "the screen saver shows no picture of one's choosing here";
     if (std::string_view(GetParam().locker) == "xsecurelock" && GetParam().hasCompositor)
         GTEST_SKIP()
@@ -429,7 +480,9 @@ TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                          testing::Values(Setup{"i3lock", false}, Setup{"i3lock", true},
-                                         Setup{"xsecurelock", true}, Setup{"xsecurelock", false}),
+                                         Setup{"xsecurelock", true}, Setup{"xsecurelock", false},
+                                         Setup{"xscreensaver", false, true},
+                                         Setup{"xscreensaver", true, true}),
                          nameOf);
 
 /// A compositing manager that starts or ends during a lock. Only i3lock draws the same either way: the
@@ -463,6 +516,50 @@ TEST_P(CompositorChangeTest, ACompositingManagerCanStartAndEndWhileTheCardShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lockers, CompositorChangeTest, testing::Values(Setup{"i3lock", false}), nameOf);
+
+/// Two monitors, under a locker that covers each with a window of its own, or both with one: the card on
+/// each monitor shows above the locker's window there, and takes clicks.
+using TwoMonitorTest = AboveLockTest;
+
+TEST_P(TwoMonitorTest, EachMonitorsCardShowsAboveTheLockersWindowThereAndTakesClicks) {
+    startProgram();
+    lock();
+    const xcb_window_t focusBefore = focus();
+    const xcb_window_t lockerTop = topWindow();
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    const Path pictures = built("screenshots");
+    std::filesystem::create_directories(pictures);
+    const std::string name = std::string(GetParam().locker) + (GetParam().hasCompositor ? "-composited" : "");
+    EXPECT_TRUE(display.screenshot().save(
+        QString::fromStdString((pictures / ("two-monitors-" + name + ".png")).string())));
+
+    const Controls controls = Controls::of(program->output());
+    const QPoint right(1280, 0);
+    display.click(controls.love + right);
+    ASSERT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
+    display.click(controls.play);
+    ASSERT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
+    display.click(controls.slider(0.8) + right);
+    ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 80); })) << program->output();
+
+    display.click(lockerSample + right);
+    if (canObserveIdleness)
+        EXPECT_TRUE(becomesIdle(program->pid()));
+    EXPECT_EQ(count("toggleLove\n"), 1U);
+    EXPECT_EQ(count("playPause\n"), 1U);
+    EXPECT_EQ(count("endVolume\n"), 1U);
+
+    EXPECT_TRUE(display.isInputGrabbed());
+    EXPECT_EQ(focus(), focusBefore);
+    EXPECT_EQ(topWindow(), lockerTop) << "the locker was covered or restacked";
+    EXPECT_EQ(redPixels(display.screenshot()), 0U);
+    EXPECT_TRUE(locker->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lockers, TwoMonitorTest,
+                         testing::Values(Setup{"xscreensaver", false, true},
+                                         Setup{"xscreensaver", true, true}, Setup{"i3lock", false, true}),
+                         nameOf);
 
 /// A screen saver that tells of its lock on the session bus. Run here as root and outside a login
 /// session, MATE's gives way at the first press without asking for a password, so input is not tried.
