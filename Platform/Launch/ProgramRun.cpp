@@ -115,9 +115,22 @@ std::string readAll(const FileDescriptor& pipe) {
     }
 }
 
+/// A program started with the ends of its children ignored, a disposition that survives exec, would have
+/// the kernel discard their exit statuses, and every wait below would fail. Waiting for them is what this
+/// process does, so it takes the default back; a handler of its own is left as it is.
+void keepChildStatuses() {
+    struct sigaction current{};
+    if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        struct sigaction standard{};
+        standard.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &standard, nullptr);
+    }
+}
+
 } // namespace
 
 ProgramOutcome run(const Path& executable, const std::vector<std::string>& arguments) {
+    keepChildStatuses();
     const ArgumentVector argv(arguments);
     Pipe reports = makePipe();
     Pipe errors = makePipe();
@@ -141,6 +154,7 @@ ProgramOutcome run(const Path& executable, const std::vector<std::string>& argum
 }
 
 pid_t startDetached(const Path& executable, const std::vector<std::string>& arguments) {
+    keepChildStatuses();
     const ArgumentVector argv(arguments);
     Pipe reports = makePipe();
 

@@ -20,7 +20,8 @@ struct ProgramOutcome {
 };
 
 /// Starting programs without a shell. The arguments reach the program as they stand, the first of them
-/// being its `argv[0]`; it inherits the environment and no descriptor but its standard three.
+/// being its `argv[0]`; it inherits the environment and no descriptor but its standard three. A process
+/// started with SIGCHLD ignored, which would lose its children's exit statuses, gets the default back.
 namespace ProgramRun {
 
 /// Runs the program as a child with standard input and output on the null device, collects its standard

@@ -131,5 +131,22 @@ TEST(ProgramRun, StartsADetachedProgramInASessionOfItsOwnThatIsNoChildOfTheCalle
     }));
 }
 
+TEST(ProgramRun, WaitsForItsProgramsAlsoInAProcessStartedWithTheirEndsIgnored) {
+    // As a launcher may leave it, since the disposition survives exec.
+    std::signal(SIGCHLD, SIG_IGN);
+    const Path failing = script("failing", "exit 3");
+    EXPECT_EQ(ProgramRun::run(failing, {"failing"}).status, 3);
+    const Started sleeper{ProgramRun::startDetached("/bin/sleep", {"sleep", "60"})};
+    EXPECT_TRUE(waitUntil([&] { return isSleeping(sleeper.pid); }));
+
+    // A handler of the process's own stays.
+    std::signal(SIGCHLD, +[](int) {});
+    EXPECT_EQ(ProgramRun::run(failing, {"failing"}).status, 3);
+    struct sigaction current{};
+    ::sigaction(SIGCHLD, nullptr, &current);
+    EXPECT_NE(current.sa_handler, SIG_DFL);
+    std::signal(SIGCHLD, SIG_DFL);
+}
+
 } // namespace
 } // namespace lyrewave::test

@@ -305,15 +305,9 @@ TEST(AddOnEndToEnd, ShowsTheCardWhenStartedOnALockedScreen) {
 }
 
 TEST(AddOnEndToEnd, PutsACardOnEachScreen) {
-    const VirtualDisplay display(QSize(2560, 800));
-    display.setBackground(desktop);
     // One wide screen seen as two monitors side by side.
-    for (const std::vector<std::string>& monitor :
-         {std::vector<std::string>{"xrandr", "--setmonitor", "left", "1280/340x800/210+0+0", "screen"},
-          std::vector<std::string>{"xrandr", "--setmonitor", "right", "1280/340x800/210+1280+0", "none"}}) {
-        ChildProcess xrandr(monitor);
-        ASSERT_EQ(xrandr.wait(), 0) << xrandr.errors();
-    }
+    const VirtualDisplay display(QSize(2560, 800), {QRect(0, 0, 1280, 800), QRect(1280, 0, 1280, 800)});
+    display.setBackground(desktop);
     LockService screenSaver("freedesktop");
     installAddOn();
     SampleHost host;

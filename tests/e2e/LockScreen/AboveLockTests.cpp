@@ -37,13 +37,29 @@ constexpr QPoint lockerSample{200, 700};
 struct Setup {
     const char* locker;
     bool hasCompositor;
+    /// Two monitors of 1280 by 800 side by side, with a card in the same place on each.
+    bool hasTwoMonitors = false;
 };
 
 std::string nameOf(const testing::TestParamInfo<Setup>& info) {
-    std::string name =
-        std::string(info.param.locker) + (info.param.hasCompositor ? "WithCompositor" : "Alone");
+    std::string name = std::string(info.param.locker) +
+                       (info.param.hasCompositor ? "WithCompositor" : "Alone") +
+                       (info.param.hasTwoMonitors ? "OnTwoMonitors" : "");
     std::erase(name, '-');
     return name;
+}
+
+/// Where each monitor's top left corner is.
+std::vector<QPoint> monitorCorners(const Setup& setup) {
+    if (setup.hasTwoMonitors)
+        return {{0, 0}, {1280, 0}};
+    return {{0, 0}};
+}
+
+VirtualDisplay displayFor(const Setup& setup) {
+    if (!setup.hasTwoMonitors)
+        return VirtualDisplay();
+    return VirtualDisplay({2560, 800}, {{0, 0, 1280, 800}, {1280, 0, 1280, 800}});
 }
 
 bool isRed(QColor colour) {
@@ -322,9 +338,9 @@ protected:
     /// The locker's picture. xsecurelock under a compositing manager has two: its cover window, which the
     /// compositing manager draws, and its own windows in the overlay, which the server draws; the screen
     /// shows whichever was drawn last. The card is carried by the cover, so that is its backdrop.
-    [[nodiscard]] QColor lockerPicture(const QImage& screen) const {
+    [[nodiscard]] QColor lockerPicture(const QImage& screen, QPoint monitor = {}) const {
         if (!GetParam().hasCompositor || std::string_view(GetParam().locker) != "xsecurelock")
-            return screen.pixelColor(lockerSample);
+            return screen.pixelColor(lockerSample + monitor);
         xcb_connection_t* c = display.connection();
         const std::vector<xcb_window_t> children = childrenOf(c, display.root());
         // The topmost window that is shown and almost as large as the screen.
@@ -343,25 +359,29 @@ protected:
         return {data[2], data[1], data[0]};
     }
 
-    /// What a screen with the card above the locker looks like; empty when it does.
+    /// What a screen with the card above the locker, on every monitor, looks like; empty when it does.
     [[nodiscard]] std::string flawsOf(const QImage& screen) const {
-        const QColor backdrop = lockerPicture(screen);
-        const QColor glass = screen.pixelColor(pane.center().x(), pane.top() + 20);
-        const QColor corner = screen.pixelColor(cardWindow.topLeft() + QPoint(3, 3));
-        const QColor paneCorner = screen.pixelColor(pane.topLeft() + QPoint(2, 2));
-        const QColor shadow = screen.pixelColor(pane.center().x(), pane.bottom() + 12);
         std::string flaws;
         if (redPixels(screen) > 0)
             flaws += "the desktop shows; ";
-        if (distance(glass, backdrop) < 24)
-            flaws += "no card; ";
-        if (!isNear(corner, backdrop) || distance(paneCorner, glass) <= distance(paneCorner, backdrop))
-            flaws += "no rounded corners over the locker's picture; ";
-        const bool isDarker = shadow.red() <= backdrop.red() && shadow.green() <= backdrop.green() &&
-                              shadow.blue() <= backdrop.blue() &&
-                              (backdrop.value() == 0 || shadow != backdrop);
-        if (!isDarker || (backdrop.value() > 40 && shadow.value() < 8))
-            flaws += "no shadow, or a black box; ";
+        for (const QPoint monitor : monitorCorners(GetParam())) {
+            const QString where = monitor.isNull() ? "" : QString(" on the monitor at %1").arg(monitor.x());
+            const QColor backdrop = lockerPicture(screen, monitor);
+            const QRect paneThere = pane.translated(monitor);
+            const QColor glass = screen.pixelColor(paneThere.center().x(), paneThere.top() + 20);
+            const QColor corner = screen.pixelColor(cardWindow.topLeft() + monitor + QPoint(3, 3));
+            const QColor paneCorner = screen.pixelColor(paneThere.topLeft() + QPoint(2, 2));
+            const QColor shadow = screen.pixelColor(paneThere.center().x(), paneThere.bottom() + 12);
+            if (distance(glass, backdrop) < 24)
+                flaws += "no card" + where.toStdString() + "; ";
+            if (!isNear(corner, backdrop) || distance(paneCorner, glass) <= distance(paneCorner, backdrop))
+                flaws += "no rounded corners over the locker's picture" + where.toStdString() + "; ";
+            const bool isDarker = shadow.red() <= backdrop.red() && shadow.green() <= backdrop.green() &&
+                                  shadow.blue() <= backdrop.blue() &&
+                                  (backdrop.value() == 0 || shadow != backdrop);
+            if (!isDarker || (backdrop.value() > 40 && shadow.value() < 8))
+                flaws += "no shadow, or a black box" + where.toStdString() + "; ";
+        }
         return flaws;
     }
 
@@ -441,7 +461,7 @@ protected:
 
     inline static const QString cinnamonService = QStringLiteral("org.cinnamon.ScreenSaver");
 
-    VirtualDisplay display;
+    VirtualDisplay display = displayFor(GetParam());
     std::optional<ChildProcess> compositor;
     LockService login{"login"};
     std::optional<ForeignHome> lockerHome;
@@ -642,6 +662,50 @@ TEST_P(CompositorChangeTest, ACompositingManagerCanStartAndEndWhileTheCardShows)
 
 INSTANTIATE_TEST_SUITE_P(Lockers, CompositorChangeTest,
                          testing::Values(Setup{"i3lock", false}, Setup{"xscreensaver", false}), nameOf);
+
+/// Two monitors, under a locker that covers each with a window of its own, or both with one: the card on
+/// each monitor shows above the locker's window there, and takes clicks.
+using TwoMonitorTest = AboveLockTest;
+
+TEST_P(TwoMonitorTest, EachMonitorsCardShowsAboveTheLockersWindowThereAndTakesClicks) {
+    startProgram();
+    lock();
+    const xcb_window_t focusBefore = focus();
+    const xcb_window_t lockerTop = topWindow();
+    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    const Path pictures = built("screenshots");
+    std::filesystem::create_directories(pictures);
+    const std::string name = std::string(GetParam().locker) + (GetParam().hasCompositor ? "-composited" : "");
+    EXPECT_TRUE(display.screenshot().save(
+        QString::fromStdString((pictures / ("two-monitors-" + name + ".png")).string())));
+
+    const Controls controls = Controls::of(program->output());
+    const QPoint right(1280, 0);
+    display.click(controls.love + right);
+    ASSERT_TRUE(waitUntil([&] { return count("toggleLove\n") == 1; }));
+    display.click(controls.play);
+    ASSERT_TRUE(waitUntil([&] { return count("playPause\n") == 1; }));
+    display.click(controls.slider(0.8) + right);
+    ASSERT_TRUE(waitUntil([&] { return isNearly(lastVolume(), 80); })) << program->output();
+
+    display.click(lockerSample + right);
+    if (canObserveIdleness)
+        EXPECT_TRUE(becomesIdle(program->pid()));
+    EXPECT_EQ(count("toggleLove\n"), 1U);
+    EXPECT_EQ(count("playPause\n"), 1U);
+    EXPECT_EQ(count("endVolume\n"), 1U);
+
+    EXPECT_TRUE(display.isInputGrabbed());
+    EXPECT_EQ(focus(), focusBefore);
+    EXPECT_EQ(topWindow(), lockerTop) << "the locker was covered or restacked";
+    EXPECT_EQ(redPixels(display.screenshot()), 0U);
+    EXPECT_TRUE(locker->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lockers, TwoMonitorTest,
+                         testing::Values(Setup{"xscreensaver", false, true},
+                                         Setup{"xscreensaver", true, true}, Setup{"i3lock", false, true}),
+                         nameOf);
 
 /// A screen saver that tells of its lock on the session bus. Run here as root and outside a login
 /// session, MATE's and Cinnamon's give way at the first press without asking for a password, so input is

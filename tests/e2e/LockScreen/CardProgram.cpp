@@ -1,6 +1,6 @@
-// Shows the player card above the lock screen while the lock interface is shown, in a window built as the
-// add-on builds its card windows, and prints what happens: "card shown" with the places of its controls
-// in the window, "card closed", and each action of the card with its value.
+// Shows the player card above the lock screen while the lock interface is shown, in one window per screen
+// built as the add-on builds its card windows, and prints what happens: "card shown" with the places of
+// its controls in a window, "card closed", and each action of the card with its value.
 
 #include "AddOnKit/Card/GlassCardView.h"
 #include "AddOnKit/Card/PlayerView.h"
@@ -10,11 +10,13 @@
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 int main(int argc, char** argv) {
     using namespace lyrewave;
@@ -41,33 +43,41 @@ int main(int argc, char** argv) {
         .endVolume = say("endVolume"),
     };
 
-    std::unique_ptr<GlassCardView> card;
+    std::vector<std::unique_ptr<GlassCardView>> cards;
     auto show = [&] {
-        if (card)
+        if (!cards.empty())
             return;
-        auto* content = new PlayerView(model, actions);
-        card = std::make_unique<GlassCardView>(content);
-        card->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                             Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
-        card->setAttribute(Qt::WA_TranslucentBackground);
-        card->setAttribute(Qt::WA_ShowWithoutActivating);
-        card->move((1280 - card->width()) / 2, 188);
-        card->show();
-        SkyLight::shared().put(*card->windowHandle());
-        card->showImmediately();
+        // Centred across each screen, 188 pixels below its top.
+        const PlayerView* content = nullptr;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            auto* view = new PlayerView(model, actions);
+            auto& card = cards.emplace_back(std::make_unique<GlassCardView>(view));
+            card->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+            card->setAttribute(Qt::WA_TranslucentBackground);
+            card->setAttribute(Qt::WA_ShowWithoutActivating);
+            const QRect area = screen->geometry();
+            card->move(area.x() + (area.width() - card->width()) / 2, area.y() + 188);
+            card->show();
+            SkyLight::shared().put(*card->windowHandle());
+            card->showImmediately();
+            content = view;
+        }
+        if (!content)
+            return;
+        const QWidget* window = cards.back().get();
         const auto centre = [&](const QWidget& control) {
-            const QPoint at = control.mapTo(card.get(), control.rect().center());
+            const QPoint at = control.mapTo(window, control.rect().center());
             return std::to_string(at.x()) + ' ' + std::to_string(at.y());
         };
-        const QRect slider(content->volumeSlider().mapTo(card.get(), QPoint()),
-                           content->volumeSlider().size());
+        const QRect slider(content->volumeSlider().mapTo(window, QPoint()), content->volumeSlider().size());
         std::printf("card shown: play %s, love %s, slider %d %d %d\n",
                     centre(content->playPauseButton()).c_str(), centre(content->loveButton()).c_str(),
                     slider.x(), slider.center().y(), slider.width());
     };
     auto close = [&] {
-        if (card) {
-            card.reset();
+        if (!cards.empty()) {
+            cards.clear();
             std::printf("card closed\n");
         }
     };

@@ -11,7 +11,7 @@
 
 namespace lyrewave::test {
 
-VirtualDisplay::VirtualDisplay(QSize size)
+VirtualDisplay::VirtualDisplay(QSize size, const std::vector<QRect>& monitors)
     : size_(size),
       server_({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-dpi", "96", "-screen", "0",
                std::to_string(size.width()) + 'x' + std::to_string(size.height()) + "x24"}) {
@@ -20,7 +20,25 @@ VirtualDisplay::VirtualDisplay(QSize size)
     if (xcb_connection_has_error(connection_))
         throw std::runtime_error("cannot connect to " + name);
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    if (!monitors.empty())
+        setMonitors(monitors, name);
     ::setenv("DISPLAY", name.c_str(), 1);
+}
+
+void VirtualDisplay::setMonitors(const std::vector<QRect>& monitors, const std::string& name) const {
+    for (std::size_t index = 0; index < monitors.size(); ++index) {
+        const QRect& area = monitors[index];
+        // At 96 dots an inch.
+        const std::string geometry =
+            std::to_string(area.width()) + '/' + std::to_string(area.width() * 254 / 960) + 'x' +
+            std::to_string(area.height()) + '/' + std::to_string(area.height() * 254 / 960) + '+' +
+            std::to_string(area.x()) + '+' + std::to_string(area.y());
+        if (ChildProcess({"xrandr", "--setmonitor", "monitor-" + std::to_string(index + 1), geometry,
+                          index == 0 ? "screen" : "none"},
+                         {{"DISPLAY", name}})
+                .wait() != 0)
+            throw std::runtime_error("the X server refused a monitor");
+    }
 }
 
 VirtualDisplay::~VirtualDisplay() {

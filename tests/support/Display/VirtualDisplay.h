@@ -14,7 +14,9 @@ namespace lyrewave::test {
 /// `DISPLAY` names it for the programs that the test starts. Coordinates are pixels from the top left.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(QSize size = {1280, 800});
+    /// With `monitors`, the screen is split into those, as RandR tells them: the first takes the server's
+    /// one output, the others none, as when a wide monitor is split by hand.
+    explicit VirtualDisplay(QSize size = {1280, 800}, const std::vector<QRect>& monitors = {});
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     ~VirtualDisplay();
@@ -49,6 +51,7 @@ public:
     void typeKey(xcb_keysym_t symbol) const;
 
 private:
+    void setMonitors(const std::vector<QRect>& monitors, const std::string& name) const;
     void fakeInput(std::uint8_t type, std::uint8_t detail, QPoint position = {}) const;
 
     QSize size_;

@@ -2,6 +2,7 @@
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
+#include <xcb/randr.h>
 #include <xcb/shape.h>
 #include <xcb/xinput.h>
 
@@ -93,6 +94,10 @@ Server::Server(xcb_connection_t* connection, xcb_screen_t* screen, int screenNum
     shapeEvent_ = shapeData->first_event;
     opacity_ = atom("_NET_WM_WINDOW_OPACITY");
     compositingSelection_ = atom(("_NET_WM_CM_S" + std::to_string(screenNumber)).c_str());
+    // Monitors are told from version 1.5 on; before, the screen counts as one.
+    const auto randr =
+        owned(xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+    hasMonitors_ = randr && (randr->major_version > 1 || randr->minor_version >= 5);
 
     const auto formats = owned(
         xcb_render_query_pict_formats_reply(connection, xcb_render_query_pict_formats(connection), nullptr));
@@ -135,6 +140,21 @@ xcb_render_pictformat_t Server::formatOf(xcb_visualid_t visual) const {
         if (entry.visual == visual)
             return entry.format;
     return 0;
+}
+
+std::vector<Rectangle> Server::monitors() const {
+    std::vector<Rectangle> areas;
+    if (hasMonitors_) {
+        const auto reply = owned(xcb_randr_get_monitors_reply(
+            connection_, xcb_randr_get_monitors(connection_, root(), 1), nullptr));
+        if (reply)
+            for (auto each = xcb_randr_get_monitors_monitors_iterator(reply.get()); each.rem;
+                 xcb_randr_monitor_info_next(&each))
+                areas.push_back({each.data->x, each.data->y, each.data->width, each.data->height});
+    }
+    if (areas.empty())
+        areas.push_back(bounds());
+    return areas;
 }
 
 std::optional<Rectangle> Server::geometryOf(xcb_window_t window) const {

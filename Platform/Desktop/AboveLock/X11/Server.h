@@ -57,6 +57,8 @@ public:
     [[nodiscard]] xcb_render_pictformat_t formatOf(xcb_visualid_t visual) const;
     /// The picture format of eight bits of alpha alone; 0 where there is none.
     [[nodiscard]] xcb_render_pictformat_t alphaFormat() const { return alphaFormat_; }
+    /// The areas of the screen's monitors, as RandR tells them; the whole screen where it tells none.
+    [[nodiscard]] std::vector<Rectangle> monitors() const;
     /// Where the window's top left corner is on the screen, and its size; none once it is gone.
     [[nodiscard]] std::optional<Rectangle> geometryOf(xcb_window_t window) const;
 
@@ -74,6 +76,7 @@ private:
     std::uint8_t shapeEvent_ = 0;
     xcb_atom_t opacity_ = 0;
     xcb_atom_t compositingSelection_ = 0;
+    bool hasMonitors_ = false;
     std::vector<xcb_render_pictvisual_t> formats_;
     xcb_render_pictformat_t alphaFormat_ = 0;
 };

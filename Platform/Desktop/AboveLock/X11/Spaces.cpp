@@ -13,11 +13,25 @@ namespace {
 constexpr std::uint32_t sourceEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 /// Lockers leave a pixel or two uncovered so that compositing managers keep drawing them as windows.
-bool coversScreen(const Rectangle& area, const Rectangle& screen) {
-    constexpr int slack = 4;
-    return area.x <= screen.x + slack && area.y <= screen.y + slack &&
-           area.x + area.width >= screen.x + screen.width - slack &&
-           area.y + area.height >= screen.y + screen.height - slack;
+constexpr int slack = 4;
+
+bool covers(const Rectangle& area, const Rectangle& region) {
+    return area.x <= region.x + slack && area.y <= region.y + slack &&
+           area.x + area.width >= region.x + region.width - slack &&
+           area.y + area.height >= region.y + region.height - slack;
+}
+
+/// Covers the monitor and reaches no further.
+bool fits(const Rectangle& area, const Rectangle& monitor) {
+    return covers(area, monitor) && area.x >= monitor.x - slack && area.y >= monitor.y - slack &&
+           area.x + area.width <= monitor.x + monitor.width + slack &&
+           area.y + area.height <= monitor.y + monitor.height + slack;
+}
+
+long overlap(const Rectangle& a, const Rectangle& b) {
+    const int width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const int height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return width > 0 && height > 0 ? long(width) * height : 0;
 }
 
 } // namespace
@@ -120,7 +134,7 @@ void Spaces::place() {
         xcb_change_window_attributes(c, server_->root(), XCB_CW_EVENT_MASK, &mask);
         isWatchingRoot_ = isAnyWanted;
     }
-    const auto locker = isAnyWanted ? findLocker() : std::nullopt;
+    const auto lock = isAnyWanted ? findLocker() : std::nullopt;
     for (auto& [window, entry] : entries_) {
         if (!isWanted(entry)) {
             entry.carrier.reset();
@@ -132,7 +146,7 @@ void Spaces::place() {
             }
             continue;
         }
-        if (!locker) {
+        if (!lock) {
             entry.carrier.reset();
             // The locker has gone before the screen was said to be unlocked: the window that lay beneath it
             // would otherwise show on the desktop until its program puts it away.
@@ -152,29 +166,30 @@ void Spaces::place() {
         // Shown only once it takes input again, over the locker's picture of then.
         if (!entry.takesInput && (!entry.carrier || entry.isBlank)) {
             entry.carrier.reset();
-            hideBeneath(window, *locker);
+            hideBeneath(window, *lock);
             conceal(window, entry, false);
             continue;
         }
-        if (entry.carrier && entry.carrier->locker() == locker->window &&
+        const Carrier::Locker& locker = lock->over(entry.area);
+        if (entry.carrier && entry.carrier->locker() == locker.window &&
             entry.carrier->area() == entry.area) {
             // Its own program may raise it again; above the locker the server or a compositing manager
             // would draw it there too.
-            if (locker->isTopLevel && isAbove(window, locker->window))
-                putBeneath(window, locker->window);
+            if (lock->lowestTopLevel && isAbove(window, lock->lowestTopLevel))
+                putBeneath(window, lock->lowestTopLevel);
             continue;
         }
         entry.carrier.reset();
-        hideBeneath(window, *locker);
+        hideBeneath(window, *lock);
         conceal(window, entry, false);
-        entry.carrier = std::make_unique<Carrier>(*server_, *locker, window, entry.area);
+        entry.carrier = std::make_unique<Carrier>(*server_, locker, window, entry.area);
         entry.carrier->compose(entry.opacity, false);
     }
     followPointer();
     xcb_flush(c);
 }
 
-void Spaces::hideBeneath(xcb_window_t window, const Carrier::Locker& locker) const {
+void Spaces::hideBeneath(xcb_window_t window, const Lock& lock) const {
     xcb_connection_t* const c = server_->connection();
     const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
     if (!tree)
@@ -184,10 +199,10 @@ void Spaces::hideBeneath(xcb_window_t window, const Carrier::Locker& locker) con
     const std::span children(xcb_query_tree_children(tree.get()),
                              std::size_t(xcb_query_tree_children_length(tree.get())));
     const auto at = std::ranges::find(children, window);
-    if (locker.isTopLevel) {
+    if (lock.lowestTopLevel) {
         // Beneath the locker, so that no compositing manager draws it a second time.
-        if (std::find(at, children.end(), locker.window) == children.end())
-            putBeneath(window, locker.window);
+        if (std::find(at, children.end(), lock.lowestTopLevel) == children.end())
+            putBeneath(window, lock.lowestTopLevel);
     } else if (at != children.begin()) {
         // Beneath every other window when the locker is in the overlay, so that it covers none of them.
         const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
@@ -225,7 +240,12 @@ void Spaces::putBeneath(xcb_window_t window, xcb_window_t sibling) const {
                          XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
 }
 
-std::optional<Carrier::Locker> Spaces::findLocker() {
+const Carrier::Locker& Spaces::Lock::over(const Rectangle& area) const {
+    return *std::ranges::max_element(
+        windows, {}, [&](const Carrier::Locker& locker) { return overlap(locker.area, area); });
+}
+
+std::optional<Spaces::Lock> Spaces::findLocker() {
     xcb_connection_t* const c = server_->connection();
     const xcb_window_t root = server_->root();
     const Rectangle screen = server_->bounds();
@@ -268,7 +288,12 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
     }
     order.insert(order.end(), children.rbegin(), children.rend());
 
-    for (std::size_t index = 0; index < order.size(); ++index) {
+    // The topmost window that covers the screen, and above it the topmost that fits each monitor, with
+    // where it lies in `order`.
+    const std::vector<Rectangle> monitors = server_->monitors();
+    std::vector<std::optional<std::pair<std::size_t, Carrier::Locker>>> onMonitors(monitors.size());
+    std::optional<Carrier::Locker> whole;
+    for (std::size_t index = 0; index < order.size() && !whole; ++index) {
         const xcb_window_t window = order[index];
         if (entries_.contains(window))
             continue;
@@ -278,10 +303,44 @@ std::optional<Carrier::Locker> Spaces::findLocker() {
             !attributes->override_redirect || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
             continue;
         const auto area = server_->geometryOf(window);
-        if (area && coversScreen(*area, screen))
-            return Carrier::Locker{window, *area, index >= overlayChildren};
+        if (!area)
+            continue;
+        const Carrier::Locker locker{window, *area, index >= overlayChildren};
+        if (covers(*area, screen))
+            whole = locker;
+        else if (monitors.size() >= 2)
+            for (std::size_t monitor = 0; monitor < monitors.size(); ++monitor)
+                if (!onMonitors[monitor] && fits(*area, monitors[monitor]))
+                    onMonitors[monitor] = {index, locker};
     }
-    return std::nullopt;
+
+    // A locker that covers each monitor on its own makes all of those windows itself: windows of several
+    // clients that each cover a monitor, such as a player's and a notice's, are no lock. Each client
+    // numbers its windows within the same mask, and the bits above it tell the client.
+    const std::uint32_t resourceMask = xcb_get_setup(c)->resource_id_mask;
+    const auto clientOf = [&](const auto& found) { return found->second.window & ~resourceMask; };
+    const bool isCoveredByMonitor =
+        monitors.size() >= 2 &&
+        std::ranges::all_of(onMonitors, [](const auto& found) { return found.has_value(); }) &&
+        std::ranges::all_of(
+            onMonitors, [&](const auto& found) { return clientOf(found) == clientOf(onMonitors.front()); });
+    Lock lock;
+    if (isCoveredByMonitor) {
+        std::ranges::sort(onMonitors, {}, [](const auto& found) { return found->first; });
+        for (const auto& found : onMonitors)
+            if (lock.windows.empty() || lock.windows.back().window != found->second.window)
+                lock.windows.push_back(found->second);
+    } else if (whole) {
+        lock.windows.push_back(*whole);
+    } else {
+        return std::nullopt;
+    }
+    if (const auto lowest =
+            std::ranges::find_if(lock.windows.rbegin(), lock.windows.rend(),
+                                 [](const Carrier::Locker& locker) { return locker.isTopLevel; });
+        lowest != lock.windows.rend())
+        lock.lowestTopLevel = lowest->window;
+    return lock;
 }
 
 void Spaces::followPointer() {

@@ -15,7 +15,8 @@ namespace lyrewave::abovelock {
 
 /// The spaces of this process and the windows in them. A window of a shown space with a positive level
 /// is kept above the lock screen: inside the locker's topmost window when a locker covers the screen,
-/// else raised above the other windows.
+/// else raised above the other windows. A locker may cover the screen with one window per monitor; a
+/// window then goes inside the one over the monitor where the window lies.
 ///
 /// The lock stays a lock: nothing here takes the focus, grabs, listens to the keyboard, or maps, moves,
 /// restacks or draws over any window but its own. A card held inside a locker gets no pointer events of
@@ -59,6 +60,16 @@ private:
         xcb_window_t window;
         std::uint8_t button;
     };
+    /// The windows of a locker that covers the screen: one, or one per monitor.
+    struct Lock {
+        /// From the top down.
+        std::vector<Carrier::Locker> windows;
+        /// The lowest of those that are children of the root window; 0 when all are in the overlay.
+        xcb_window_t lowestTopLevel = 0;
+
+        /// The window over the monitor where `area` lies, the one that covers the most of it.
+        [[nodiscard]] const Carrier::Locker& over(const Rectangle& area) const;
+    };
 
     explicit Spaces(std::unique_ptr<Server> server);
     void run();
@@ -68,13 +79,13 @@ private:
 
     /// Brings every window to where it belongs now; changes nothing that is already right.
     void place();
-    [[nodiscard]] std::optional<Carrier::Locker> findLocker();
+    [[nodiscard]] std::optional<Lock> findLocker();
     /// Whether `window` lies above `sibling`, both children of the root window.
     [[nodiscard]] bool isAbove(xcb_window_t window, xcb_window_t sibling) const;
     void putBeneath(xcb_window_t window, xcb_window_t sibling) const;
     [[nodiscard]] bool isWanted(const Entry& entry) const;
-    /// Out of sight beneath the locker.
-    void hideBeneath(xcb_window_t window, const Carrier::Locker& locker) const;
+    /// Out of sight beneath the locker, all of its windows.
+    void hideBeneath(xcb_window_t window, const Lock& lock) const;
     /// Gives the window an empty outline, so that it shows nowhere, or its own again.
     void conceal(xcb_window_t window, Entry& entry, bool isConcealed) const;
     void readState(xcb_window_t window, Entry& entry) const;

@@ -40,10 +40,10 @@ struct Library {
         find<SpaceAddWindowsAndRemoveFromSpaces>(SpaceSymbols::addWindows);
 };
 
-/// An override-redirect window of the test's own, mapped.
-xcb_window_t makeWindow(xcb_connection_t* c, xcb_window_t root, QRect area) {
+/// An override-redirect window of the test's own, mapped; a window as others are, with `isOverride` false.
+xcb_window_t makeWindow(xcb_connection_t* c, xcb_window_t root, QRect area, bool isOverride = true) {
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {0x336699, 1};
+    const std::uint32_t values[] = {0x336699, isOverride ? 1U : 0U};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, std::int16_t(area.x()), std::int16_t(area.y()),
                       std::uint16_t(area.width()), std::uint16_t(area.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
@@ -185,6 +185,177 @@ TEST(SpaceLibrary, WorksOnTheScreenThatTheDisplaysNameChooses) {
     EXPECT_TRUE(waitUntil([&] { return childrenOf(c, locker).size() == 1; }));
     xcb_disconnect(c);
     server.signal(SIGTERM);
+}
+
+QRect areaOf(xcb_connection_t* c, xcb_window_t window) {
+    const auto geometry = ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    return {geometry->x, geometry->y, geometry->width, geometry->height};
+}
+
+/// A screen of two monitors side by side, of different sizes, as RandR tells them.
+constexpr QSize wideScreen{2304, 800};
+constexpr QRect leftMonitor{0, 0, 1280, 800};
+constexpr QRect rightMonitor{1280, 0, 1024, 768};
+
+/// The card windows in a shown space, one in the middle of each monitor, as the program makes them.
+struct CardsOnMonitors {
+    explicit CardsOnMonitors(const VirtualDisplay& display, const Library& library) {
+        const std::int32_t connection = library.mainConnectionID();
+        const auto space = std::int64_t(library.create(connection, 1, nullptr));
+        const NumberArray spaces{&space, 1};
+        const std::int64_t numbers[] = {makeWindow(display, left), makeWindow(display, right)};
+        const NumberArray windows{numbers, 2};
+        if (library.add(connection, std::uint64_t(space), &windows, 7) != SpaceStatus::success ||
+            library.setLevel(connection, std::uint64_t(space), 400) != SpaceStatus::success ||
+            library.show(connection, &spaces) != SpaceStatus::success)
+            throw std::runtime_error("the library refused the cards");
+        leftWindow = xcb_window_t(numbers[0]);
+        rightWindow = xcb_window_t(numbers[1]);
+    }
+
+    static constexpr QRect left{388, 237, 504, 326};
+    static constexpr QRect right{1540, 221, 504, 326};
+    xcb_window_t leftWindow = 0;
+    xcb_window_t rightWindow = 0;
+};
+
+/// Another client of the display, as a locker is.
+struct Client {
+    Client() : connection(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection))
+            throw std::runtime_error("cannot connect to the display");
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    ~Client() { xcb_disconnect(connection); }
+
+    [[nodiscard]] xcb_window_t root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+
+    xcb_connection_t* connection;
+};
+
+TEST(SpaceLibrary, CarriesEachWindowInsideTheLockersWindowOverItsMonitor) {
+    const VirtualDisplay display(wideScreen, {leftMonitor, rightMonitor});
+    const Library library;
+    const CardsOnMonitors cards(display, library);
+    xcb_connection_t* c = display.connection();
+
+    // A locker that covers each monitor with a window of its own, and grabs the pointer.
+    const Client locker;
+    const xcb_window_t onLeft = makeWindow(locker.connection, locker.root(), leftMonitor);
+    const xcb_window_t onRight = makeWindow(locker.connection, locker.root(), rightMonitor);
+    ASSERT_EQ(ownedReply(xcb_grab_pointer_reply(locker.connection,
+                                                xcb_grab_pointer(locker.connection, 0, onRight, 0,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                                nullptr))
+                  ->status,
+              XCB_GRAB_STATUS_SUCCESS);
+    ASSERT_TRUE(waitUntil([&] {
+        return childrenOf(display, onLeft).size() == 1 && childrenOf(display, onRight).size() == 1;
+    })) << "the cards are not carried inside the locker";
+    EXPECT_EQ(areaOf(c, childrenOf(display, onLeft).front()), CardsOnMonitors::left);
+    EXPECT_EQ(areaOf(c, childrenOf(display, onRight).front()), CardsOnMonitors::right.translated(-1280, 0));
+
+    // Beneath both of the locker's windows, which stay as they were, on top.
+    const auto roots = childrenOf(display, display.root());
+    const auto lowest = std::min(std::ranges::find(roots, onLeft), std::ranges::find(roots, onRight));
+    EXPECT_EQ(roots.end() - lowest, 2);
+    for (const xcb_window_t card : {cards.leftWindow, cards.rightWindow})
+        EXPECT_LT(std::ranges::find(roots, card), lowest);
+    EXPECT_EQ(areaOf(c, onLeft), leftMonitor);
+    EXPECT_EQ(areaOf(c, onRight), rightMonitor);
+
+    // Despite the grab, a click on the right card reaches it, once.
+    std::vector<std::pair<std::uint8_t, xcb_window_t>> heard;
+    const auto hear = [&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const auto& button = *reinterpret_cast<const xcb_button_press_event_t*>(event);
+            const std::uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE)
+                heard.emplace_back(type, button.event);
+            std::free(event);
+        }
+        return heard.size() >= 2;
+    };
+    display.click(CardsOnMonitors::right.center());
+    ASSERT_TRUE(waitUntil(hear));
+    const std::vector<std::pair<std::uint8_t, xcb_window_t>> expected{
+        {XCB_BUTTON_PRESS, cards.rightWindow}, {XCB_BUTTON_RELEASE, cards.rightWindow}};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST(SpaceLibrary, TakesWindowsOverEachMonitorForALockerOnlyWhenOneClientMadeThemAll) {
+    const VirtualDisplay display(wideScreen, {leftMonitor, rightMonitor});
+    const Library library;
+    const CardsOnMonitors cards(display, library);
+    const Client first;
+    const Client second;
+    struct Window {
+        QRect area;
+        const Client* client;
+        bool isOverride = true;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Window> windows;
+        bool isLocker;
+    };
+    const Case cases[] = {
+        {"one client over each monitor", {{leftMonitor, &first}, {rightMonitor, &first}}, true},
+        {"a pixel short all round",
+         {{leftMonitor.adjusted(1, 1, -1, -1), &first}, {rightMonitor.adjusted(1, 1, -1, -1), &first}},
+         true},
+        {"one monitor left uncovered", {{leftMonitor, &first}}, false},
+        {"a client for each monitor", {{leftMonitor, &first}, {rightMonitor, &second}}, false},
+        {"a window over both monitors",
+         {{leftMonitor, &first}, {rightMonitor.adjusted(-200, 0, 0, 0), &first}},
+         false},
+        {"a window that is not override-redirect",
+         {{leftMonitor, &first}, {rightMonitor, &first, false}},
+         false},
+    };
+    for (const auto& [name, windows, isLocker] : cases) {
+        std::vector<std::pair<const Client*, xcb_window_t>> made;
+        for (const Window& window : windows)
+            made.emplace_back(window.client, makeWindow(window.client->connection, window.client->root(),
+                                                        window.area, window.isOverride));
+        // Beneath them, a locker's window over the whole screen, which carries the cards when those
+        // windows are none.
+        const xcb_window_t whole = xcb_generate_id(second.connection);
+        const std::uint32_t values[] = {0x000000, 1};
+        xcb_create_window(second.connection, XCB_COPY_FROM_PARENT, whole, second.root(), 0, 0,
+                          std::uint16_t(wideScreen.width()), std::uint16_t(wideScreen.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        const std::uint32_t below[] = {made.front().second, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(second.connection, whole,
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+        xcb_map_window(second.connection, whole);
+        xcb_flush(second.connection);
+
+        const auto carrierOfRight = [&]() -> xcb_window_t {
+            for (const auto& [client, window] : made)
+                if (areaOf(client->connection, window).intersects(CardsOnMonitors::right) &&
+                    !childrenOf(display, window).empty())
+                    return window;
+            return childrenOf(display, whole).empty() ? XCB_NONE : whole;
+        };
+        ASSERT_TRUE(waitUntil([&] { return carrierOfRight() != XCB_NONE; })) << name;
+        EXPECT_EQ(carrierOfRight() != whole, isLocker) << name;
+
+        for (const auto& [client, window] : made)
+            xcb_destroy_window(client->connection, window);
+        xcb_destroy_window(second.connection, whole);
+        for (const Client* client : {&first, &second})
+            xcb_flush(client->connection);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto roots = childrenOf(display, display.root());
+            return std::ranges::none_of(roots, [&](xcb_window_t window) { return window == whole; });
+        }));
+    }
 }
 
 /// Names the window manager on the root window, as one that follows the desktop conventions does.
