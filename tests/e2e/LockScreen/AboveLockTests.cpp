@@ -186,7 +186,8 @@ protected:
             locker.emplace(
                 std::vector<std::string>{"xsecurelock"},
                 ChildProcess::Environment{{"XSECURELOCK_SAVER", built("bin/lyrewave-picture-saver")},
-                                          {"LOCKER_PICTURE", picture->string()}});
+                                          {"LOCKER_PICTURE", picture->string()},
+                                          {"LOCKER_PICTURE_DELAY", std::to_string(pictureDelay)}});
         else
             locker.emplace(std::vector<std::string>{"xsecurelock"});
         ASSERT_TRUE(waitUntil([&] {
@@ -196,6 +197,12 @@ protected:
         if (!isScreenSaver())
             login.say("lock");
     }
+
+    /// Cinnamon's screen saver tells of its lock before it has drawn its window, which then holds what the
+    /// screen showed there, the desktop; a card carried in that moment would take it as its backdrop. The
+    /// add-on's card comes most of a second after the notice; this program shows its card at once, and so
+    /// starts once the lock shows.
+    [[nodiscard]] static bool startsLate() { return isLocker("cinnamon-screensaver"); }
 
     [[nodiscard]] static bool isScreenSaver() {
         return isLocker("mate-screensaver") || isLocker("cinnamon-screensaver");
@@ -293,6 +300,7 @@ protected:
             settings += "mode: one\nselected: 0\nprograms: \"picture\" " +
                         built("bin/lyrewave-picture-saver").string() + " \\n\n";
             environment["LOCKER_PICTURE"] = copy.string();
+            environment["LOCKER_PICTURE_DELAY"] = std::to_string(pictureDelay);
         } else {
             settings += "mode: blank\n";
         }
@@ -406,14 +414,10 @@ protected:
         const Path picture = Folders::home() / "stripes.png";
         ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
 
-        // Cinnamon's screen saver draws its background a moment after it tells of its lock, whereas the card
-        // takes the picture that it lies on once, as it comes: the program starts on the locked screen once
-        // the picture shows.
-        const bool drawsLate = isLocker("cinnamon-screensaver");
-        if (!drawsLate)
+        if (!startsLate())
             startProgram();
         lock(picture);
-        if (!drawsLate)
+        if (!startsLate())
             ASSERT_TRUE(program->waitForOutput("card shown: "));
         // Along the top of the pane, above its content, and beside the card.
         const int row = pane.top() + 8;
@@ -426,7 +430,7 @@ protected:
         const int sharp = isLocker("cinnamon-screensaver") ? 60 : 200;
         ASSERT_TRUE(waitUntil([&] { return spread(display.screenshot(), row, beside) > sharp; }))
             << "the locker's own picture is blurred too, or it shows none";
-        if (drawsLate) {
+        if (startsLate()) {
             startProgram();
             ASSERT_TRUE(program->waitForOutput("card shown: "));
         }
@@ -465,6 +469,8 @@ protected:
     std::optional<ChildProcess> compositor;
     LockService login{"login"};
     std::optional<ForeignHome> lockerHome;
+    /// How many milliseconds the lockers' picture module waits before it draws.
+    int pictureDelay = 0;
     std::optional<ChildProcess> locker;
     std::optional<ChildProcess> program;
 };
@@ -623,6 +629,16 @@ TEST_P(AboveLockTest, TheGlassBlursTheLockersPictureAndNothingBesideIt) {
     expectGlassBlursTheLockersPictureAlone();
 }
 
+TEST_P(AboveLockTest, APictureThatTheLockerDrawsAfterTheCardHasComeShowsBehindItsGlass) {
+    if (isLocker("i3lock"))
+        GTEST_SKIP() << "i3lock draws its picture as it locks";
+    if (isLocker("xsecurelock") && GetParam().hasCompositor)
+        GTEST_SKIP() << "under a compositing manager the card's rectangle shows xsecurelock's cover";
+    // Black first, and the picture once the card shows.
+    pictureDelay = 700;
+    expectGlassBlursTheLockersPictureAlone();
+}
+
 INSTANTIATE_TEST_SUITE_P(Lockers, AboveLockTest,
                          testing::Values(Setup{"i3lock", false}, Setup{"i3lock", true},
                                          Setup{"xsecurelock", true}, Setup{"xsecurelock", false},
@@ -713,8 +729,11 @@ INSTANTIATE_TEST_SUITE_P(Lockers, TwoMonitorTest,
 using ScreenSaverTest = AboveLockTest;
 
 TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
-    startProgram();
+    if (!startsLate())
+        startProgram();
     lock();
+    if (startsLate())
+        startProgram();
     const xcb_window_t lockerTop = topWindow();
     ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
     EXPECT_TRUE(display.isInputGrabbed());

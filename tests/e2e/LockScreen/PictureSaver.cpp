@@ -1,15 +1,18 @@
-// A screen saver module for xsecurelock that shows a picture: the PNG file named by LOCKER_PICTURE, drawn
-// into the window that the locker names in XSCREENSAVER_WINDOW, from its top left corner. It becomes the
-// window's background, so the server draws it again whenever the window is exposed, and the program then
-// waits until the locker ends it or the display goes away.
+// A screen saver module for xsecurelock and xscreensaver that shows a picture: the PNG file named by
+// LOCKER_PICTURE, drawn into the window that the locker names in XSCREENSAVER_WINDOW, from its top left
+// corner. It becomes the window's background, so the server draws it again whenever the window is exposed,
+// and the program then waits until the locker ends it or the display goes away. With LOCKER_PICTURE_DELAY
+// it draws that many milliseconds late, as a module that loads a large picture.
 
 #include <QImage>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -56,6 +59,8 @@ int main() {
                       std::uint16_t(rows), 0, std::int16_t(top), 0, geometry->depth,
                       rowBytes * std::uint32_t(rows), picture.constScanLine(top));
     }
+    if (const char* const delay = std::getenv("LOCKER_PICTURE_DELAY"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
     xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, window, 0, 0, 0, 0);
     xcb_flush(c);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace lyrewave::abovelock {
 
@@ -43,28 +44,8 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     buffer_ = xcb_generate_id(c);
     xcb_create_pixmap(c, lockerGeometry->depth, backdrop_, locker.window, width, height);
     xcb_create_pixmap(c, lockerGeometry->depth, buffer_, locker.window, width, height);
-    // Read before the carrier covers it: the locker's own window and what it holds, nothing beneath. A
-    // copy leaves out what another window hides of it, and a new pixmap holds whatever its memory held
-    // before: black first, so that no stale picture shows there.
-    const xcb_gcontext_t copier = xcb_generate_id(c);
-    const std::uint32_t settings[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
-    xcb_create_gc(c, copier, locker.window, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE, settings);
-    const xcb_rectangle_t whole{0, 0, width, height};
-    xcb_poly_fill_rectangle(c, backdrop_, copier, 1, &whole);
-    xcb_copy_area(c, locker.window, backdrop_, copier, x, y, 0, 0, width, height);
-    xcb_free_gc(c, copier);
     depth_ = lockerGeometry->depth;
-    // Kept sharp, to be blurred behind the source's glass once its outline is known.
-    if (const auto image = owned(xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, 0, 0, width, height, UINT32_MAX),
-            nullptr));
-        image && std::size_t(xcb_get_image_data_length(image.get())) == std::size_t(width) * height * 4) {
-        const std::uint8_t* data = xcb_get_image_data(image.get());
-        picture_ = {
-            .width = width, .height = height, .pixels = {data, data + std::size_t(width) * height * 4}};
-        drawer_ = xcb_generate_id(c);
-        xcb_create_gc(c, drawer_, backdrop_, 0, nullptr);
-    }
+    readBackdrop();
 
     format_ = server.formatOf(lockerAttributes->visual);
     backdropPicture_ = xcb_generate_id(c);
@@ -76,6 +57,10 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
                               nullptr);
     damage_ = xcb_generate_id(c);
     xcb_damage_create(c, damage_, source, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    if (isPlainPicture_) {
+        lockerDamage_ = xcb_generate_id(c);
+        xcb_damage_create(c, lockerDamage_, locker.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+    }
 
     // The buffer is the carrier's background, so the server repaints it by itself, and a new frame
     // replaces the old one in one step.
@@ -100,8 +85,9 @@ Carrier::~Carrier() {
     xcb_connection_t* const c = server_.connection();
     if (window_)
         xcb_destroy_window(c, window_);
-    if (damage_)
-        xcb_damage_destroy(c, damage_);
+    for (const xcb_damage_damage_t damage : {damage_, lockerDamage_})
+        if (damage)
+            xcb_damage_destroy(c, damage);
     if (drawer_)
         xcb_free_gc(c, drawer_);
     for (const xcb_render_picture_t picture :
@@ -116,8 +102,154 @@ Carrier::~Carrier() {
     xcb_flush(c);
 }
 
+void Carrier::readBackdrop() {
+    xcb_connection_t* const c = server_.connection();
+    const auto width = std::uint16_t(area_.width);
+    const auto height = std::uint16_t(area_.height);
+    // Read before the carrier covers it: the locker's own window and what it holds, nothing beneath. A
+    // copy leaves out what another window hides of it, and a new pixmap holds whatever its memory held
+    // before: black first, so that no stale picture shows there.
+    const xcb_gcontext_t copier = xcb_generate_id(c);
+    const std::uint32_t settings[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
+    xcb_create_gc(c, copier, locker_.window, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE, settings);
+    const xcb_rectangle_t whole{0, 0, width, height};
+    xcb_poly_fill_rectangle(c, backdrop_, copier, 1, &whole);
+    xcb_copy_area(c, locker_.window, backdrop_, copier, std::int16_t(area_.x - locker_.area.x),
+                  std::int16_t(area_.y - locker_.area.y), 0, 0, width, height);
+    xcb_free_gc(c, copier);
+    // Kept sharp, to be blurred behind the source's glass once its outline is known.
+    picture_ = {};
+    isPlainPicture_ = false;
+    if (const auto image = owned(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, 0, 0, width, height, UINT32_MAX),
+            nullptr));
+        image && std::size_t(xcb_get_image_data_length(image.get())) == std::size_t(width) * height * 4) {
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        picture_ = {
+            .width = width, .height = height, .pixels = {data, data + std::size_t(width) * height * 4}};
+        const std::span pixels(reinterpret_cast<const std::uint32_t*>(picture_.pixels.data()),
+                               std::size_t(width) * height);
+        // The fourth byte is undefined.
+        isPlainPicture_ = std::ranges::all_of(
+            pixels, [&](std::uint32_t pixel) { return ((pixel ^ pixels.front()) & 0xFFFFFF) == 0; });
+        if (!drawer_) {
+            drawer_ = xcb_generate_id(c);
+            xcb_create_gc(c, drawer_, backdrop_, 0, nullptr);
+        }
+    }
+    surroundings_ = readSurroundings();
+}
+
+std::vector<std::uint32_t> Carrier::readSurroundings() const {
+    xcb_connection_t* const c = server_.connection();
+    const int left = area_.x - locker_.area.x;
+    const int top = area_.y - locker_.area.y;
+    // The lines of pixels just outside the carrier, where they lie within the locker's window.
+    const Rectangle lines[] = {{left, top - 1, area_.width, 1},
+                               {left, top + area_.height, area_.width, 1},
+                               {left - 1, top, 1, area_.height},
+                               {left + area_.width, top, 1, area_.height}};
+    std::vector<std::uint32_t> pixels;
+    for (const Rectangle& line : lines) {
+        if (line.x < 0 || line.y < 0 || line.x + line.width > locker_.area.width ||
+            line.y + line.height > locker_.area.height)
+            continue;
+        const auto image = owned(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, locker_.window, std::int16_t(line.x),
+                          std::int16_t(line.y), std::uint16_t(line.width), std::uint16_t(line.height),
+                          UINT32_MAX),
+            nullptr));
+        if (!image)
+            continue;
+        const std::span data(reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get())),
+                             std::size_t(xcb_get_image_data_length(image.get())) / 4);
+        // The fourth byte is undefined.
+        for (const std::uint32_t pixel : data)
+            pixels.push_back(pixel & 0xFFFFFF);
+    }
+    return pixels;
+}
+
+namespace {
+
+/// How long after its first drawing a locker may still draw its picture: lockers that show one colour
+/// first draw theirs within a second or so.
+constexpr std::uint32_t watchSpan = 3000;
+/// How long a locker may take to draw where the carrier stepped aside.
+constexpr std::uint32_t asideSpan = 500;
+
+/// Whether `time` is past `since` by more than `span` milliseconds of the server's clock, which wraps.
+bool isPast(xcb_timestamp_t time, xcb_timestamp_t since, std::uint32_t span) {
+    const std::uint32_t elapsed = time - since;
+    return elapsed > span && elapsed < 0x80000000U;
+}
+
+} // namespace
+
+void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time) {
+    if (!window_ || !lockerDamage_)
+        return;
+    xcb_connection_t* const c = server_.connection();
+    xcb_damage_subtract(c, lockerDamage_, XCB_NONE, XCB_NONE);
+    const int left = area_.x - locker_.area.x;
+    const int top = area_.y - locker_.area.y;
+    const int right = left + area_.width;
+    const int bottom = top + area_.height;
+    const int drawnRight = drawn.x + drawn.width;
+    const int drawnBottom = drawn.y + drawn.height;
+    if (asideSince_) {
+        // Drawn where the carrier lay, which the server asked the locker to draw once the carrier had gone
+        // from there: the locker's picture of now. The server may paint the window's background there
+        // first, and the locker its picture after.
+        if (drawn.x < right && drawn.y < bottom && drawnRight > left && drawnBottom > top) {
+            readBackdrop();
+            if (frosted_)
+                makeFrosted();
+            if (!isPlainPicture_)
+                comeBack();
+        }
+        if (asideSince_ && isPast(time, *asideSince_, asideSpan))
+            comeBack();
+        return;
+    }
+    if (!watchEnd_)
+        watchEnd_ = time + watchSpan;
+    if (isPast(time, *watchEnd_, 0)) {
+        stopWatchingLocker();
+        return;
+    }
+    // Only the locker draws beyond the carrier, and what it draws within the carrier it cannot show: when
+    // its picture all around has changed, that beneath the carrier may have too.
+    const bool isAllAround = drawn.x < left && drawn.y < top && drawnRight > right && drawnBottom > bottom;
+    if (!isAllAround || readSurroundings() == surroundings_)
+        return;
+    asideSince_ = time;
+    xcb_unmap_window(c, window_);
+    xcb_flush(c);
+}
+
+void Carrier::sourceDrew(xcb_timestamp_t time) {
+    if (asideSince_ && isPast(time, *asideSince_, asideSpan))
+        comeBack();
+}
+
+void Carrier::comeBack() {
+    asideSince_.reset();
+    stopWatchingLocker();
+    compose(opacity_, false);
+}
+
+void Carrier::stopWatchingLocker() {
+    if (lockerDamage_) {
+        xcb_damage_destroy(server_.connection(), lockerDamage_);
+        lockerDamage_ = 0;
+    }
+}
+
 void Carrier::compose(double opacity, bool isRepainted) {
-    if (!window_)
+    opacity_ = opacity;
+    if (!window_ || asideSince_)
         return;
     xcb_connection_t* const c = server_.connection();
     xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
@@ -235,14 +367,16 @@ void Carrier::makeFrosted() {
     xcb_connection_t* const c = server_.connection();
     const auto width = std::uint16_t(picture_.width);
     const auto height = std::uint16_t(picture_.height);
-    frosted_ = xcb_generate_id(c);
-    frost_ = xcb_generate_id(c);
-    frostedPicture_ = xcb_generate_id(c);
-    frostPicture_ = xcb_generate_id(c);
-    xcb_create_pixmap(c, depth_, frosted_, backdrop_, width, height);
-    xcb_create_pixmap(c, 8, frost_, backdrop_, width, height);
-    xcb_render_create_picture(c, frostedPicture_, frosted_, format_, 0, nullptr);
-    xcb_render_create_picture(c, frostPicture_, frost_, server_.alphaFormat(), 0, nullptr);
+    if (!frosted_) {
+        frosted_ = xcb_generate_id(c);
+        frost_ = xcb_generate_id(c);
+        frostedPicture_ = xcb_generate_id(c);
+        frostPicture_ = xcb_generate_id(c);
+        xcb_create_pixmap(c, depth_, frosted_, backdrop_, width, height);
+        xcb_create_pixmap(c, 8, frost_, backdrop_, width, height);
+        xcb_render_create_picture(c, frostedPicture_, frosted_, format_, 0, nullptr);
+        xcb_render_create_picture(c, frostPicture_, frost_, server_.alphaFormat(), 0, nullptr);
+    }
 
     const pixels::Picture frosted = pixels::frosted(picture_);
     // In strips that each fit in one request.

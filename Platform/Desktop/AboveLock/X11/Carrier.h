@@ -5,6 +5,7 @@
 
 #include <xcb/damage.h>
 
+#include <optional>
 #include <vector>
 
 namespace lyrewave::abovelock {
@@ -15,6 +16,11 @@ namespace lyrewave::abovelock {
 /// itself: it keeps the source window off screen, and draws its contents over the picture that the
 /// locker's own window held there before the carrier covered it, blurred where the source is glass, as
 /// a compositing window server would. The desktop beneath is never read.
+///
+/// A locker may show one colour first and its picture a moment later, all around the carrier and, unseen,
+/// beneath it. So a carrier that came on one colour watches the locker's drawing for its first seconds:
+/// once the locker's picture all around it changes, it steps aside for a moment, so that the locker draws
+/// there too, and takes that picture instead. It does so once at most, and then no longer watches.
 class Carrier {
 public:
     struct Locker {
@@ -35,6 +41,9 @@ public:
     [[nodiscard]] xcb_window_t locker() const { return locker_.window; }
     [[nodiscard]] const Rectangle& area() const { return area_; }
     [[nodiscard]] xcb_damage_damage_t damage() const { return damage_; }
+    /// What reports the drawing in the locker's window and in the windows within it, the carrier's own
+    /// included, while the carrier watches it; 0 once it does not.
+    [[nodiscard]] xcb_damage_damage_t lockerDamage() const { return lockerDamage_; }
 
     /// Draws the source's current contents at the opacity that it asks for, from 0 to 1; `isRepainted`
     /// when the source has drawn since the last time.
@@ -42,10 +51,22 @@ public:
     /// Whether the source's current contents are wholly transparent, as those of a card that has faded out.
     /// Reads them back, which costs a copy of the window.
     [[nodiscard]] bool showsNothing() const;
+    /// Takes the bounds of what has been drawn in the locker's window since the last call, in that window's
+    /// coordinates, and the server's time of the report.
+    void lockerDrew(const Rectangle& drawn, xcb_timestamp_t time);
+    /// To call when the source has drawn, before `compose`: a carrier that has stepped aside for longer
+    /// than a locker takes to draw comes back, over the picture that it had.
+    void sourceDrew(xcb_timestamp_t time);
 
 private:
     /// The source's current contents, four bytes a pixel; nothing when they cannot be read so.
     [[nodiscard]] Owned<xcb_get_image_reply_t> readContents() const;
+    /// Reads the locker's picture where the carrier lies, which nothing of the carrier may cover then.
+    void readBackdrop();
+    [[nodiscard]] std::vector<std::uint32_t> readSurroundings() const;
+    void stopWatchingLocker();
+    /// Shows the carrier again after it stepped aside.
+    void comeBack();
     void learnOutline();
     /// Makes the locker's picture, blurred, ready to show behind the source's glass.
     void makeFrosted();
@@ -68,12 +89,21 @@ private:
     xcb_pixmap_t frost_ = 0;
     xcb_render_picture_t frostPicture_ = 0;
     xcb_damage_damage_t damage_ = 0;
+    xcb_damage_damage_t lockerDamage_ = 0;
     xcb_gcontext_t drawer_ = 0;
     std::uint8_t depth_ = 0;
     xcb_render_pictformat_t format_ = 0;
     bool hasAlpha_ = false;
     // The locker's picture beneath the carrier, as read.
     pixels::Picture picture_;
+    bool isPlainPicture_ = false;
+    // The locker's picture just around the carrier, as read with the picture beneath.
+    std::vector<std::uint32_t> surroundings_;
+    // When the watch of the locker's drawing ends, from its first report on.
+    std::optional<xcb_timestamp_t> watchEnd_;
+    // Stepped aside since then, until the locker has drawn beneath.
+    std::optional<xcb_timestamp_t> asideSince_;
+    double opacity_ = 1;
     // How much the source covers of each pixel, up to glass: where it covers anything is the carrier's
     // shape, so that the locker's own drawing stays visible around the card. Reading it back costs a copy
     // of the window, so it is learnt from the first frames only; how blurred the locker's picture shows

@@ -387,12 +387,19 @@ void Spaces::handle(const xcb_generic_event_t& event) {
         if (const auto found = entries_.find(damage.drawable);
             found != entries_.end() && found->second.carrier) {
             Entry& entry = found->second;
+            entry.carrier->sourceDrew(damage.timestamp);
             entry.carrier->compose(entry.opacity, true);
             // A card that fades out draws until it is gone.
             if (!entry.takesInput && entry.carrier->showsNothing()) {
                 entry.isBlank = true;
                 place();
             }
+        } else {
+            for (auto& [window, entry] : entries_)
+                if (entry.carrier && entry.carrier->lockerDamage() == damage.damage)
+                    entry.carrier->lockerDrew(
+                        {damage.area.x, damage.area.y, damage.area.width, damage.area.height},
+                        damage.timestamp);
         }
     } else if (type == server_->shapeEvent() + XCB_SHAPE_NOTIFY) {
         const auto& shape = reinterpret_cast<const xcb_shape_notify_event_t&>(event);
