@@ -439,7 +439,8 @@ protected:
             return spread(screen, row, middle) < 12 &&
                    screen.pixelColor(middle.first, row) != QColor(Qt::black) &&
                    screen.pixelColor(shadow).value() > screen.pixelColor(aboveShadow).value() / 4;
-        })) << "the glass shows the stripes, or the card lies on another picture: "
+        })) << display.screenshot().save("/tmp/glassfail.png")
+            << "the glass shows the stripes, or the card lies on another picture: "
             << spread(display.screenshot(), row, middle) << ", shadow "
             << display.screenshot().pixelColor(shadow).value();
         EXPECT_EQ(redPixels(display.screenshot()), 0U);

@@ -334,7 +334,9 @@ TEST(SpaceLibrary, TakesWindowsOverEachMonitorForALockerOnlyWhenOneClientMadeThe
         xcb_configure_window(second.connection, whole,
                              XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
         xcb_map_window(second.connection, whole);
-        xcb_flush(second.connection);
+        // Made before this test's own connection asks after it.
+        std::free(
+            xcb_get_input_focus_reply(second.connection, xcb_get_input_focus(second.connection), nullptr));
 
         const auto carrierOfRight = [&]() -> xcb_window_t {
             for (const auto& [client, window] : made)
