@@ -99,7 +99,8 @@ int spread(const QImage& screen, int row, std::pair<int, int> columns) {
 class ForeignHome {
 public:
     explicit ForeignHome(const passwd& user) : user_(user) {
-        std::string pattern = "/tmp/lw-locker.XXXXXX";
+        // In the system's shared temporary folder: the tests' own lies where that user cannot reach.
+        std::string pattern = "/tmp/lyrewave-locker.XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw FileError("create", pattern);
         path_ = pattern;
@@ -439,8 +440,7 @@ protected:
             return spread(screen, row, middle) < 12 &&
                    screen.pixelColor(middle.first, row) != QColor(Qt::black) &&
                    screen.pixelColor(shadow).value() > screen.pixelColor(aboveShadow).value() / 4;
-        })) << display.screenshot().save("/tmp/glassfail.png")
-            << "the glass shows the stripes, or the card lies on another picture: "
+        })) << "the glass shows the stripes, or the card lies on another picture: "
             << spread(display.screenshot(), row, middle) << ", shadow "
             << display.screenshot().pixelColor(shadow).value();
         EXPECT_EQ(redPixels(display.screenshot()), 0U);
