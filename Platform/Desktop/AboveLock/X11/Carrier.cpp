@@ -200,17 +200,15 @@ void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time) {
     const int drawnBottom = drawn.y + drawn.height;
     if (asideSince_) {
         // Drawn where the carrier lay, which the server asked the locker to draw once the carrier had gone
-        // from there: the locker's picture of now. The server may paint the window's background there
-        // first, and the locker its picture after.
+        // from there: the locker's picture of now, whatever it is, as the locker may draw nothing more.
         if (drawn.x < right && drawn.y < bottom && drawnRight > left && drawnBottom > top) {
             readBackdrop();
             if (frosted_)
                 makeFrosted();
-            if (!isPlainPicture_)
-                comeBack();
-        }
-        if (asideSince_ && isPast(time, *asideSince_, asideSpan))
             comeBack();
+        } else if (isPast(time, *asideSince_, asideSpan)) {
+            comeBack();
+        }
         return;
     }
     if (!watchEnd_)

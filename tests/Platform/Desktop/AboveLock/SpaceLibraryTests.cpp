@@ -68,6 +68,11 @@ std::vector<xcb_window_t> childrenOf(const VirtualDisplay& display, xcb_window_t
     return childrenOf(display.connection(), window);
 }
 
+/// Whether the pixel at `at` is the colour of the test's windows.
+bool showsCardColour(const VirtualDisplay& display, QPoint at) {
+    return (display.screenshot(QRect(at, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF) == 0x336699;
+}
+
 TEST(SpaceLibrary, RefusesWhatItDoesNotKnow) {
     const VirtualDisplay display;
     const Library library;
@@ -155,6 +160,54 @@ TEST(SpaceLibrary, RaisesItsWindowsWithoutALockerAndCarriesThemInsideOne) {
     xcb_destroy_window(display.connection(), card);
     xcb_flush(display.connection());
     EXPECT_TRUE(waitUntil([&] { return childrenOf(display, next).empty(); }));
+}
+
+TEST(SpaceLibrary, AWindowCarriedOnALockersColourComesBackWhenTheLockerRepaintsAllAroundIt) {
+    const VirtualDisplay display;
+    const Library library;
+    const std::int32_t connection = library.mainConnectionID();
+    const std::uint64_t space = library.create(connection, 1, nullptr);
+    const auto spaceNumber = std::int64_t(space);
+    const NumberArray spaces{&spaceNumber, 1};
+    const xcb_window_t card = makeWindow(display, {388, 188, 504, 326});
+    const auto number = std::int64_t(card);
+    const NumberArray windows{&number, 1};
+    ASSERT_EQ(library.add(connection, space, &windows, 7), SpaceStatus::success);
+    ASSERT_EQ(library.setLevel(connection, space, 400), SpaceStatus::success);
+    ASSERT_EQ(library.show(connection, &spaces), SpaceStatus::success);
+
+    // A locker of one colour, which then paints itself all over in another and draws nothing more: its
+    // window's own colour is all that shows where the carrier stepped aside.
+    xcb_connection_t* const c = display.connection();
+    const xcb_window_t locker = xcb_generate_id(c);
+    const std::uint32_t values[] = {0x202020, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, locker, display.root(), 0, 0,
+                      std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, locker);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto carrierIsShown = [&] {
+        const auto carriers = childrenOf(display, locker);
+        if (carriers.size() != 1)
+            return false;
+        const auto attributes = ownedReply(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, carriers[0]), nullptr));
+        return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    };
+    ASSERT_TRUE(waitUntil(carrierIsShown));
+
+    const xcb_gcontext_t painter = xcb_generate_id(c);
+    const std::uint32_t green = 0x00AA00;
+    xcb_create_gc(c, painter, locker, XCB_GC_FOREGROUND, &green);
+    const xcb_rectangle_t whole{0, 0, std::uint16_t(display.bounds().width()),
+                                std::uint16_t(display.bounds().height())};
+    xcb_poly_fill_rectangle(c, locker, painter, 1, &whole);
+    xcb_free_gc(c, painter);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return showsCardColour(display, QPoint(640, 350)); }))
+        << "the carrier did not come back";
+    EXPECT_TRUE(carrierIsShown());
 }
 
 TEST(SpaceLibrary, WorksOnTheScreenThatTheDisplaysNameChooses) {
