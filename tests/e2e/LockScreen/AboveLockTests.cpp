@@ -194,6 +194,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return display.isInputGrabbed() && redPixels(display.screenshot()) == 0;
         })) << "the locker did not lock";
+        // A saver module may start late on a busy machine: unless the test wants it late, the lock is
+        // announced once the picture shows beside where the card will be.
+        if (picture && pictureDelay == 0 && !isScreenSaver())
+            ASSERT_TRUE(waitUntil([&] {
+                return spread(display.screenshot(), pane.top() + 8,
+                              {cardWindow.left() - 120, cardWindow.left() - 40}) > 200;
+            })) << "the locker shows no picture";
         // A bare locker tells nobody: the session's lock is announced as xss-lock would.
         if (!isScreenSaver())
             login.say("lock");

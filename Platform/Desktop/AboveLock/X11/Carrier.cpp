@@ -173,9 +173,9 @@ std::vector<std::uint32_t> Carrier::readSurroundings() const {
 
 namespace {
 
-/// How long after its first drawing a locker may still draw its picture: lockers that show one colour
-/// first draw theirs within a second or so.
-constexpr std::uint32_t watchSpan = 3000;
+/// How long after the carrier came a locker may still draw its picture: lockers that show one colour
+/// first draw theirs within a second or so, later on a busy machine.
+constexpr std::uint32_t watchSpan = 10000;
 /// How long a locker may take to draw where the carrier stepped aside.
 constexpr std::uint32_t asideSpan = 500;
 
