@@ -68,6 +68,19 @@ std::vector<xcb_window_t> childrenOf(const VirtualDisplay& display, xcb_window_t
     return childrenOf(display.connection(), window);
 }
 
+/// Puts the windows into a new space of their own, above the lock, and shows it, as the program does.
+void showAboveTheLock(const Library& library, std::initializer_list<xcb_window_t> windows) {
+    const std::int32_t connection = library.mainConnectionID();
+    const auto space = std::int64_t(library.create(connection, 1, nullptr));
+    const NumberArray spaces{&space, 1};
+    const std::vector<std::int64_t> numbers(windows.begin(), windows.end());
+    const NumberArray added{numbers.data(), numbers.size()};
+    if (library.add(connection, std::uint64_t(space), &added, 7) != SpaceStatus::success ||
+        library.setLevel(connection, std::uint64_t(space), 400) != SpaceStatus::success ||
+        library.show(connection, &spaces) != SpaceStatus::success)
+        throw std::runtime_error("the library refused the windows");
+}
+
 /// Whether the pixel at `at` is the colour of the test's windows.
 bool showsCardColour(const VirtualDisplay& display, QPoint at) {
     return (display.screenshot(QRect(at, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF) == 0x336699;
@@ -165,16 +178,7 @@ TEST(SpaceLibrary, RaisesItsWindowsWithoutALockerAndCarriesThemInsideOne) {
 TEST(SpaceLibrary, AWindowCarriedOnALockersColourComesBackWhenTheLockerRepaintsAllAroundIt) {
     const VirtualDisplay display;
     const Library library;
-    const std::int32_t connection = library.mainConnectionID();
-    const std::uint64_t space = library.create(connection, 1, nullptr);
-    const auto spaceNumber = std::int64_t(space);
-    const NumberArray spaces{&spaceNumber, 1};
-    const xcb_window_t card = makeWindow(display, {388, 188, 504, 326});
-    const auto number = std::int64_t(card);
-    const NumberArray windows{&number, 1};
-    ASSERT_EQ(library.add(connection, space, &windows, 7), SpaceStatus::success);
-    ASSERT_EQ(library.setLevel(connection, space, 400), SpaceStatus::success);
-    ASSERT_EQ(library.show(connection, &spaces), SpaceStatus::success);
+    showAboveTheLock(library, {makeWindow(display, {388, 188, 504, 326})});
 
     // A locker of one colour, which then paints itself all over in another and draws nothing more: its
     // window's own colour is all that shows where the carrier stepped aside.
@@ -205,9 +209,9 @@ TEST(SpaceLibrary, AWindowCarriedOnALockersColourComesBackWhenTheLockerRepaintsA
     xcb_poly_fill_rectangle(c, locker, painter, 1, &whole);
     xcb_free_gc(c, painter);
     xcb_flush(c);
-    ASSERT_TRUE(waitUntil([&] { return showsCardColour(display, QPoint(640, 350)); }))
+    // The carrier may step aside for a moment, and then it comes back.
+    EXPECT_TRUE(waitUntil([&] { return carrierIsShown() && showsCardColour(display, QPoint(640, 350)); }))
         << "the carrier did not come back";
-    EXPECT_TRUE(carrierIsShown());
 }
 
 TEST(SpaceLibrary, WorksOnTheScreenThatTheDisplaysNameChooses) {
@@ -223,16 +227,7 @@ TEST(SpaceLibrary, WorksOnTheScreenThatTheDisplaysNameChooses) {
     const xcb_window_t root = screens.data->root;
 
     const Library library;
-    const std::int32_t connection = library.mainConnectionID();
-    const std::uint64_t space = library.create(connection, 1, nullptr);
-    const auto spaceNumber = std::int64_t(space);
-    const NumberArray spaces{&spaceNumber, 1};
-    const xcb_window_t card = makeWindow(c, root, {388, 188, 504, 326});
-    const auto number = std::int64_t(card);
-    const NumberArray windows{&number, 1};
-    ASSERT_EQ(library.add(connection, space, &windows, 7), SpaceStatus::success);
-    ASSERT_EQ(library.setLevel(connection, space, 400), SpaceStatus::success);
-    ASSERT_EQ(library.show(connection, &spaces), SpaceStatus::success);
+    showAboveTheLock(library, {makeWindow(c, root, {388, 188, 504, 326})});
 
     const xcb_window_t locker = makeWindow(c, root, {0, 0, 1280, 800});
     EXPECT_TRUE(waitUntil([&] { return childrenOf(c, locker).size() == 1; }));
@@ -252,24 +247,15 @@ constexpr QRect rightMonitor{1280, 0, 1024, 768};
 
 /// The card windows in a shown space, one in the middle of each monitor, as the program makes them.
 struct CardsOnMonitors {
-    explicit CardsOnMonitors(const VirtualDisplay& display, const Library& library) {
-        const std::int32_t connection = library.mainConnectionID();
-        const auto space = std::int64_t(library.create(connection, 1, nullptr));
-        const NumberArray spaces{&space, 1};
-        const std::int64_t numbers[] = {makeWindow(display, left), makeWindow(display, right)};
-        const NumberArray windows{numbers, 2};
-        if (library.add(connection, std::uint64_t(space), &windows, 7) != SpaceStatus::success ||
-            library.setLevel(connection, std::uint64_t(space), 400) != SpaceStatus::success ||
-            library.show(connection, &spaces) != SpaceStatus::success)
-            throw std::runtime_error("the library refused the cards");
-        leftWindow = xcb_window_t(numbers[0]);
-        rightWindow = xcb_window_t(numbers[1]);
+    explicit CardsOnMonitors(const VirtualDisplay& display, const Library& library)
+        : leftWindow(makeWindow(display, left)), rightWindow(makeWindow(display, right)) {
+        showAboveTheLock(library, {leftWindow, rightWindow});
     }
 
     static constexpr QRect left{388, 237, 504, 326};
     static constexpr QRect right{1540, 221, 504, 326};
-    xcb_window_t leftWindow = 0;
-    xcb_window_t rightWindow = 0;
+    xcb_window_t leftWindow;
+    xcb_window_t rightWindow;
 };
 
 /// Another client of the display, as a locker is.
