@@ -329,6 +329,29 @@ protected:
         })) << locker->errors();
     }
 
+    /// The focus and the topmost window of a lock, as they must stay.
+    struct Lock {
+        xcb_window_t focus;
+        xcb_window_t top;
+    };
+
+    /// Starts the program, locks, and waits for a steady card; the lock as it was then.
+    [[nodiscard]] Lock lockWithSteadyCard() {
+        startProgram();
+        lock();
+        const Lock before{focus(), topWindow()};
+        expectSteadyCard();
+        return before;
+    }
+
+    /// The locker still holds its grabs, the focus and the top of the screen, and no desktop shows.
+    void expectLockAsItWas(const Lock& before) const {
+        EXPECT_TRUE(display.isInputGrabbed());
+        EXPECT_EQ(focus(), before.focus);
+        EXPECT_EQ(topWindow(), before.top) << "the locker was covered or restacked";
+        EXPECT_EQ(redPixels(display.screenshot()), 0U);
+    }
+
     void startProgram() {
         program.emplace(std::vector<std::string>{built("bin/lyrewave-lock-card").string()});
         ASSERT_TRUE(program->waitForOutput("started\n"));
@@ -484,11 +507,8 @@ protected:
 };
 
 TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
-    startProgram();
-    lock();
-    const xcb_window_t focusBefore = focus();
-    const xcb_window_t lockerTop = topWindow();
-    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    Lock before{};
+    ASSERT_NO_FATAL_FAILURE(before = lockWithSteadyCard());
 
     // A drag of the slider sets the volume as it goes, and ends once; a click on a button acts once.
     // xsecurelock answers the first press with its password prompt, centred on the screen above the
@@ -516,10 +536,7 @@ TEST_P(AboveLockTest, TheCardShowsAboveTheLockerWhichStaysALock) {
     EXPECT_EQ(count("endVolume\n"), 1U);
     EXPECT_TRUE(isNearly(lastVolume(), 70)) << "nothing beside the card";
 
-    EXPECT_TRUE(display.isInputGrabbed());
-    EXPECT_EQ(focus(), focusBefore);
-    EXPECT_EQ(topWindow(), lockerTop) << "the locker was covered or restacked";
-    EXPECT_EQ(redPixels(display.screenshot()), 0U);
+    expectLockAsItWas(before);
 
     // Killed, the program leaves the locker covering the screen and holding its grabs.
     program->signal(SIGKILL);
@@ -692,11 +709,8 @@ INSTANTIATE_TEST_SUITE_P(Lockers, CompositorChangeTest,
 using TwoMonitorTest = AboveLockTest;
 
 TEST_P(TwoMonitorTest, EachMonitorsCardShowsAboveTheLockersWindowThereAndTakesClicks) {
-    startProgram();
-    lock();
-    const xcb_window_t focusBefore = focus();
-    const xcb_window_t lockerTop = topWindow();
-    ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
+    Lock before{};
+    ASSERT_NO_FATAL_FAILURE(before = lockWithSteadyCard());
     const Path pictures = built("screenshots");
     std::filesystem::create_directories(pictures);
     const std::string name = std::string(GetParam().locker) + (GetParam().hasCompositor ? "-composited" : "");
@@ -719,10 +733,7 @@ TEST_P(TwoMonitorTest, EachMonitorsCardShowsAboveTheLockersWindowThereAndTakesCl
     EXPECT_EQ(count("playPause\n"), 1U);
     EXPECT_EQ(count("endVolume\n"), 1U);
 
-    EXPECT_TRUE(display.isInputGrabbed());
-    EXPECT_EQ(focus(), focusBefore);
-    EXPECT_EQ(topWindow(), lockerTop) << "the locker was covered or restacked";
-    EXPECT_EQ(redPixels(display.screenshot()), 0U);
+    expectLockAsItWas(before);
     EXPECT_TRUE(locker->isRunning());
 }
 
