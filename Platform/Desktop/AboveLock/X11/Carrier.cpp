@@ -45,7 +45,7 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     xcb_create_pixmap(c, lockerGeometry->depth, backdrop_, locker.window, width, height);
     xcb_create_pixmap(c, lockerGeometry->depth, buffer_, locker.window, width, height);
     depth_ = lockerGeometry->depth;
-    readBackdrop();
+    const bool isPlain = readBackdrop();
 
     format_ = server.formatOf(lockerAttributes->visual);
     backdropPicture_ = xcb_generate_id(c);
@@ -57,7 +57,7 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
                               nullptr);
     damage_ = xcb_generate_id(c);
     xcb_damage_create(c, damage_, source, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-    if (isPlainPicture_) {
+    if (isPlain) {
         lockerDamage_ = xcb_generate_id(c);
         xcb_damage_create(c, lockerDamage_, locker.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
     }
@@ -102,7 +102,7 @@ Carrier::~Carrier() {
     xcb_flush(c);
 }
 
-void Carrier::readBackdrop() {
+bool Carrier::readBackdrop() {
     xcb_connection_t* const c = server_.connection();
     const auto width = std::uint16_t(area_.width);
     const auto height = std::uint16_t(area_.height);
@@ -119,7 +119,7 @@ void Carrier::readBackdrop() {
     xcb_free_gc(c, copier);
     // Kept sharp, to be blurred behind the source's glass once its outline is known.
     picture_ = {};
-    isPlainPicture_ = false;
+    bool isPlain = false;
     if (const auto image = owned(xcb_get_image_reply(
             c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, 0, 0, width, height, UINT32_MAX),
             nullptr));
@@ -130,7 +130,7 @@ void Carrier::readBackdrop() {
         const std::span pixels(reinterpret_cast<const std::uint32_t*>(picture_.pixels.data()),
                                std::size_t(width) * height);
         // The fourth byte is undefined.
-        isPlainPicture_ = std::ranges::all_of(
+        isPlain = std::ranges::all_of(
             pixels, [&](std::uint32_t pixel) { return ((pixel ^ pixels.front()) & 0xFFFFFF) == 0; });
         if (!drawer_) {
             drawer_ = xcb_generate_id(c);
@@ -138,6 +138,7 @@ void Carrier::readBackdrop() {
         }
     }
     surroundings_ = readSurroundings();
+    return isPlain;
 }
 
 std::vector<std::uint32_t> Carrier::readSurroundings() const {

@@ -61,8 +61,9 @@ public:
 private:
     /// The source's current contents, four bytes a pixel; nothing when they cannot be read so.
     [[nodiscard]] Owned<xcb_get_image_reply_t> readContents() const;
-    /// Reads the locker's picture where the carrier lies, which nothing of the carrier may cover then.
-    void readBackdrop();
+    /// Reads the locker's picture where the carrier lies, which nothing of the carrier may cover then;
+    /// whether it is all of one colour.
+    bool readBackdrop();
     [[nodiscard]] std::vector<std::uint32_t> readSurroundings() const;
     void stopWatchingLocker();
     /// Shows the carrier again after it stepped aside.
@@ -96,7 +97,6 @@ private:
     bool hasAlpha_ = false;
     // The locker's picture beneath the carrier, as read.
     pixels::Picture picture_;
-    bool isPlainPicture_ = false;
     // The locker's picture just around the carrier, as read with the picture beneath.
     std::vector<std::uint32_t> surroundings_;
     // When the watch of the locker's drawing ends, from its first report on.
