@@ -10,6 +10,24 @@
 #include <span>
 
 namespace lyrewave::abovelock {
+namespace {
+
+/// How long after the carrier came a locker may still draw its picture: lockers that show one colour
+/// first draw theirs within a second or so, later on a busy machine.
+constexpr std::uint32_t watchSpan = 10000;
+/// How long a locker may take to draw where the carrier stepped aside.
+constexpr std::uint32_t asideSpan = 500;
+/// What the carrier covers its area with as it comes: near black, and unlikely to be a locker's own
+/// background.
+constexpr std::uint32_t ownColour = 0x010203;
+
+/// Whether `time` is past `since` by more than `span` milliseconds of the server's clock, which wraps.
+bool isPast(xcb_timestamp_t time, xcb_timestamp_t since, std::uint32_t span) {
+    const std::uint32_t elapsed = time - since;
+    return elapsed > span && elapsed < 0x80000000U;
+}
+
+} // namespace
 
 Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Rectangle area)
     : server_(server), locker_(locker), source_(source), area_(area) {
@@ -45,7 +63,30 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     xcb_create_pixmap(c, lockerGeometry->depth, backdrop_, locker.window, width, height);
     xcb_create_pixmap(c, lockerGeometry->depth, buffer_, locker.window, width, height);
     depth_ = lockerGeometry->depth;
-    const bool isPlain = readBackdrop();
+    {
+        const xcb_gcontext_t filler = xcb_generate_id(c);
+        const std::uint32_t colour = depth_ == 32 ? 0xFF000000 | ownColour : ownColour;
+        xcb_create_gc(c, filler, buffer_, XCB_GC_FOREGROUND, &colour);
+        const xcb_rectangle_t whole{0, 0, width, height};
+        xcb_poly_fill_rectangle(c, buffer_, filler, 1, &whole);
+        xcb_free_gc(c, filler);
+    }
+    // The buffer is the carrier's background, so the server repaints it by itself, and a new frame
+    // replaces the old one in one step.
+    window_ = xcb_generate_id(c);
+    const std::uint32_t values[] = {buffer_, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, locker.window, x, y, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    // Covered with the carrier's own colour and uncovered again: the server paints the locker's background
+    // there, where it has one, and asks the locker to draw. What the locker draws from then on is watched.
+    xcb_map_window(c, window_);
+    xcb_unmap_window(c, window_);
+    lockerDamage_ = xcb_generate_id(c);
+    xcb_damage_create(c, lockerDamage_, locker.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+    // Reported at once as drawn all over: taken back, or drawing within it would not be reported.
+    xcb_damage_subtract(c, lockerDamage_, XCB_NONE, XCB_NONE);
+    const std::optional<std::uint32_t> colour = readBackdrop();
 
     format_ = server.formatOf(lockerAttributes->visual);
     backdropPicture_ = xcb_generate_id(c);
@@ -57,18 +98,6 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
                               nullptr);
     damage_ = xcb_generate_id(c);
     xcb_damage_create(c, damage_, source, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-    if (isPlain) {
-        lockerDamage_ = xcb_generate_id(c);
-        xcb_damage_create(c, lockerDamage_, locker.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
-    }
-
-    // The buffer is the carrier's background, so the server repaints it by itself, and a new frame
-    // replaces the old one in one step.
-    window_ = xcb_generate_id(c);
-    const std::uint32_t values[] = {buffer_, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, locker.window, x, y, width, height, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
     {
         // What the source drew while it lay beneath the locker may be lost, and the first frame of a new
         // off-screen window is a copy of the screen: ask it to draw again.
@@ -79,6 +108,14 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
         expose.height = height;
         xcb_send_event(c, 0, source, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&expose));
     }
+    if (colour == ownColour) {
+        // Nothing of the locker's there yet, as its window has no background: until it draws, or
+        // for a moment.
+        isFirstLook_ = true;
+        stepAside();
+    } else if (!colour) {
+        stopWatchingLocker();
+    }
 }
 
 Carrier::~Carrier() {
@@ -88,6 +125,8 @@ Carrier::~Carrier() {
     for (const xcb_damage_damage_t damage : {damage_, lockerDamage_})
         if (damage)
             xcb_damage_destroy(c, damage);
+    if (alarm_)
+        xcb_sync_destroy_alarm(c, alarm_);
     if (drawer_)
         xcb_free_gc(c, drawer_);
     for (const xcb_render_picture_t picture :
@@ -102,7 +141,7 @@ Carrier::~Carrier() {
     xcb_flush(c);
 }
 
-bool Carrier::readBackdrop() {
+std::optional<std::uint32_t> Carrier::readBackdrop() {
     xcb_connection_t* const c = server_.connection();
     const auto width = std::uint16_t(area_.width);
     const auto height = std::uint16_t(area_.height);
@@ -114,12 +153,14 @@ bool Carrier::readBackdrop() {
     xcb_create_gc(c, copier, locker_.window, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE, settings);
     const xcb_rectangle_t whole{0, 0, width, height};
     xcb_poly_fill_rectangle(c, backdrop_, copier, 1, &whole);
-    xcb_copy_area(c, locker_.window, backdrop_, copier, std::int16_t(area_.x - locker_.area.x),
-                  std::int16_t(area_.y - locker_.area.y), 0, 0, width, height);
+    readSequence_ =
+        xcb_copy_area(c, locker_.window, backdrop_, copier, std::int16_t(area_.x - locker_.area.x),
+                      std::int16_t(area_.y - locker_.area.y), 0, 0, width, height)
+            .sequence;
     xcb_free_gc(c, copier);
     // Kept sharp, to be blurred behind the source's glass once its outline is known.
     picture_ = {};
-    bool isPlain = false;
+    std::optional<std::uint32_t> colour;
     if (const auto image = owned(xcb_get_image_reply(
             c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop_, 0, 0, width, height, UINT32_MAX),
             nullptr));
@@ -130,15 +171,16 @@ bool Carrier::readBackdrop() {
         const std::span pixels(reinterpret_cast<const std::uint32_t*>(picture_.pixels.data()),
                                std::size_t(width) * height);
         // The fourth byte is undefined.
-        isPlain = std::ranges::all_of(
-            pixels, [&](std::uint32_t pixel) { return ((pixel ^ pixels.front()) & 0xFFFFFF) == 0; });
+        if (std::ranges::all_of(
+                pixels, [&](std::uint32_t pixel) { return ((pixel ^ pixels.front()) & 0xFFFFFF) == 0; }))
+            colour = pixels.front() & 0xFFFFFF;
         if (!drawer_) {
             drawer_ = xcb_generate_id(c);
             xcb_create_gc(c, drawer_, backdrop_, 0, nullptr);
         }
     }
     surroundings_ = readSurroundings();
-    return isPlain;
+    return colour;
 }
 
 std::vector<std::uint32_t> Carrier::readSurroundings() const {
@@ -172,44 +214,29 @@ std::vector<std::uint32_t> Carrier::readSurroundings() const {
     return pixels;
 }
 
-namespace {
-
-/// How long after the carrier came a locker may still draw its picture: lockers that show one colour
-/// first draw theirs within a second or so, later on a busy machine.
-constexpr std::uint32_t watchSpan = 10000;
-/// How long a locker may take to draw where the carrier stepped aside.
-constexpr std::uint32_t asideSpan = 500;
-
-/// Whether `time` is past `since` by more than `span` milliseconds of the server's clock, which wraps.
-bool isPast(xcb_timestamp_t time, xcb_timestamp_t since, std::uint32_t span) {
-    const std::uint32_t elapsed = time - since;
-    return elapsed > span && elapsed < 0x80000000U;
-}
-
-} // namespace
-
-void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time) {
+void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time, std::uint32_t sequence) {
     if (!window_ || !lockerDamage_)
         return;
     xcb_connection_t* const c = server_.connection();
     xcb_damage_subtract(c, lockerDamage_, XCB_NONE, XCB_NONE);
-    const int left = area_.x - locker_.area.x;
-    const int top = area_.y - locker_.area.y;
-    const int right = left + area_.width;
-    const int bottom = top + area_.height;
-    const int drawnRight = drawn.x + drawn.width;
-    const int drawnBottom = drawn.y + drawn.height;
-    if (asideSince_) {
-        // Drawn where the carrier lay, which the server asked the locker to draw once the carrier had gone
-        // from there: the locker's picture of now, whatever it is, as the locker may draw nothing more.
-        if (drawn.x < right && drawn.y < bottom && drawnRight > left && drawnBottom > top) {
-            readBackdrop();
-            if (frosted_)
-                makeFrosted();
-            comeBack();
-        } else if (isPast(time, *asideSince_, asideSpan)) {
-            comeBack();
+    const Rectangle own{area_.x - locker_.area.x, area_.y - locker_.area.y, area_.width, area_.height};
+    if (alarm_) {
+        // Drawn where the carrier lay, which the server asked the locker to draw once the
+        // carrier had gone from there: the locker's picture of now, whatever it is, as the
+        // locker may draw nothing more. At the first look, all of it: what the locker has not
+        // drawn yet may still be the desktop's.
+        if (!own.intersects(drawn))
+            return;
+        // A report from before the last read, which holds what it tells of, as the first one
+        // does: the server reports the whole window as drawn as soon as it is watched.
+        if (isFirstLook_ && std::int32_t(sequence - readSequence_) < 0)
+            return;
+        if (isFirstLook_) {
+            drawnAside_ = drawnAside_ ? drawnAside_->united(drawn) : drawn;
+            if (!drawnAside_->encloses(own))
+                return;
         }
+        comeBackOnNewPicture();
         return;
     }
     if (!watchEnd_)
@@ -218,24 +245,47 @@ void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time) {
         stopWatchingLocker();
         return;
     }
-    // Only the locker draws beyond the carrier, and what it draws within the carrier it cannot show: when
-    // its picture all around has changed, that beneath the carrier may have too.
-    const bool isAllAround = drawn.x < left && drawn.y < top && drawnRight > right && drawnBottom > bottom;
+    // Only the locker draws beyond the carrier, and what it draws within the carrier it cannot
+    // show: when its picture all around has changed, that beneath the carrier may have too.
+    const bool isAllAround = drawn.x < own.x && drawn.y < own.y &&
+                             drawn.x + drawn.width > own.x + own.width &&
+                             drawn.y + drawn.height > own.y + own.height;
     if (!isAllAround || readSurroundings() == surroundings_)
         return;
-    asideSince_ = time;
+    stepAside();
+}
+
+void Carrier::alarmRang() {
+    if (!alarm_)
+        return;
+    // What lies beneath now is the locker's or the carrier's own colour.
+    if (isFirstLook_)
+        comeBackOnNewPicture();
+    else
+        comeBack(false);
+}
+
+void Carrier::stepAside() {
+    xcb_connection_t* const c = server_.connection();
+    alarm_ = server_.alarmIn(asideSpan);
+    drawnAside_.reset();
     xcb_unmap_window(c, window_);
     xcb_flush(c);
 }
 
-void Carrier::sourceDrew(xcb_timestamp_t time) {
-    if (asideSince_ && isPast(time, *asideSince_, asideSpan))
-        comeBack();
+void Carrier::comeBackOnNewPicture() {
+    const bool isPlain = readBackdrop().has_value();
+    if (frosted_)
+        makeFrosted();
+    comeBack(isFirstLook_ && isPlain);
 }
 
-void Carrier::comeBack() {
-    asideSince_.reset();
-    stopWatchingLocker();
+void Carrier::comeBack(bool keepsWatching) {
+    xcb_sync_destroy_alarm(server_.connection(), alarm_);
+    alarm_ = 0;
+    isFirstLook_ = false;
+    if (!keepsWatching)
+        stopWatchingLocker();
     compose(opacity_, false);
 }
 
@@ -248,7 +298,7 @@ void Carrier::stopWatchingLocker() {
 
 void Carrier::compose(double opacity, bool isRepainted) {
     opacity_ = opacity;
-    if (!window_ || asideSince_)
+    if (!window_ || alarm_)
         return;
     xcb_connection_t* const c = server_.connection();
     xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);

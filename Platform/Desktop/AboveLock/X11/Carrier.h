@@ -17,6 +17,14 @@ namespace lyrewave::abovelock {
 /// locker's own window held there before the carrier covered it, blurred where the source is glass, as
 /// a compositing window server would. The desktop beneath is never read.
 ///
+/// What a locker's window holds is the locker's own only once the locker has drawn it: a window without a
+/// background of its own holds what the screen showed there before, the desktop, until its program draws.
+/// So the carrier comes in two steps. It first covers its area with a colour of its own and at once goes
+/// again, which asks the locker to draw there: the server paints the locker's background, if it has one,
+/// and the locker draws on it. Only then does the carrier read the locker's picture and show itself. A
+/// locker that draws nothing there within a moment leaves the carrier's colour, near black, and the
+/// carrier shows over that.
+///
 /// A locker may show one colour first and its picture a moment later, all around the carrier and, unseen,
 /// beneath it. So a carrier that came on one colour watches the locker's drawing for its first seconds:
 /// once the locker's picture all around it changes, it steps aside for a moment, so that the locker draws
@@ -44,6 +52,8 @@ public:
     /// What reports the drawing in the locker's window and in the windows within it, the carrier's own
     /// included, while the carrier watches it; 0 once it does not.
     [[nodiscard]] xcb_damage_damage_t lockerDamage() const { return lockerDamage_; }
+    /// The alarm that ends the carrier's stepping aside; 0 while it does not.
+    [[nodiscard]] xcb_sync_alarm_t alarm() const { return alarm_; }
 
     /// Draws the source's current contents at the opacity that it asks for, from 0 to 1; `isRepainted`
     /// when the source has drawn since the last time.
@@ -52,22 +62,29 @@ public:
     /// Reads them back, which costs a copy of the window.
     [[nodiscard]] bool showsNothing() const;
     /// Takes the bounds of what has been drawn in the locker's window since the last call, in that window's
-    /// coordinates, and the server's time of the report.
-    void lockerDrew(const Rectangle& drawn, xcb_timestamp_t time);
-    /// To call when the source has drawn, before `compose`: a carrier that has stepped aside for longer
-    /// than a locker takes to draw comes back, over the picture that it had.
-    void sourceDrew(xcb_timestamp_t time);
+    /// coordinates, the server's time of the report, and the number of the last request of this connection
+    /// that the server had handled then.
+    void lockerDrew(const Rectangle& drawn, xcb_timestamp_t time, std::uint32_t sequence);
+    /// To call when `alarm()` rings: a carrier that has stepped aside for as long as a locker takes to draw
+    /// comes back.
+    void alarmRang();
 
 private:
     /// The source's current contents, four bytes a pixel; nothing when they cannot be read so.
     [[nodiscard]] Owned<xcb_get_image_reply_t> readContents() const;
-    /// Reads the locker's picture where the carrier lies, which nothing of the carrier may cover then;
-    /// whether it is all of one colour.
-    bool readBackdrop();
+    /// Reads the locker's picture where the carrier lies, which nothing of the carrier may cover then; its
+    /// colour when it is all of one, in the locker's pixel format without the fourth byte.
+    std::optional<std::uint32_t> readBackdrop();
     [[nodiscard]] std::vector<std::uint32_t> readSurroundings() const;
     void stopWatchingLocker();
-    /// Shows the carrier again after it stepped aside.
-    void comeBack();
+    /// Out of sight until the locker has drawn where the carrier lies, or for a moment at most.
+    void stepAside();
+    /// Shows the carrier again after it stepped aside, over the picture that it read last, and goes on
+    /// watching the locker's drawing only when `keepsWatching`.
+    void comeBack(bool keepsWatching);
+    /// Reads the locker's picture again, as the locker has drawn it beneath the carrier, and comes back; a
+    /// first look that found one colour goes on watching.
+    void comeBackOnNewPicture();
     void learnOutline();
     /// Makes the locker's picture, blurred, ready to show behind the source's glass.
     void makeFrosted();
@@ -99,10 +116,16 @@ private:
     pixels::Picture picture_;
     // The locker's picture just around the carrier, as read with the picture beneath.
     std::vector<std::uint32_t> surroundings_;
+    // The number of the request that read the picture beneath.
+    std::uint32_t readSequence_ = 0;
     // When the watch of the locker's drawing ends, from its first report on.
     std::optional<xcb_timestamp_t> watchEnd_;
-    // Stepped aside since then, until the locker has drawn beneath.
-    std::optional<xcb_timestamp_t> asideSince_;
+    // Stepped aside until the locker has drawn beneath, or this rings.
+    xcb_sync_alarm_t alarm_ = 0;
+    // Stepped aside as the carrier came, to let the locker draw first; what it has drawn since, in the
+    // locker's coordinates.
+    bool isFirstLook_ = false;
+    std::optional<Rectangle> drawnAside_;
     double opacity_ = 1;
     // How much the source covers of each pixel, up to glass: where it covers anything is the carrier's
     // shape, so that the locker's own drawing stays visible around the card. Reading it back costs a copy

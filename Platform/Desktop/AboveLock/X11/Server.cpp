@@ -4,6 +4,7 @@
 #include <xcb/damage.h>
 #include <xcb/randr.h>
 #include <xcb/shape.h>
+#include <xcb/sync.h>
 #include <xcb/xinput.h>
 
 #include <cstring>
@@ -65,8 +66,8 @@ std::unique_ptr<Server> Server::connect() {
         return nullptr;
     }
     std::unique_ptr<Server> server(new Server(connection, screens.data, screen));
-    if (!server->xinputOpcode_ || !server->damageEvent_ || !server->shapeEvent_ || server->formats_.empty() ||
-        isDrawnByTheShell(connection, server->root()))
+    if (!server->xinputOpcode_ || !server->damageEvent_ || !server->shapeEvent_ || !server->serverTime_ ||
+        server->formats_.empty() || isDrawnByTheShell(connection, server->root()))
         return nullptr;
     return server;
 }
@@ -92,6 +93,32 @@ Server::Server(xcb_connection_t* connection, xcb_screen_t* screen, int screenNum
     xinputOpcode_ = xinput->major_opcode;
     damageEvent_ = damageData->first_event;
     shapeEvent_ = shapeData->first_event;
+    // The server's clock as a counter, for alarms: every server has it.
+    const auto sync =
+        owned(xcb_sync_initialize_reply(connection, xcb_sync_initialize(connection, 3, 1), nullptr));
+    const auto* syncData = xcb_get_extension_data(connection, &xcb_sync_id);
+    const auto counters = sync && syncData && syncData->present
+                              ? owned(xcb_sync_list_system_counters_reply(
+                                    connection, xcb_sync_list_system_counters(connection), nullptr))
+                              : owned<xcb_sync_list_system_counters_reply_t>(nullptr);
+    if (!counters)
+        return;
+    // Read by hand: each counter is 14 bytes and its name, padded to four bytes in all, which the
+    // library's own iterator gets wrong.
+    const auto* at = reinterpret_cast<const std::uint8_t*>(counters.get()) + sizeof(*counters);
+    const auto* const end = at + std::size_t(counters->length) * 4;
+    for (std::uint32_t index = 0; index < counters->counters_len && at + 14 <= end; ++index) {
+        xcb_sync_counter_t counter = 0;
+        std::uint16_t nameLength = 0;
+        std::memcpy(&counter, at, sizeof counter);
+        std::memcpy(&nameLength, at + 12, sizeof nameLength);
+        if (at + 14 + nameLength > end)
+            break;
+        if (std::string_view(reinterpret_cast<const char*>(at + 14), nameLength) == "SERVERTIME")
+            serverTime_ = counter;
+        at += (14U + nameLength + 3U) & ~3U;
+    }
+    syncEvent_ = syncData->first_event;
     opacity_ = atom("_NET_WM_WINDOW_OPACITY");
     compositingSelection_ = atom(("_NET_WM_CM_S" + std::to_string(screenNumber)).c_str());
     // Monitors are told from version 1.5 on; before, the screen counts as one.
@@ -165,6 +192,22 @@ std::optional<Rectangle> Server::geometryOf(xcb_window_t window) const {
     if (!geometry || !position)
         return std::nullopt;
     return Rectangle{position->dst_x, position->dst_y, geometry->width, geometry->height};
+}
+
+xcb_sync_alarm_t Server::alarmIn(std::uint32_t milliseconds) const {
+    const xcb_sync_alarm_t alarm = xcb_generate_id(connection_);
+    // Once: with no step, an alarm whose test has passed goes inactive.
+    const xcb_sync_create_alarm_value_list_t values{.counter = serverTime_,
+                                                    .valueType = XCB_SYNC_VALUETYPE_RELATIVE,
+                                                    .value = {0, milliseconds},
+                                                    .testType = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON,
+                                                    .delta = {0, 0},
+                                                    .events = 1};
+    xcb_sync_create_alarm_aux(connection_, alarm,
+                              XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE |
+                                  XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS,
+                              &values);
+    return alarm;
 }
 
 bool Server::check(xcb_void_cookie_t cookie) const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <xcb/render.h>
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -28,6 +30,22 @@ struct Rectangle {
     [[nodiscard]] bool contains(int px, int py) const {
         return px >= x && py >= y && px < x + width && py < y + height;
     }
+    [[nodiscard]] bool intersects(const Rectangle& other) const {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+               other.y < y + height;
+    }
+    /// Whether `other` lies wholly within.
+    [[nodiscard]] bool encloses(const Rectangle& other) const {
+        return x <= other.x && y <= other.y && x + width >= other.x + other.width &&
+               y + height >= other.y + other.height;
+    }
+    /// The least rectangle that holds both.
+    [[nodiscard]] Rectangle united(const Rectangle& other) const {
+        const int left = std::min(x, other.x);
+        const int top = std::min(y, other.y);
+        return {left, top, std::max(x + width, other.x + other.width) - left,
+                std::max(y + height, other.y + other.height) - top};
+    }
     bool operator==(const Rectangle&) const = default;
 };
 
@@ -49,6 +67,7 @@ public:
     [[nodiscard]] std::uint8_t xinputOpcode() const { return xinputOpcode_; }
     [[nodiscard]] std::uint8_t damageEvent() const { return damageEvent_; }
     [[nodiscard]] std::uint8_t shapeEvent() const { return shapeEvent_; }
+    [[nodiscard]] std::uint8_t syncEvent() const { return syncEvent_; }
     [[nodiscard]] xcb_atom_t opacityAtom() const { return opacity_; }
 
     /// Whether a compositing manager runs, in which case the overlay window is held by it.
@@ -62,6 +81,10 @@ public:
     /// Where the window's top left corner is on the screen, and its size; none once it is gone.
     [[nodiscard]] std::optional<Rectangle> geometryOf(xcb_window_t window) const;
 
+    /// An alarm that the server reports once, as an alarm notice to this connection, when its clock has gone
+    /// on by `milliseconds`; to destroy once it is no longer wanted.
+    [[nodiscard]] xcb_sync_alarm_t alarmIn(std::uint32_t milliseconds) const;
+
     /// Sends the request and waits for it, so that its error does not reach the event loop.
     bool check(xcb_void_cookie_t cookie) const;
 
@@ -74,6 +97,8 @@ private:
     std::uint8_t xinputOpcode_ = 0;
     std::uint8_t damageEvent_ = 0;
     std::uint8_t shapeEvent_ = 0;
+    std::uint8_t syncEvent_ = 0;
+    xcb_sync_counter_t serverTime_ = 0;
     xcb_atom_t opacity_ = 0;
     xcb_atom_t compositingSelection_ = 0;
     bool hasMonitors_ = false;

@@ -183,6 +183,8 @@ void Spaces::place() {
         hideBeneath(window, *lock);
         conceal(window, entry, false);
         entry.carrier = std::make_unique<Carrier>(*server_, locker, window, entry.area);
+        // Before it shows, so that no click on it is missed.
+        followPointer();
         entry.carrier->compose(entry.opacity, false);
     }
     followPointer();
@@ -387,7 +389,6 @@ void Spaces::handle(const xcb_generic_event_t& event) {
         if (const auto found = entries_.find(damage.drawable);
             found != entries_.end() && found->second.carrier) {
             Entry& entry = found->second;
-            entry.carrier->sourceDrew(damage.timestamp);
             entry.carrier->compose(entry.opacity, true);
             // A card that fades out draws until it is gone.
             if (!entry.takesInput && entry.carrier->showsNothing()) {
@@ -399,8 +400,13 @@ void Spaces::handle(const xcb_generic_event_t& event) {
                 if (entry.carrier && entry.carrier->lockerDamage() == damage.damage)
                     entry.carrier->lockerDrew(
                         {damage.area.x, damage.area.y, damage.area.width, damage.area.height},
-                        damage.timestamp);
+                        damage.timestamp, event.full_sequence);
         }
+    } else if (type == server_->syncEvent() + XCB_SYNC_ALARM_NOTIFY) {
+        const auto& alarm = reinterpret_cast<const xcb_sync_alarm_notify_event_t&>(event);
+        for (auto& [window, entry] : entries_)
+            if (entry.carrier && entry.carrier->alarm() == alarm.alarm)
+                entry.carrier->alarmRang();
     } else if (type == server_->shapeEvent() + XCB_SHAPE_NOTIFY) {
         const auto& shape = reinterpret_cast<const xcb_shape_notify_event_t&>(event);
         if (const auto found = entries_.find(shape.affected_window); found != entries_.end()) {
@@ -428,6 +434,12 @@ void Spaces::handle(const xcb_generic_event_t& event) {
 }
 
 void Spaces::handleStructure(xcb_window_t window, std::uint8_t type) {
+    // A carrier goes with the locker's window that held it, even when another window of the same number
+    // shows by the time this is told, as when a locker ends and the next one's client takes its place.
+    if (type == XCB_DESTROY_NOTIFY || type == XCB_UNMAP_NOTIFY)
+        for (auto& [source, entry] : entries_)
+            if (entry.carrier && entry.carrier->locker() == window)
+                entry.carrier.reset();
     // Any other window: a locker may have come or gone, or been covered by another.
     if (const auto found = entries_.find(window); found != entries_.end()) {
         if (type == XCB_DESTROY_NOTIFY) {

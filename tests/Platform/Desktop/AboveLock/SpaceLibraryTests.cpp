@@ -41,9 +41,10 @@ struct Library {
 };
 
 /// An override-redirect window of the test's own, mapped; a window as others are, with `isOverride` false.
-xcb_window_t makeWindow(xcb_connection_t* c, xcb_window_t root, QRect area, bool isOverride = true) {
+xcb_window_t makeWindow(xcb_connection_t* c, xcb_window_t root, QRect area, bool isOverride = true,
+                        std::uint32_t colour = 0x336699) {
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint32_t values[] = {0x336699, isOverride ? 1U : 0U};
+    const std::uint32_t values[] = {colour, isOverride ? 1U : 0U};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, std::int16_t(area.x()), std::int16_t(area.y()),
                       std::uint16_t(area.width()), std::uint16_t(area.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
@@ -79,6 +80,17 @@ void showAboveTheLock(const Library& library, std::initializer_list<xcb_window_t
         library.setLevel(connection, std::uint64_t(space), 400) != SpaceStatus::success ||
         library.show(connection, &spaces) != SpaceStatus::success)
         throw std::runtime_error("the library refused the windows");
+}
+
+/// Whether the window holds one window, shown, as a locker's window holds the carrier of a card.
+bool isShownInside(const VirtualDisplay& display, xcb_window_t locker) {
+    xcb_connection_t* const c = display.connection();
+    const auto carriers = childrenOf(display, locker);
+    if (carriers.size() != 1)
+        return false;
+    const auto attributes =
+        ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, carriers[0]), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 /// Whether the pixel at `at` is the colour of the test's windows.
@@ -191,14 +203,7 @@ TEST(SpaceLibrary, AWindowCarriedOnALockersColourComesBackWhenTheLockerRepaintsA
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, locker);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    const auto carrierIsShown = [&] {
-        const auto carriers = childrenOf(display, locker);
-        if (carriers.size() != 1)
-            return false;
-        const auto attributes = ownedReply(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, carriers[0]), nullptr));
-        return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    };
+    const auto carrierIsShown = [&] { return isShownInside(display, locker); };
     ASSERT_TRUE(waitUntil(carrierIsShown));
 
     const xcb_gcontext_t painter = xcb_generate_id(c);
@@ -275,6 +280,114 @@ struct Client {
     xcb_connection_t* connection;
 };
 
+/// A window of the test's own with an alpha channel, as a card's glass is: the card's colour at half
+/// strength everywhere.
+xcb_window_t makeGlassWindow(const VirtualDisplay& display, QRect area) {
+    xcb_connection_t* const c = display.connection();
+    const xcb_screen_t* const screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_visualid_t visual = 0;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem && !visual;
+         xcb_depth_next(&depths))
+        if (depths.data->depth == 32 && xcb_depth_visuals_length(depths.data) > 0)
+            visual = xcb_depth_visuals(depths.data)->visual_id;
+    if (!visual)
+        throw std::runtime_error("the display has no visual with an alpha channel");
+    const xcb_colormap_t colours = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colours, display.root(), visual);
+    const xcb_window_t window = xcb_generate_id(c);
+    // Premultiplied: 0x336699 at half strength.
+    const std::uint32_t values[] = {0x801A334D, 0, 1, colours};
+    xcb_create_window(
+        c, 32, window, display.root(), std::int16_t(area.x()), std::int16_t(area.y()),
+        std::uint16_t(area.width()), std::uint16_t(area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
+    xcb_map_window(c, window);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return window;
+}
+
+TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGlass) {
+    const VirtualDisplay display;
+    const Library library;
+    xcb_connection_t* const c = display.connection();
+    // A red desktop of two shades, so that it is no plain colour, and the card's glass above it.
+    const QRect cardArea(388, 188, 504, 326);
+    makeWindow(c, display.root(), display.bounds(), false, 0xFF0000);
+    makeWindow(c, display.root(), cardArea.adjusted(0, 0, -cardArea.width() / 2, 0), false, 0xC00000);
+    showAboveTheLock(library, {makeGlassWindow(display, cardArea)});
+    const auto isReddish = [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 64; };
+
+    // A locker's window with no background of its own holds, until it draws, what the screen showed
+    // where it lies. Both lockers here are still busy when their windows show: one then draws where the
+    // server asks it to, as toolkits do; the other draws only later, all over at once, and from then on
+    // where it is asked to.
+    struct Case {
+        const char* name;
+        bool drawsWhenAsked;
+        QRgb picture;
+    };
+    for (const auto& [name, drawsWhenAsked, picture] : {Case{"draws when asked", true, qRgb(0, 0xAA, 0)},
+                                                        Case{"draws later", false, qRgb(0x80, 0x80, 0x80)}}) {
+        const Client locker;
+        xcb_connection_t* const l = locker.connection;
+        const xcb_window_t window = xcb_generate_id(l);
+        const std::uint32_t values[] = {1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(l, XCB_COPY_FROM_PARENT, window, locker.root(), 0, 0,
+                          std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(l, window);
+        xcb_flush(l);
+        const xcb_gcontext_t painter = xcb_generate_id(l);
+        const std::uint32_t colour = picture & 0xFFFFFF;
+        xcb_create_gc(l, painter, window, XCB_GC_FOREGROUND, &colour);
+        const auto paint = [&](xcb_rectangle_t area) {
+            xcb_poly_fill_rectangle(l, window, painter, 1, &area);
+            xcb_flush(l);
+        };
+        // Whatever the glass shows, from the locker's mapping on, until the card is back on the locker's
+        // picture.
+        bool showedRed = false;
+        bool isBusy = true;
+        const auto cardShows = [&](QRgb expected) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(l)) {
+                const auto& expose = *reinterpret_cast<const xcb_expose_event_t*>(event);
+                const bool isAfterMapping =
+                    expose.width == display.bounds().width() && expose.height == display.bounds().height();
+                if ((event->response_type & 0x7F) == XCB_EXPOSE && !(isBusy && isAfterMapping) &&
+                    (drawsWhenAsked || !isBusy)) {
+                    paint({std::int16_t(expose.x), std::int16_t(expose.y), expose.width, expose.height});
+                }
+                std::free(event);
+            }
+            const QImage shot = display.screenshot(cardArea);
+            const std::span pixels(reinterpret_cast<const QRgb*>(shot.constBits()),
+                                   std::size_t(shot.width() * shot.height()));
+            showedRed = showedRed || std::ranges::any_of(pixels, isReddish);
+            // The card's colour at half strength over the expected picture.
+            const QRgb middle = shot.pixel(shot.width() / 2, shot.height() / 2);
+            const auto near = [](int value, int wanted) { return std::abs(value - wanted) <= 8; };
+            return isShownInside(display, window) && near(qRed(middle), 0x1A + qRed(expected) / 2) &&
+                   near(qGreen(middle), 0x33 + qGreen(expected) / 2) &&
+                   near(qBlue(middle), 0x4D + qBlue(expected) / 2);
+        };
+        if (drawsWhenAsked) {
+            EXPECT_TRUE(waitUntil([&] { return cardShows(picture); }))
+                << name << ": not on the locker's picture";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return cardShows(qRgb(0, 0, 0)); })) << name << ": not on black";
+            paint({0, 0, std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height())});
+            isBusy = false;
+            EXPECT_TRUE(waitUntil([&] { return cardShows(picture); }))
+                << name << ": not on the locker's picture";
+        }
+        EXPECT_FALSE(showedRed) << name << ": the desktop showed behind the glass";
+        xcb_destroy_window(l, window);
+        xcb_flush(l);
+        ASSERT_TRUE(waitUntil([&] { return childrenOf(display, display.root()).back() != window; }));
+    }
+}
+
 TEST(SpaceLibrary, CarriesEachWindowInsideTheLockersWindowOverItsMonitor) {
     const VirtualDisplay display(wideScreen, {leftMonitor, rightMonitor});
     const Library library;
@@ -292,9 +405,8 @@ TEST(SpaceLibrary, CarriesEachWindowInsideTheLockersWindowOverItsMonitor) {
                                                 nullptr))
                   ->status,
               XCB_GRAB_STATUS_SUCCESS);
-    ASSERT_TRUE(waitUntil([&] {
-        return childrenOf(display, onLeft).size() == 1 && childrenOf(display, onRight).size() == 1;
-    })) << "the cards are not carried inside the locker";
+    ASSERT_TRUE(waitUntil([&] { return isShownInside(display, onLeft) && isShownInside(display, onRight); }))
+        << "the cards are not carried inside the locker";
     EXPECT_EQ(areaOf(c, childrenOf(display, onLeft).front()), CardsOnMonitors::left);
     EXPECT_EQ(areaOf(c, childrenOf(display, onRight).front()), CardsOnMonitors::right.translated(-1280, 0));
 
