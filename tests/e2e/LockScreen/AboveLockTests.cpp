@@ -206,12 +206,6 @@ protected:
             login.say("lock");
     }
 
-    /// Cinnamon's screen saver tells of its lock before it has drawn its window, which then holds what the
-    /// screen showed there, the desktop; a card carried in that moment would take it as its backdrop. The
-    /// add-on's card comes most of a second after the notice; this program shows its card at once, and so
-    /// starts once the lock shows.
-    [[nodiscard]] static bool startsLate() { return isLocker("cinnamon-screensaver"); }
-
     [[nodiscard]] static bool isScreenSaver() {
         return isLocker("mate-screensaver") || isLocker("cinnamon-screensaver");
     }
@@ -445,11 +439,9 @@ protected:
         const Path picture = Folders::home() / "stripes.png";
         ASSERT_TRUE(stripes.save(QString::fromStdString(picture.string())));
 
-        if (!startsLate())
-            startProgram();
+        startProgram();
         lock(picture);
-        if (!startsLate())
-            ASSERT_TRUE(program->waitForOutput("card shown: "));
+        ASSERT_TRUE(program->waitForOutput("card shown: "));
         // Along the top of the pane, above its content, and beside the card.
         const int row = pane.top() + 8;
         const std::pair<int, int> middle{pane.center().x() - 40, pane.center().x() + 40};
@@ -461,10 +453,6 @@ protected:
         const int sharp = isLocker("cinnamon-screensaver") ? 60 : 200;
         ASSERT_TRUE(waitUntil([&] { return spread(display.screenshot(), row, beside) > sharp; }))
             << "the locker's own picture is blurred too, or it shows none";
-        if (startsLate()) {
-            startProgram();
-            ASSERT_TRUE(program->waitForOutput("card shown: "));
-        }
         ASSERT_TRUE(waitUntil([&] {
             const QImage screen = display.screenshot();
             return spread(screen, row, middle) < 12 &&
@@ -748,11 +736,8 @@ INSTANTIATE_TEST_SUITE_P(Lockers, TwoMonitorTest,
 using ScreenSaverTest = AboveLockTest;
 
 TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
-    if (!startsLate())
-        startProgram();
+    startProgram();
     lock();
-    if (startsLate())
-        startProgram();
     const xcb_window_t lockerTop = topWindow();
     ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
     EXPECT_TRUE(display.isInputGrabbed());
@@ -766,9 +751,6 @@ TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
 TEST_P(ScreenSaverTest, TheGlassBlursItsPictureAndNothingBesideIt) {
     if (isLocker("mate-screensaver"))
         GTEST_SKIP() << "the screen saver shows no picture of one's choosing here";
-    if (isLocker("cinnamon-screensaver"))
-        GTEST_SKIP() << "in a full run on a fresh build the card has been seen lying on black beside "
-                        "Cinnamon's picture, for a reason not found yet; run alone, it shows the picture";
     expectGlassBlursTheLockersPictureAlone();
 }
 

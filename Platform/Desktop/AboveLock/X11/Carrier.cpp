@@ -286,7 +286,8 @@ void Carrier::comeBack(bool keepsWatching) {
     isFirstLook_ = false;
     if (!keepsWatching)
         stopWatchingLocker();
-    compose(opacity_, false);
+    // The source may have drawn meanwhile, its first frames or all of them.
+    compose(opacity_, true);
 }
 
 void Carrier::stopWatchingLocker() {
