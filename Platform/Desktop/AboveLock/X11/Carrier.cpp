@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace lyrewave::abovelock {
@@ -63,14 +64,8 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     xcb_create_pixmap(c, lockerGeometry->depth, backdrop_, locker.window, width, height);
     xcb_create_pixmap(c, lockerGeometry->depth, buffer_, locker.window, width, height);
     depth_ = lockerGeometry->depth;
-    {
-        const xcb_gcontext_t filler = xcb_generate_id(c);
-        const std::uint32_t colour = depth_ == 32 ? 0xFF000000 | ownColour : ownColour;
-        xcb_create_gc(c, filler, buffer_, XCB_GC_FOREGROUND, &colour);
-        const xcb_rectangle_t whole{0, 0, width, height};
-        xcb_poly_fill_rectangle(c, buffer_, filler, 1, &whole);
-        xcb_free_gc(c, filler);
-    }
+    std::optional<std::uint32_t> colour = readBackdrop();
+
     // The buffer is the carrier's background, so the server repaints it by itself, and a new frame
     // replaces the old one in one step.
     window_ = xcb_generate_id(c);
@@ -78,15 +73,24 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, locker.window, x, y, width, height, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
-    // Covered with the carrier's own colour and uncovered again: the server paints the locker's background
-    // there, where it has one, and asks the locker to draw. What the locker draws from then on is watched.
-    xcb_map_window(c, window_);
-    xcb_unmap_window(c, window_);
-    lockerDamage_ = xcb_generate_id(c);
-    xcb_damage_create(c, lockerDamage_, locker.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
-    // Reported at once as drawn all over: taken back, or drawing within it would not be reported.
-    xcb_damage_subtract(c, lockerDamage_, XCB_NONE, XCB_NONE);
-    const std::optional<std::uint32_t> colour = readBackdrop();
+    if (!lockerHasBackground()) {
+        // What was read may be the desktop. Covered with the carrier's own colour and uncovered again, the
+        // place holds that colour until the locker draws there, which the server asks it to; what the
+        // locker draws from then on is watched.
+        const xcb_gcontext_t filler = xcb_generate_id(c);
+        const std::uint32_t own = ownPixel();
+        xcb_create_gc(c, filler, buffer_, XCB_GC_FOREGROUND, &own);
+        const xcb_rectangle_t whole{0, 0, width, height};
+        xcb_poly_fill_rectangle(c, buffer_, filler, 1, &whole);
+        xcb_free_gc(c, filler);
+        xcb_map_window(c, window_);
+        xcb_unmap_window(c, window_);
+        watchLocker();
+        colour = readBackdrop();
+        isFirstLook_ = holdsOwnColour();
+    } else if (colour) {
+        watchLocker();
+    }
 
     format_ = server.formatOf(lockerAttributes->visual);
     backdropPicture_ = xcb_generate_id(c);
@@ -108,14 +112,59 @@ Carrier::Carrier(const Server& server, Locker locker, xcb_window_t source, Recta
         expose.height = height;
         xcb_send_event(c, 0, source, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&expose));
     }
-    if (colour == ownColour) {
-        // Nothing of the locker's there yet, as its window has no background: until it draws, or
-        // for a moment.
-        isFirstLook_ = true;
+    if (isFirstLook_)
+        // Until the locker has drawn all of its place, or for a moment.
         stepAside();
-    } else if (!colour) {
+    else if (!colour)
         stopWatchingLocker();
-    }
+}
+
+std::uint32_t Carrier::ownPixel() const {
+    return depth_ == 32 ? 0xFF000000 | ownColour : ownColour;
+}
+
+bool Carrier::lockerHasBackground() const {
+    xcb_connection_t* const c = server_.connection();
+    // Two windows of one pixel in the middle of the carrier's place, which the card covers: the lower one
+    // of the carrier's own colour, the upper one of the locker's background, which the server paints
+    // there when the locker's window has one and leaves as it is when not.
+    const auto x = std::int16_t(area_.x - locker_.area.x + area_.width / 2);
+    const auto y = std::int16_t(area_.y - locker_.area.y + area_.height / 2);
+    const xcb_window_t lower = xcb_generate_id(c);
+    const xcb_window_t upper = xcb_generate_id(c);
+    const std::uint32_t own[] = {ownPixel(), 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, lower, locker_.window, x, y, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, own);
+    const std::uint32_t lockers[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, upper, locker_.window, x, y, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, lockers);
+    xcb_map_window(c, lower);
+    xcb_map_window(c, upper);
+    const auto image = owned(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, upper, 0, 0, 1, 1, UINT32_MAX), nullptr));
+    xcb_destroy_window(c, upper);
+    xcb_destroy_window(c, lower);
+    if (!image || xcb_get_image_data_length(image.get()) < 4)
+        return false;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+    return (pixel & 0xFFFFFF) != ownColour;
+}
+
+bool Carrier::holdsOwnColour() const {
+    const std::span pixels(reinterpret_cast<const std::uint32_t*>(picture_.pixels.data()),
+                           picture_.pixels.size() / 4);
+    return std::ranges::any_of(pixels, [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) == ownColour; });
+}
+
+void Carrier::watchLocker() {
+    xcb_connection_t* const c = server_.connection();
+    lockerDamage_ = xcb_generate_id(c);
+    xcb_damage_create(c, lockerDamage_, locker_.window, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+    // Reported at once as drawn all over: taken back, or drawing within it would not be reported.
+    xcb_damage_subtract(c, lockerDamage_, XCB_NONE, XCB_NONE);
 }
 
 Carrier::~Carrier() {
@@ -221,20 +270,20 @@ void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time, std::uint
     xcb_damage_subtract(c, lockerDamage_, XCB_NONE, XCB_NONE);
     const Rectangle own{area_.x - locker_.area.x, area_.y - locker_.area.y, area_.width, area_.height};
     if (alarm_) {
-        // Drawn where the carrier lay, which the server asked the locker to draw once the
-        // carrier had gone from there: the locker's picture of now, whatever it is, as the
-        // locker may draw nothing more. At the first look, all of it: what the locker has not
-        // drawn yet may still be the desktop's.
+        // Drawn where the carrier lay, which the server asked the locker to draw once the carrier had gone
+        // from there: the locker's picture of now, whatever it is, as the locker may draw nothing more.
         if (!own.intersects(drawn))
             return;
-        // A report from before the last read, which holds what it tells of, as the first one
-        // does: the server reports the whole window as drawn as soon as it is watched.
-        if (isFirstLook_ && std::int32_t(sequence - readSequence_) < 0)
-            return;
         if (isFirstLook_) {
-            drawnAside_ = drawnAside_ ? drawnAside_->united(drawn) : drawn;
-            if (!drawnAside_->encloses(own))
+            // A report from before the last read tells of what the read holds, as the first one does: the
+            // server reports the whole window as drawn as soon as it is watched. Until the locker has
+            // drawn all of the place, what is left may still be the desktop's.
+            if (std::int32_t(sequence - readSequence_) < 0)
                 return;
+            const bool isPlain = readBackdrop().has_value();
+            if (!holdsOwnColour())
+                comeBack(isPlain);
+            return;
         }
         comeBackOnNewPicture();
         return;
@@ -268,7 +317,6 @@ void Carrier::alarmRang() {
 void Carrier::stepAside() {
     xcb_connection_t* const c = server_.connection();
     alarm_ = server_.alarmIn(asideSpan);
-    drawnAside_.reset();
     xcb_unmap_window(c, window_);
     xcb_flush(c);
 }

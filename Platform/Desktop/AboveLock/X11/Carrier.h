@@ -17,13 +17,12 @@ namespace lyrewave::abovelock {
 /// locker's own window held there before the carrier covered it, blurred where the source is glass, as
 /// a compositing window server would. The desktop beneath is never read.
 ///
-/// What a locker's window holds is the locker's own only once the locker has drawn it: a window without a
-/// background of its own holds what the screen showed there before, the desktop, until its program draws.
-/// So the carrier comes in two steps. It first covers its area with a colour of its own and at once goes
-/// again, which asks the locker to draw there: the server paints the locker's background, if it has one,
-/// and the locker draws on it. Only then does the carrier read the locker's picture and show itself. A
-/// locker that draws nothing there within a moment leaves the carrier's colour, near black, and the
-/// carrier shows over that.
+/// A locker's window without a background of its own holds what the screen showed there before, the
+/// desktop, until its program draws. Above such a window the carrier comes in two steps. It first covers
+/// its place with a colour of its own and at once goes again, which asks the locker to draw there. Once the
+/// locker has drawn all of it, the carrier reads the locker's picture and shows itself; a locker that has
+/// not within a moment leaves the carrier's colour, near black, where it has not drawn, and the carrier
+/// shows over that.
 ///
 /// A locker may show one colour first and its picture a moment later, all around the carrier and, unseen,
 /// beneath it. So a carrier that came on one colour watches the locker's drawing for its first seconds:
@@ -76,6 +75,15 @@ private:
     /// colour when it is all of one, in the locker's pixel format without the fourth byte.
     std::optional<std::uint32_t> readBackdrop();
     [[nodiscard]] std::vector<std::uint32_t> readSurroundings() const;
+    /// The carrier's own colour in the locker's pixel format.
+    [[nodiscard]] std::uint32_t ownPixel() const;
+    /// Whether the locker's window has a background, which the server paints wherever the window shows
+    /// before the locker draws: none where it holds what the screen showed before it came. Changes one
+    /// pixel of the locker's picture beneath the carrier, which the locker is asked to draw again.
+    [[nodiscard]] bool lockerHasBackground() const;
+    /// Whether the picture last read holds the carrier's own colour anywhere.
+    [[nodiscard]] bool holdsOwnColour() const;
+    void watchLocker();
     void stopWatchingLocker();
     /// Out of sight until the locker has drawn where the carrier lies, or for a moment at most.
     void stepAside();
@@ -122,10 +130,8 @@ private:
     std::optional<xcb_timestamp_t> watchEnd_;
     // Stepped aside until the locker has drawn beneath, or this rings.
     xcb_sync_alarm_t alarm_ = 0;
-    // Stepped aside as the carrier came, to let the locker draw first; what it has drawn since, in the
-    // locker's coordinates.
+    // Stepped aside as the carrier came, to let the locker draw first.
     bool isFirstLook_ = false;
-    std::optional<Rectangle> drawnAside_;
     double opacity_ = 1;
     // How much the source covers of each pixel, up to glass: where it covers anything is the carrier's
     // shape, so that the locker's own drawing stays visible around the card. Reading it back costs a copy

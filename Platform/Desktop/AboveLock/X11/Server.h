@@ -4,7 +4,6 @@
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -33,18 +32,6 @@ struct Rectangle {
     [[nodiscard]] bool intersects(const Rectangle& other) const {
         return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
                other.y < y + height;
-    }
-    /// Whether `other` lies wholly within.
-    [[nodiscard]] bool encloses(const Rectangle& other) const {
-        return x <= other.x && y <= other.y && x + width >= other.x + other.width &&
-               y + height >= other.y + other.height;
-    }
-    /// The least rectangle that holds both.
-    [[nodiscard]] Rectangle united(const Rectangle& other) const {
-        const int left = std::min(x, other.x);
-        const int top = std::min(y, other.y);
-        return {left, top, std::max(x + width, other.x + other.width) - left,
-                std::max(y + height, other.y + other.height) - top};
     }
     bool operator==(const Rectangle&) const = default;
 };

@@ -318,26 +318,30 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
     const auto isReddish = [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 64; };
 
     // A locker's window with no background of its own holds, until it draws, what the screen showed
-    // where it lies. Both lockers here are still busy when their windows show: one then draws where the
-    // server asks it to, as toolkits do; the other draws only later, all over at once, and from then on
-    // where it is asked to.
+    // where it lies. Two such lockers here are still busy when their windows show: one then draws where
+    // the server asks it to, as toolkits do; the other draws only later, all over at once, and from then on
+    // where it is asked to. The third has a black background and draws its picture over it once, before
+    // anything else can see its window, and never again: the card shows over that picture.
+    enum class Drawing { whenAsked, later, once };
     struct Case {
         const char* name;
-        bool drawsWhenAsked;
+        Drawing drawing;
         QRgb picture;
     };
-    for (const auto& [name, drawsWhenAsked, picture] : {Case{"draws when asked", true, qRgb(0, 0xAA, 0)},
-                                                        Case{"draws later", false, qRgb(0x80, 0x80, 0x80)}}) {
+    for (const auto& [name, drawing, picture] :
+         {Case{"draws when asked", Drawing::whenAsked, qRgb(0, 0xAA, 0)},
+          Case{"draws later", Drawing::later, qRgb(0x80, 0x80, 0x80)},
+          Case{"draws once over its background", Drawing::once, qRgb(0x60, 0x60, 0xC0)}}) {
         const Client locker;
         xcb_connection_t* const l = locker.connection;
         const xcb_window_t window = xcb_generate_id(l);
-        const std::uint32_t values[] = {1, XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(l, XCB_COPY_FROM_PARENT, window, locker.root(), 0, 0,
-                          std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height()),
-                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(l, window);
-        xcb_flush(l);
+        const bool hasBackground = drawing == Drawing::once;
+        const std::uint32_t withBackground[] = {0x000000, 1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(
+            l, XCB_COPY_FROM_PARENT, window, locker.root(), 0, 0, std::uint16_t(display.bounds().width()),
+            std::uint16_t(display.bounds().height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+            (hasBackground ? XCB_CW_BACK_PIXEL : 0U) | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+            hasBackground ? withBackground : withBackground + 1);
         const xcb_gcontext_t painter = xcb_generate_id(l);
         const std::uint32_t colour = picture & 0xFFFFFF;
         xcb_create_gc(l, painter, window, XCB_GC_FOREGROUND, &colour);
@@ -345,6 +349,16 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
             xcb_poly_fill_rectangle(l, window, painter, 1, &area);
             xcb_flush(l);
         };
+        const xcb_rectangle_t whole{0, 0, std::uint16_t(display.bounds().width()),
+                                    std::uint16_t(display.bounds().height())};
+        if (hasBackground)
+            xcb_grab_server(l);
+        xcb_map_window(l, window);
+        if (hasBackground) {
+            paint(whole);
+            xcb_ungrab_server(l);
+        }
+        xcb_flush(l);
         // Whatever the glass shows, from the locker's mapping on, until the card is back on the locker's
         // picture.
         bool showedRed = false;
@@ -355,7 +369,7 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
                 const bool isAfterMapping =
                     expose.width == display.bounds().width() && expose.height == display.bounds().height();
                 if ((event->response_type & 0x7F) == XCB_EXPOSE && !(isBusy && isAfterMapping) &&
-                    (drawsWhenAsked || !isBusy)) {
+                    (drawing == Drawing::whenAsked || (drawing == Drawing::later && !isBusy))) {
                     paint({std::int16_t(expose.x), std::int16_t(expose.y), expose.width, expose.height});
                 }
                 std::free(event);
@@ -371,16 +385,12 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
                    near(qGreen(middle), 0x33 + qGreen(expected) / 2) &&
                    near(qBlue(middle), 0x4D + qBlue(expected) / 2);
         };
-        if (drawsWhenAsked) {
-            EXPECT_TRUE(waitUntil([&] { return cardShows(picture); }))
-                << name << ": not on the locker's picture";
-        } else {
+        if (drawing == Drawing::later) {
             EXPECT_TRUE(waitUntil([&] { return cardShows(qRgb(0, 0, 0)); })) << name << ": not on black";
-            paint({0, 0, std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height())});
+            paint(whole);
             isBusy = false;
-            EXPECT_TRUE(waitUntil([&] { return cardShows(picture); }))
-                << name << ": not on the locker's picture";
         }
+        EXPECT_TRUE(waitUntil([&] { return cardShows(picture); })) << name << ": not on the locker's picture";
         EXPECT_FALSE(showedRed) << name << ": the desktop showed behind the glass";
         xcb_destroy_window(l, window);
         xcb_flush(l);
