@@ -462,6 +462,16 @@ protected:
             << spread(display.screenshot(), row, middle) << ", shadow "
             << display.screenshot().pixelColor(shadow).value();
         EXPECT_EQ(redPixels(display.screenshot()), 0U);
+        keepScreenshot(pictureDelay == 0 ? "glass" : "glass-drawn-late");
+    }
+
+    /// Saves the screen among the build's screenshots, for a person to look at, named after the setup.
+    void keepScreenshot(std::string_view what) const {
+        const Path pictures = built("screenshots");
+        std::filesystem::create_directories(pictures);
+        const std::string name = std::string(what) + '-' + GetParam().locker +
+                                 (GetParam().hasCompositor ? "-composited" : "") + ".png";
+        EXPECT_TRUE(display.screenshot().save(QString::fromStdString((pictures / name).string())));
     }
 
     /// The volume of the card's last "setVolume".
@@ -699,11 +709,7 @@ using TwoMonitorTest = AboveLockTest;
 TEST_P(TwoMonitorTest, EachMonitorsCardShowsAboveTheLockersWindowThereAndTakesClicks) {
     Lock before{};
     ASSERT_NO_FATAL_FAILURE(before = lockWithSteadyCard());
-    const Path pictures = built("screenshots");
-    std::filesystem::create_directories(pictures);
-    const std::string name = std::string(GetParam().locker) + (GetParam().hasCompositor ? "-composited" : "");
-    EXPECT_TRUE(display.screenshot().save(
-        QString::fromStdString((pictures / ("two-monitors-" + name + ".png")).string())));
+    keepScreenshot("two-monitors");
 
     const Controls controls = Controls::of(program->output());
     const QPoint right(1280, 0);
