@@ -314,7 +314,8 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
     const QRect cardArea(388, 188, 504, 326);
     makeWindow(c, display.root(), display.bounds(), false, 0xFF0000);
     makeWindow(c, display.root(), cardArea.adjusted(0, 0, -cardArea.width() / 2, 0), false, 0xC00000);
-    showAboveTheLock(library, {makeGlassWindow(display, cardArea)});
+    const xcb_window_t card = makeGlassWindow(display, cardArea);
+    showAboveTheLock(library, {card});
     const auto isReddish = [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 64; };
 
     // A locker's window with no background of its own holds, until it draws, what the screen showed
@@ -328,11 +329,11 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
         Drawing drawing;
         QRgb picture;
     };
+    const Client locker;
     for (const auto& [name, drawing, picture] :
          {Case{"draws when asked", Drawing::whenAsked, qRgb(0, 0xAA, 0)},
           Case{"draws later", Drawing::later, qRgb(0x80, 0x80, 0x80)},
           Case{"draws once over its background", Drawing::once, qRgb(0x60, 0x60, 0xC0)}}) {
-        const Client locker;
         xcb_connection_t* const l = locker.connection;
         const xcb_window_t window = xcb_generate_id(l);
         const bool hasBackground = drawing == Drawing::once;
@@ -358,9 +359,11 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
             paint(whole);
             xcb_ungrab_server(l);
         }
-        xcb_flush(l);
-        // Whatever the glass shows, from the locker's mapping on, until the card is back on the locker's
-        // picture.
+        // Shown before the test looks.
+        std::free(xcb_get_input_focus_reply(l, xcb_get_input_focus(l), nullptr));
+        // What the glass shows whenever it shows, from the locker's mapping on, until the card is back on
+        // the locker's picture: until then the locker's own window may show the desktop beside it, and
+        // where the card is yet to come.
         bool showedRed = false;
         bool isBusy = true;
         const auto cardShows = [&](QRgb expected) {
@@ -374,14 +377,17 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
                 }
                 std::free(event);
             }
+            const bool wasShown = isShownInside(display, window);
             const QImage shot = display.screenshot(cardArea);
+            const bool isShown = wasShown && isShownInside(display, window);
             const std::span pixels(reinterpret_cast<const QRgb*>(shot.constBits()),
                                    std::size_t(shot.width() * shot.height()));
-            showedRed = showedRed || std::ranges::any_of(pixels, isReddish);
-            // The card's colour at half strength over the expected picture.
-            const QRgb middle = shot.pixel(shot.width() / 2, shot.height() / 2);
+            showedRed = showedRed || (isShown && std::ranges::any_of(pixels, isReddish));
+            // The card's colour at half strength over the expected picture; away from the middle, where
+            // the library tells whether the locker's window has a background by a pixel of its own.
+            const QRgb middle = shot.pixel(shot.width() / 2 - 40, shot.height() / 2);
             const auto near = [](int value, int wanted) { return std::abs(value - wanted) <= 8; };
-            return isShownInside(display, window) && near(qRed(middle), 0x1A + qRed(expected) / 2) &&
+            return isShown && near(qRed(middle), 0x1A + qRed(expected) / 2) &&
                    near(qGreen(middle), 0x33 + qGreen(expected) / 2) &&
                    near(qBlue(middle), 0x4D + qBlue(expected) / 2);
         };
@@ -390,12 +396,46 @@ TEST(SpaceLibrary, ALockersWindowThatHoldsTheDesktopStillNeverShowsItBehindTheGl
             paint(whole);
             isBusy = false;
         }
-        EXPECT_TRUE(waitUntil([&] { return cardShows(picture); })) << name << ": not on the locker's picture";
+        EXPECT_TRUE(waitUntil([&] { return cardShows(picture); }))
+            << name << ": not on the locker's picture but " << std::hex
+            << display.screenshot(QRect(cardArea.center() - QPoint(40, 0), QSize(1, 1))).pixel(0, 0)
+            << ", carried " << isShownInside(display, window) << ", beside "
+            << display.screenshot(QRect(10, 10, 1, 1)).pixel(0, 0);
         EXPECT_FALSE(showedRed) << name << ": the desktop showed behind the glass";
+        // Once the card shows nowhere, this library has let go of the locker that ended: the next
+        // locker, which does not draw its picture again, finds it as it drew it.
         xcb_destroy_window(l, window);
         xcb_flush(l);
-        ASSERT_TRUE(waitUntil([&] { return childrenOf(display, display.root()).back() != window; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto outline =
+                ownedReply(xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, card), nullptr));
+            return outline->bounding_shaped && outline->bounding_shape_extents_width == 0;
+        }));
     }
+}
+
+TEST(SpaceLibrary, ALockerWindowThatTakesTheNumberOfOneJustGoneCarriesTheCardAgain) {
+    const VirtualDisplay display;
+    const Library library;
+    showAboveTheLock(library, {makeWindow(display, {388, 188, 504, 326})});
+    const Client locker;
+    xcb_connection_t* const l = locker.connection;
+    const xcb_window_t window = makeWindow(l, locker.root(), display.bounds());
+    ASSERT_TRUE(waitUntil([&] { return isShownInside(display, window); }));
+
+    // A locker ends and another window of its client takes its number at once, before this library has
+    // heard of the end: it is a locker of its own, which carries the card anew.
+    xcb_grab_server(l);
+    xcb_destroy_window(l, window);
+    const std::uint32_t values[] = {0x202020, 1};
+    xcb_create_window(l, XCB_COPY_FROM_PARENT, window, locker.root(), 0, 0,
+                      std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(l, window);
+    xcb_ungrab_server(l);
+    std::free(xcb_get_input_focus_reply(l, xcb_get_input_focus(l), nullptr));
+    EXPECT_TRUE(waitUntil([&] { return isShownInside(display, window); })) << "the card is not carried";
 }
 
 TEST(SpaceLibrary, CarriesEachWindowInsideTheLockersWindowOverItsMonitor) {
