@@ -41,9 +41,10 @@ struct Library {
 };
 
 /// An override-redirect window of the test's own, mapped; a window as others are, with `isOverride` false.
+/// It takes the number given, else a new one.
 xcb_window_t makeWindow(xcb_connection_t* c, xcb_window_t root, QRect area, bool isOverride = true,
-                        std::uint32_t colour = 0x336699) {
-    const xcb_window_t window = xcb_generate_id(c);
+                        std::uint32_t colour = 0x336699, xcb_window_t number = XCB_NONE) {
+    const xcb_window_t window = number ? number : xcb_generate_id(c);
     const std::uint32_t values[] = {colour, isOverride ? 1U : 0U};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, std::int16_t(area.x()), std::int16_t(area.y()),
                       std::uint16_t(area.width()), std::uint16_t(area.height()), 0,
@@ -195,14 +196,7 @@ TEST(SpaceLibrary, AWindowCarriedOnALockersColourComesBackWhenTheLockerRepaintsA
     // A locker of one colour, which then paints itself all over in another and draws nothing more: its
     // window's own colour is all that shows where the carrier stepped aside.
     xcb_connection_t* const c = display.connection();
-    const xcb_window_t locker = xcb_generate_id(c);
-    const std::uint32_t values[] = {0x202020, 1};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, locker, display.root(), 0, 0,
-                      std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(c, locker);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const xcb_window_t locker = makeWindow(c, display.root(), display.bounds(), true, 0x202020);
     const auto carrierIsShown = [&] { return isShownInside(display, locker); };
     ASSERT_TRUE(waitUntil(carrierIsShown));
 
@@ -427,12 +421,7 @@ TEST(SpaceLibrary, ALockerWindowThatTakesTheNumberOfOneJustGoneCarriesTheCardAga
     // heard of the end: it is a locker of its own, which carries the card anew.
     xcb_grab_server(l);
     xcb_destroy_window(l, window);
-    const std::uint32_t values[] = {0x202020, 1};
-    xcb_create_window(l, XCB_COPY_FROM_PARENT, window, locker.root(), 0, 0,
-                      std::uint16_t(display.bounds().width()), std::uint16_t(display.bounds().height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(l, window);
+    makeWindow(l, locker.root(), display.bounds(), true, 0x202020, window);
     xcb_ungrab_server(l);
     std::free(xcb_get_input_focus_reply(l, xcb_get_input_focus(l), nullptr));
     EXPECT_TRUE(waitUntil([&] { return isShownInside(display, window); })) << "the card is not carried";
