@@ -272,7 +272,7 @@ void Carrier::lockerDrew(const Rectangle& drawn, xcb_timestamp_t time, std::uint
     if (alarm_) {
         // Drawn where the carrier lay, which the server asked the locker to draw once the carrier had gone
         // from there: the locker's picture of now, whatever it is, as the locker may draw nothing more.
-        if (!own.intersects(drawn))
+        if (own.overlap(drawn) == 0)
             return;
         if (isFirstLook_) {
             // A report from before the last read tells of what the read holds, as the first one does: the

@@ -4,6 +4,7 @@
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -29,9 +30,11 @@ struct Rectangle {
     [[nodiscard]] bool contains(int px, int py) const {
         return px >= x && py >= y && px < x + width && py < y + height;
     }
-    [[nodiscard]] bool intersects(const Rectangle& other) const {
-        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
-               other.y < y + height;
+    /// How many pixels the two have in common.
+    [[nodiscard]] long overlap(const Rectangle& other) const {
+        const int across = std::min(x + width, other.x + other.width) - std::max(x, other.x);
+        const int down = std::min(y + height, other.y + other.height) - std::max(y, other.y);
+        return across > 0 && down > 0 ? long(across) * down : 0;
     }
     bool operator==(const Rectangle&) const = default;
 };

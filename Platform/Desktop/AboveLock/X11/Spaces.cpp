@@ -28,12 +28,6 @@ bool fits(const Rectangle& area, const Rectangle& monitor) {
            area.y + area.height <= monitor.y + monitor.height + slack;
 }
 
-long overlap(const Rectangle& a, const Rectangle& b) {
-    const int width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const int height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return width > 0 && height > 0 ? long(width) * height : 0;
-}
-
 } // namespace
 
 Spaces* Spaces::instance() {
@@ -244,7 +238,7 @@ void Spaces::putBeneath(xcb_window_t window, xcb_window_t sibling) const {
 
 const Carrier::Locker& Spaces::Lock::over(const Rectangle& area) const {
     return *std::ranges::max_element(
-        windows, {}, [&](const Carrier::Locker& locker) { return overlap(locker.area, area); });
+        windows, {}, [&](const Carrier::Locker& locker) { return locker.area.overlap(area); });
 }
 
 std::optional<Spaces::Lock> Spaces::findLocker() {
