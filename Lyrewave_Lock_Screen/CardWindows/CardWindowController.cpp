@@ -161,6 +161,11 @@ void CardWindowController::followDelay(const PresentationState& old) {
     }
 }
 
+void CardWindowController::releaseFreeMemoryBetweenLocks() const {
+    if (entries_.empty() && !isDrawnAhead_)
+        DrawingCaches::releaseFreeMemory();
+}
+
 void CardWindowController::drawAhead() {
     GlassCardView card(makeContent_(), ReducedMotion::shared());
     card.showImmediately();

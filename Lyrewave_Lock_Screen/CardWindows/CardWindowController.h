@@ -44,6 +44,10 @@ public:
     /// glyphs and shadow of their first frame ready. When the delay ends without windows, what that
     /// drawing kept goes back to the system.
     void followDelay(const PresentationState& old);
+    /// Between locks the program only waits: to call after work there that leaves much memory free, such as
+    /// taking a player state with its artwork, so that the memory goes back to the system. Leaves it while
+    /// windows exist or a card has been drawn ahead, as their drawing takes it again.
+    void releaseFreeMemoryBetweenLocks() const;
 
     [[nodiscard]] std::size_t windowCount() const { return entries_.size(); }
     [[nodiscard]] bool hasActivity() const { return activity_.has_value(); }

@@ -11,6 +11,11 @@ void release() {
     QPixmapCache::clear();
     // Each font engine holds its glyph images and keeps its font file mapped; fonts in use find new ones.
     QFontCache::instance()->clear();
+    releaseFreeMemory();
+}
+
+void releaseFreeMemory() {
+    // Free pages amid the heap stay with the process otherwise, until a later block happens to reuse them.
     ::malloc_trim(0);
 }
 

@@ -8,4 +8,8 @@ namespace lyrewave::DrawingCaches {
 /// window still open draws on unharmed.
 void release();
 
+/// Gives back only the memory that the allocator holds free, leaving every cache as it is: for after work
+/// that leaves much free, such as decoding a picture that is kept smaller than it came.
+void releaseFreeMemory();
+
 } // namespace lyrewave::DrawingCaches
