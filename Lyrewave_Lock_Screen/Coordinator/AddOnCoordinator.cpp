@@ -214,8 +214,10 @@ void AddOnCoordinator::applyState(const LyrewavePlayerState& state) {
     const std::optional<PlayerModel::Change> change = model_.apply(state);
     // Taking a state leaves its message, its copies and the decoding of its artwork behind as free memory,
     // which is all freed once the delivery that brought the state has returned.
-    if (controller_)
-        mainExecutor()->post(lifetime_.guard([this] { controller_->releaseFreeMemoryBetweenLocks(); }));
+    mainExecutor()->post(lifetime_.guard([this] {
+        if (controller_)
+            controller_->releaseFreeMemoryBetweenLocks();
+    }));
     if (!change)
         return;
     playerLog_.info("state: %{public}s", change->summary);
