@@ -10,7 +10,9 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# The add-on stays resident for the whole login, and its drawing is the libraries' work: code of the
+# least size keeps the least of it in memory.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
                     -Wno-missing-field-initializers -Wnon-virtual-dtor -Wimplicit-fallthrough -Werror)
@@ -21,7 +23,8 @@ add_compile_options(-fstack-protector-strong -ffunction-sections -fdata-sections
 add_compile_definitions(_GLIBCXX_ASSERTIONS QT_NO_KEYWORDS)
 add_link_options(LINKER:--as-needed,--gc-sections,-z,relro,-z,now)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_link_options(-fuse-ld=lld)
+    # Functions that compile to the same code and whose address nothing takes are kept once.
+    add_link_options(-fuse-ld=lld LINKER:--icf=safe)
 endif()
 
 set(LYREWAVE_SANITIZERS "" CACHE STRING "The value of -fsanitize=, or empty")
