@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     // decoded pixels, a card's backing store. Blocks that large get pages of their own, given back the
     // moment they are freed, rather than the allocator's default of keeping ever larger ones in its heaps.
     ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Its few threads (the bus's, the window system's, the port's, the clocks') each allocate a little now
+    // and then. One heap for all of them, rather than one for each, keeps no pages aside per thread.
+    ::mallopt(M_ARENA_MAX, 1);
 
     // The card is an X11 window, also under XWayland: only there can it be raised above a lock.
     ::setenv("QT_QPA_PLATFORM", "xcb", 0);
@@ -82,8 +85,11 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
     }
     const Subscription mainExecutor = attachMainExecutorToQt();
-    // Qt scales and converts large pictures on threads of its own pool, which otherwise stay for half a
-    // minute after each card is drawn, each with its stack and heap.
+    // Qt scales and converts large pictures on threads of its own pool: by default one for each processor,
+    // each with a stack and a heap of its own that stay with the process once the thread has ended. The
+    // add-on converts one picture of artwork now and then, which one thread does in a few milliseconds.
+    // The thread goes a second after each card is drawn, rather than half a minute.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->setExpiryTimeout(1000);
 
     QTranslator translator;
