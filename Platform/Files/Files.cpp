@@ -4,6 +4,8 @@
 #include "Platform/Base/UUID.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,10 +28,20 @@ Bytes read(const Path& path) {
         throw FileError("read", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
 
     // The size is only a hint: the file may grow, and those of /proc report none.
-    Bytes bytes(status.st_size + 256);
+    Bytes bytes;
+    const auto grow = [&](std::size_t size) {
+        try {
+            bytes.resize(size);
+        } catch (const std::bad_alloc&) {
+            throw FileError("read", path, ENOMEM);
+        } catch (const std::length_error&) {
+            throw FileError("read", path, EFBIG);
+        }
+    };
+    grow(std::size_t(status.st_size) + 256);
     for (std::size_t length = 0;;) {
         if (length == bytes.size())
-            bytes.resize(2 * length);
+            grow(2 * length);
         const ssize_t got = retryingInterrupted(
             [&] { return ::read(file.get(), bytes.data() + length, bytes.size() - length); });
         if (got < 0)

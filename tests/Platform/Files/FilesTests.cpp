@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <string_view>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lyrewave::test {
 namespace {
@@ -32,6 +35,20 @@ TEST(Files, ReadsOnlyRegularFiles) {
     for (const Path& path : {pipe, scratchFolder(), scratchFolder() / "missing", Path("/dev/zero")})
         EXPECT_EQ(Files::tryRead(path), std::nullopt) << path;
     EXPECT_THAT(readFile("/proc/self/status"), testing::HasSubstr("nonvoluntary_ctxt_switches"));
+}
+
+TEST(Files, ReportsAFileTooLargeForMemoryAsAFailedRead) {
+    // The sanitizer's allocator ends the program at a request this large rather than failing it.
+    if (std::string_view(LYREWAVE_SANITIZERS).contains("address"))
+        GTEST_SKIP() << "the address sanitizer refuses such a request by ending the program";
+    const Path file = scratchFolder() / "sparse";
+    writeFile(file, "");
+    // Eight tebibytes that take no room on the disk, far more than any machine can hold in memory.
+    if (::truncate(file.c_str(), off_t(8) << 40) != 0)
+        GTEST_SKIP() << "the file system holds no file that large";
+    EXPECT_THAT([&] { (void)Files::read(file); },
+                testing::ThrowsMessage<FileError>(testing::HasSubstr("Cannot allocate memory")));
+    EXPECT_EQ(Files::tryRead(file), std::nullopt);
 }
 
 TEST(Folders, FallBackToTheHomeFolderAndKeepAContainerPrivate) {
