@@ -38,9 +38,9 @@ TEST(Files, ReadsOnlyRegularFiles) {
 }
 
 TEST(Files, ReportsAFileTooLargeForMemoryAsAFailedRead) {
-    // The sanitizer's allocator ends the program at a request this large rather than failing it.
-    if (std::string_view(LYREWAVE_SANITIZERS).contains("address"))
-        GTEST_SKIP() << "the address sanitizer refuses such a request by ending the program";
+    // The sanitizers' allocators end the program at a request this large rather than failing it.
+    if (!std::string_view(LYREWAVE_SANITIZERS).empty())
+        GTEST_SKIP() << "a sanitizer refuses such a request by ending the program";
     const Path file = scratchFolder() / "sparse";
     writeFile(file, "");
     // Eight tebibytes that take no room on the disk, far more than any machine can hold in memory.
