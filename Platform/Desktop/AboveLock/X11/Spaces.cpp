@@ -100,9 +100,7 @@ void Spaces::readState(xcb_window_t window, Entry& entry) const {
         owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     entry.isMapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     entry.area = server_->geometryOf(window).value_or(Rectangle{});
-    const auto input = owned(
-        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
-    entry.takesInput = !input || input->rectangles_len > 0;
+    entry.takesInput = takesInput(window);
     if (entry.takesInput)
         entry.isBlank = false;
     const auto opacity = owned(xcb_get_property_reply(
@@ -111,6 +109,29 @@ void Spaces::readState(xcb_window_t window, Entry& entry) const {
         opacity && xcb_get_property_value_length(opacity.get()) == 4
             ? *static_cast<std::uint32_t*>(xcb_get_property_value(opacity.get())) / double(UINT32_MAX)
             : 1.0;
+}
+
+bool Spaces::takesInput(xcb_window_t window) const {
+    xcb_connection_t* const c = server_->connection();
+    const auto input = owned(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr));
+    return !input || input->rectangles_len > 0;
+}
+
+void Spaces::shown(xcb_window_t window, Entry& entry) {
+    if (entry.takesInput || !entry.carrier)
+        return;
+    // What shows is the window's picture of now, which may be later than the notices still to come: a
+    // card that comes back takes clicks before it draws again, and one on what shows is not to be missed.
+    if (takesInput(window)) {
+        readState(window, entry);
+        followPointer();
+        place();
+    } else if (entry.carrier->showsNothing()) {
+        // A card that fades out draws until it is gone.
+        entry.isBlank = true;
+        place();
+    }
 }
 
 bool Spaces::isWanted(const Entry& entry) const {
@@ -382,13 +403,8 @@ void Spaces::handle(const xcb_generic_event_t& event) {
         const auto& damage = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
         if (const auto found = entries_.find(damage.drawable);
             found != entries_.end() && found->second.carrier) {
-            Entry& entry = found->second;
-            entry.carrier->compose(entry.opacity, true);
-            // A card that fades out draws until it is gone.
-            if (!entry.takesInput && entry.carrier->showsNothing()) {
-                entry.isBlank = true;
-                place();
-            }
+            found->second.carrier->compose(found->second.opacity, true);
+            shown(found->first, found->second);
         } else {
             for (auto& [window, entry] : entries_)
                 if (entry.carrier && entry.carrier->lockerDamage() == damage.damage)
@@ -399,8 +415,11 @@ void Spaces::handle(const xcb_generic_event_t& event) {
     } else if (type == server_->syncEvent() + XCB_SYNC_ALARM_NOTIFY) {
         const auto& alarm = reinterpret_cast<const xcb_sync_alarm_notify_event_t&>(event);
         for (auto& [window, entry] : entries_)
-            if (entry.carrier && entry.carrier->alarm() == alarm.alarm)
+            if (entry.carrier && entry.carrier->alarm() == alarm.alarm) {
                 entry.carrier->alarmRang();
+                shown(window, entry);
+                break;
+            }
     } else if (type == server_->shapeEvent() + XCB_SHAPE_NOTIFY) {
         const auto& shape = reinterpret_cast<const xcb_shape_notify_event_t&>(event);
         if (const auto found = entries_.find(shape.affected_window); found != entries_.end()) {

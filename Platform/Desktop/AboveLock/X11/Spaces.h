@@ -89,6 +89,9 @@ private:
     /// Gives the window an empty outline, so that it shows nowhere, or its own again.
     void conceal(xcb_window_t window, Entry& entry, bool isConcealed) const;
     void readState(xcb_window_t window, Entry& entry) const;
+    [[nodiscard]] bool takesInput(xcb_window_t window) const;
+    /// After the carrier showed the window's picture: follows what the window has become since.
+    void shown(xcb_window_t window, Entry& entry);
     void followPointer();
     void readButtonMap();
     void send(std::uint8_t type, xcb_window_t window, std::uint8_t button, xcb_timestamp_t time);

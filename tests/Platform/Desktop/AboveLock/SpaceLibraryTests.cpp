@@ -427,6 +427,72 @@ TEST(SpaceLibrary, ALockerWindowThatTakesTheNumberOfOneJustGoneCarriesTheCardAga
     EXPECT_TRUE(waitUntil([&] { return isShownInside(display, window); })) << "the card is not carried";
 }
 
+TEST(SpaceLibrary, ACardThatTakesClicksAgainTakesThemOnceItsNewPictureShowsWhileTheLibraryIsBusy) {
+    const VirtualDisplay display;
+    const Library library;
+    xcb_connection_t* const c = display.connection();
+    // Another window, beneath the locker, whose moves this library hears of as of any other.
+    const xcb_window_t other = makeWindow(c, display.root(), {0, 0, 40, 40}, false);
+    const QRect cardArea(388, 188, 504, 326);
+    const xcb_window_t card = makeWindow(display, cardArea);
+    showAboveTheLock(library, {card});
+    const xcb_window_t locker = makeWindow(c, display.root(), display.bounds(), true, 0x202020);
+    ASSERT_TRUE(waitUntil([&] { return isShownInside(display, locker); }));
+
+    const auto paint = [&](std::uint32_t colour) {
+        const xcb_gcontext_t painter = xcb_generate_id(c);
+        xcb_create_gc(c, painter, card, XCB_GC_FOREGROUND, &colour);
+        const xcb_rectangle_t whole{0, 0, std::uint16_t(cardArea.width()), std::uint16_t(cardArea.height())};
+        xcb_poly_fill_rectangle(c, card, painter, 1, &whole);
+        xcb_free_gc(c, painter);
+    };
+    const auto shows = [&](std::uint32_t colour) {
+        return (display.screenshot(QRect(cardArea.center(), QSize(1, 1))).pixel(0, 0) & 0xFFFFFF) == colour;
+    };
+    const auto isCardBeneath = [&] {
+        const auto roots = childrenOf(display, display.root());
+        return std::ranges::find(roots, card) < std::ranges::find(roots, locker);
+    };
+
+    // The card fades out: it takes no click, and draws on. Once its last picture shows, this library has
+    // heard of all before.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, card, 0, 0, 0,
+                         nullptr);
+    paint(0x996633);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return shows(0x996633); }));
+
+    // It comes back. This library hears first of its new picture, which it shows as it is by then, then
+    // of the locker lowered beneath the card, which it undoes, then of a great many moves of the other
+    // window, and last of the card taking clicks again.
+    xcb_grab_server(c);
+    paint(0x339966);
+    const std::uint32_t below[] = {card, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, locker, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, below);
+    for (std::uint32_t move = 0; move < 3000; ++move) {
+        const std::uint32_t x = move % 2;
+        xcb_configure_window(c, other, XCB_CONFIG_WINDOW_X, &x);
+    }
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, card, 0, 0, XCB_NONE);
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+
+    // A click once the card shows again reaches it, although this library is still busy with the moves.
+    ASSERT_TRUE(waitUntil(isCardBeneath));
+    ASSERT_TRUE(shows(0x339966));
+    display.click(cardArea.center());
+    EXPECT_TRUE(waitUntil([&] {
+        bool isPressed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const auto& press = *reinterpret_cast<const xcb_button_press_event_t*>(event);
+            isPressed =
+                isPressed || ((event->response_type & 0x7F) == XCB_BUTTON_PRESS && press.event == card);
+            std::free(event);
+        }
+        return isPressed;
+    })) << "the click was missed";
+}
+
 TEST(SpaceLibrary, CarriesEachWindowInsideTheLockersWindowOverItsMonitor) {
     const VirtualDisplay display(wideScreen, {leftMonitor, rightMonitor});
     const Library library;
