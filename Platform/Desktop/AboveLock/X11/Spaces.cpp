@@ -287,8 +287,9 @@ std::optional<Spaces::Lock> Spaces::findLocker() {
     };
     std::vector<xcb_window_t> order;
     std::size_t overlayChildren = 0;
-    const bool isOverlayHeld =
-        pointer && pointer->child && std::ranges::find(children, pointer->child) == children.end();
+    const bool isOverlayHeld = pointer && pointer->child &&
+                               std::ranges::find(children, pointer->child) == children.end() &&
+                               !cameOrWent(pointer->child);
     if (isOverlayHeld && !server_->hasCompositingManager()) {
         const auto overlay = owned(
             xcb_composite_get_overlay_window_reply(c, xcb_composite_get_overlay_window(c, root), nullptr));
@@ -358,6 +359,19 @@ std::optional<Spaces::Lock> Spaces::findLocker() {
         lowest != lock.windows.rend())
         lock.lowestTopLevel = lowest->window;
     return lock;
+}
+
+bool Spaces::cameOrWent(xcb_window_t window) const {
+    xcb_connection_t* const c = server_->connection();
+    // The overlay stays, and the root window never lists it. Asked in this order, a window that comes or
+    // goes at any time is either listed now or gone after.
+    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
+    if (!tree)
+        return true;
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             std::size_t(xcb_query_tree_children_length(tree.get())));
+    return std::ranges::find(children, window) != children.end() ||
+           !owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
 }
 
 void Spaces::followPointer() {

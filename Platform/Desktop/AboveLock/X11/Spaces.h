@@ -80,6 +80,9 @@ private:
     /// Brings every window to where it belongs now; changes nothing that is already right.
     void place();
     [[nodiscard]] std::optional<Lock> findLocker();
+    /// Whether a window that the pointer is over but the root window did not list a moment before came
+    /// or went meanwhile, rather than being the overlay.
+    [[nodiscard]] bool cameOrWent(xcb_window_t window) const;
     /// Whether `window` lies above `sibling`, both children of the root window.
     [[nodiscard]] bool isAbove(xcb_window_t window, xcb_window_t sibling) const;
     void putBeneath(xcb_window_t window, xcb_window_t sibling) const;

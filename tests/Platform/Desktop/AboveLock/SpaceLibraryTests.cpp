@@ -427,6 +427,56 @@ TEST(SpaceLibrary, ALockerWindowThatTakesTheNumberOfOneJustGoneCarriesTheCardAga
     EXPECT_TRUE(waitUntil([&] { return isShownInside(display, window); })) << "the card is not carried";
 }
 
+TEST(SpaceLibrary, WindowsThatComeAndGoUnderThePointerLeaveALockersPictureAsItWas) {
+    const VirtualDisplay display;
+    const Library library;
+    const xcb_window_t card = makeWindow(display, {388, 188, 504, 326});
+    showAboveTheLock(library, {card});
+    // A locker of a black background, which draws its picture once before anything else can see it and
+    // never again: whatever uncovers its window leaves black there.
+    const Client locker;
+    xcb_connection_t* const l = locker.connection;
+    const QRect screen = display.bounds();
+    const xcb_window_t window = xcb_generate_id(l);
+    const std::uint32_t values[] = {0x000000, 1};
+    xcb_create_window(l, XCB_COPY_FROM_PARENT, window, locker.root(), 0, 0, std::uint16_t(screen.width()),
+                      std::uint16_t(screen.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    const xcb_gcontext_t painter = xcb_generate_id(l);
+    const std::uint32_t picture = 0x6060C0;
+    xcb_create_gc(l, painter, window, XCB_GC_FOREGROUND, &picture);
+    const xcb_rectangle_t whole{0, 0, std::uint16_t(screen.width()), std::uint16_t(screen.height())};
+    xcb_grab_server(l);
+    xcb_map_window(l, window);
+    xcb_poly_fill_rectangle(l, window, painter, 1, &whole);
+    xcb_ungrab_server(l);
+    std::free(xcb_get_input_focus_reply(l, xcb_get_input_focus(l), nullptr));
+    ASSERT_TRUE(waitUntil([&] { return isShownInside(display, window); }));
+
+    // Small windows of another client come and go under the pointer, far from the card, while this
+    // library looks for the locker after each.
+    const QPoint pointer = screen.bottomRight() - QPoint(80, 80);
+    display.movePointer(pointer);
+    const Client other;
+    for (int round = 0; round < 300; ++round) {
+        const xcb_window_t passing =
+            makeWindow(other.connection, other.root(), QRect(pointer - QPoint(5, 5), QSize(10, 10)));
+        xcb_destroy_window(other.connection, passing);
+    }
+    std::free(xcb_get_input_focus_reply(other.connection, xcb_get_input_focus(other.connection), nullptr));
+    // The card raised above the locker, which this library undoes once it has heard of all before.
+    xcb_connection_t* const c = display.connection();
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, card, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return childrenOf(display, display.root()).back() == window; }));
+
+    // Nothing has uncovered the locker's window: its picture is whole away from where they passed.
+    for (const QPoint at : {screen.topLeft(), screen.topRight(), screen.bottomLeft(), QPoint(200, 600)})
+        EXPECT_EQ(display.screenshot(QRect(at, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF, picture)
+            << at.x() << ", " << at.y();
+}
+
 TEST(SpaceLibrary, ACardThatTakesClicksAgainTakesThemOnceItsNewPictureShowsWhileTheLibraryIsBusy) {
     const VirtualDisplay display;
     const Library library;
