@@ -192,7 +192,10 @@ protected:
         else
             locker.emplace(std::vector<std::string>{"xsecurelock"});
         ASSERT_TRUE(waitUntil([&] {
-            return display.isInputGrabbed() && redPixels(display.screenshot()) == 0;
+            // Some lockers take the input before they map their window, which a compositing manager
+            // may draw later still.
+            return display.isInputGrabbed() && topWindow() != XCB_NONE &&
+                   redPixels(display.screenshot()) == 0;
         })) << "the locker did not lock";
         // A saver module may start late on a busy machine: unless the test wants it late, the lock is
         // announced once the picture shows beside where the card will be.
@@ -245,12 +248,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             xcb_connection_t* c = display.connection();
             const auto covers = [&](xcb_window_t window, std::string_view name) {
-                const auto attributes = ownedReply(
-                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
                 const auto geometry =
-                    ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-                return attributes->map_state == XCB_MAP_STATE_VIEWABLE && nameOf(window) == name &&
-                       geometry->width == display.bounds().width();
+                    replyIfAny(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+                return isViewable(window) && geometry && geometry->width == display.bounds().width() &&
+                       nameOf(window) == name;
             };
             const std::vector<xcb_window_t> children = childrenOf(c, display.root());
             return display.isInputGrabbed() && covers(topWindow(), "cinnamon-screensaver") &&
@@ -259,12 +260,23 @@ protected:
         })) << nameOf(topWindow());
     }
 
+    /// Empty for a window that has gone.
     [[nodiscard]] std::string nameOf(xcb_window_t window) const {
         xcb_connection_t* c = display.connection();
-        const auto name = ownedReply(xcb_get_property_reply(
+        const auto name = replyIfAny(xcb_get_property_reply(
             c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr));
+        if (!name)
+            return {};
         return {static_cast<const char*>(xcb_get_property_value(name.get())),
                 std::size_t(xcb_get_property_value_length(name.get()))};
+    }
+
+    /// Whether the window is shown; not once it has gone, as lockers' passing windows do.
+    [[nodiscard]] bool isViewable(xcb_window_t window) const {
+        xcb_connection_t* c = display.connection();
+        const auto attributes =
+            replyIfAny(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
     static QDBusMessage cinnamonCall(const QString& method, const QVariantList& arguments) {
@@ -355,11 +367,8 @@ protected:
     [[nodiscard]] xcb_window_t topWindow() const {
         xcb_connection_t* c = display.connection();
         const std::vector<xcb_window_t> children = childrenOf(c, display.root());
-        const auto top = std::ranges::find_if(children.rbegin(), children.rend(), [&](xcb_window_t window) {
-            const auto attributes =
-                ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-            return attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        });
+        const auto top = std::ranges::find_if(children.rbegin(), children.rend(),
+                                              [&](xcb_window_t window) { return isViewable(window); });
         return top == children.rend() ? XCB_NONE : *top;
     }
 
@@ -378,11 +387,8 @@ protected:
         const std::vector<xcb_window_t> children = childrenOf(c, display.root());
         // The topmost window that is shown and almost as large as the screen.
         const auto cover = std::ranges::find_if(children.rbegin(), children.rend(), [&](xcb_window_t window) {
-            const auto attributes =
-                ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-            const auto geometry = ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-            return attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                   geometry->width + 4 >= display.bounds().width();
+            const auto geometry = replyIfAny(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+            return isViewable(window) && geometry && geometry->width + 4 >= display.bounds().width();
         });
         if (cover == children.rend())
             return {};
@@ -603,7 +609,7 @@ TEST_P(AboveLockTest, ACardWindowRaisedAboveTheLockerGoesBackBeneathIt) {
     xcb_connection_t* c = display.connection();
     const std::vector<xcb_window_t> children = childrenOf(c, display.root());
     const auto source = std::ranges::find_if(children, [&](xcb_window_t window) {
-        const auto geometry = ownedReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        const auto geometry = replyIfAny(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
         return geometry && QRect(geometry->x, geometry->y, geometry->width, geometry->height) == cardWindow;
     });
     ASSERT_NE(source, children.end());

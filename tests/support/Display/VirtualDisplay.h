@@ -67,12 +67,18 @@ private:
 /// which no desktop of the tests and no empty card window has, show below its progress bar.
 [[nodiscard]] bool showsCardControls(const VirtualDisplay& display, QPoint card);
 
+/// Owns a reply of the X server; nothing when the request failed, as one about a window that has gone.
+template <class Reply>
+auto replyIfAny(Reply* reply) {
+    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
+}
+
 /// Owns a reply of the X server; throws when the request failed.
 template <class Reply>
 auto ownedReply(Reply* reply) {
     if (!reply)
         throw std::runtime_error("the X server refused a request");
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
+    return replyIfAny(reply);
 }
 
 } // namespace lyrewave::test

@@ -89,8 +89,9 @@ bool isShownInside(const VirtualDisplay& display, xcb_window_t locker) {
     const auto carriers = childrenOf(display, locker);
     if (carriers.size() != 1)
         return false;
+    // The library may have destroyed it meanwhile.
     const auto attributes =
-        ownedReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, carriers[0]), nullptr));
+        replyIfAny(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, carriers[0]), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
