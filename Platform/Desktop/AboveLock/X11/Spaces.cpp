@@ -421,10 +421,13 @@ void Spaces::handle(const xcb_generic_event_t& event) {
             shown(found->first, found->second);
         } else {
             for (auto& [window, entry] : entries_)
-                if (entry.carrier && entry.carrier->lockerDamage() == damage.damage)
+                if (entry.carrier && entry.carrier->lockerDamage() == damage.damage) {
                     entry.carrier->lockerDrew(
                         {damage.area.x, damage.area.y, damage.area.width, damage.area.height},
                         damage.timestamp, event.full_sequence);
+                    shown(window, entry);
+                    break;
+                }
         }
     } else if (type == server_->syncEvent() + XCB_SYNC_ALARM_NOTIFY) {
         const auto& alarm = reinterpret_cast<const xcb_sync_alarm_notify_event_t&>(event);
