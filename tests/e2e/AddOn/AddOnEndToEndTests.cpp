@@ -180,10 +180,11 @@ TEST(AddOnEndToEnd, AboveARealLockerACardThatHidesLeavesTheLockersPictureAsItWas
     ASSERT_TRUE(waitUntil([&] { return desk.display.isInputGrabbed(); })) << "the locker did not lock";
     const CardOnScreen card;
     ASSERT_TRUE(desk.locksUntilShown(card)) << addOn.process.errors();
-    // The glass blurs the stripes behind it. (The stripes' white passes for the card's symbols.)
+    // The glass blurs the stripes behind it. It is looked for left of where the locker draws its ring, whose
+    // colours pass for glass. (The stripes' white passes for the card's symbols.)
     const QRect window = card.frame().adjusted(-52, -52, 52, 52);
     const auto showsGlass = [&] {
-        const QImage row = desk.display.screenshot({card.at({170, 8}), QSize(60, 1)});
+        const QImage row = desk.display.screenshot({card.at({30, 8}), QSize(60, 1)});
         return std::ranges::all_of(std::span(reinterpret_cast<const QRgb*>(row.constBits()), 60),
                                    [](QRgb value) { return qGray(value) > 40 && qGray(value) < 215; });
     };
@@ -204,6 +205,7 @@ TEST(AddOnEndToEnd, AboveARealLockerACardThatHidesLeavesTheLockersPictureAsItWas
 
     // The music comes back, and with it the card, which takes clicks again.
     host.process.sendLine("track 1");
+    ASSERT_TRUE(waitUntil([] { return logged("card: fading in"); }));
     ASSERT_TRUE(waitUntil(showsGlass));
     desk.display.click(card.at(CardOnScreen::love));
     EXPECT_TRUE(host.waitFor("action toggleLove"));
