@@ -194,6 +194,14 @@ std::optional<Rectangle> Server::geometryOf(xcb_window_t window) const {
     return Rectangle{position->dst_x, position->dst_y, geometry->width, geometry->height};
 }
 
+std::optional<std::vector<xcb_window_t>> Server::childrenOf(xcb_window_t window) const {
+    const auto tree = owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return std::vector(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
 xcb_sync_alarm_t Server::alarmIn(std::uint32_t milliseconds) const {
     const xcb_sync_alarm_t alarm = xcb_generate_id(connection_);
     // Once: with no step, an alarm whose test has passed goes inactive.

@@ -70,6 +70,8 @@ public:
     [[nodiscard]] std::vector<Rectangle> monitors() const;
     /// Where the window's top left corner is on the screen, and its size; none once it is gone.
     [[nodiscard]] std::optional<Rectangle> geometryOf(xcb_window_t window) const;
+    /// The window's children, from the bottom of their stacking order up; none once it is gone.
+    [[nodiscard]] std::optional<std::vector<xcb_window_t>> childrenOf(xcb_window_t window) const;
 
     /// An alarm that the server reports once, as an alarm notice to this connection, when its clock has gone
     /// on by `milliseconds`; to destroy once it is no longer wanted.

@@ -207,23 +207,19 @@ void Spaces::place() {
 }
 
 void Spaces::hideBeneath(xcb_window_t window, const Lock& lock) const {
-    xcb_connection_t* const c = server_->connection();
-    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
-    if (!tree)
+    const auto children = server_->childrenOf(server_->root());
+    if (!children)
         return;
-    // From the bottom up. Restacked only when it has to be, as every restacking is told to this library
-    // again.
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             std::size_t(xcb_query_tree_children_length(tree.get())));
-    const auto at = std::ranges::find(children, window);
+    // Restacked only when it has to be, as every restacking is told to this library again.
+    const auto at = std::ranges::find(*children, window);
     if (lock.lowestTopLevel) {
         // Beneath the locker, so that no compositing manager draws it a second time.
-        if (std::find(at, children.end(), lock.lowestTopLevel) == children.end())
+        if (std::find(at, children->end(), lock.lowestTopLevel) == children->end())
             putBeneath(window, lock.lowestTopLevel);
-    } else if (at != children.begin()) {
+    } else if (at != children->begin()) {
         // Beneath every other window when the locker is in the overlay, so that it covers none of them.
         const std::uint32_t bottom = XCB_STACK_MODE_BELOW;
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
+        xcb_configure_window(server_->connection(), window, XCB_CONFIG_WINDOW_STACK_MODE, &bottom);
     }
 }
 
@@ -240,15 +236,11 @@ void Spaces::conceal(xcb_window_t window, Entry& entry, bool isConcealed) const 
 }
 
 bool Spaces::isAbove(xcb_window_t window, xcb_window_t sibling) const {
-    xcb_connection_t* const c = server_->connection();
-    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
-    if (!tree)
+    const auto children = server_->childrenOf(server_->root());
+    if (!children)
         return false;
-    // From the bottom up.
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             std::size_t(xcb_query_tree_children_length(tree.get())));
-    const auto at = std::ranges::find(children, window);
-    return at != children.end() && std::find(children.begin(), at, sibling) != at;
+    const auto at = std::ranges::find(*children, window);
+    return at != children->end() && std::find(children->begin(), at, sibling) != at;
 }
 
 void Spaces::putBeneath(xcb_window_t window, xcb_window_t sibling) const {
@@ -266,25 +258,16 @@ std::optional<Spaces::Lock> Spaces::findLocker() {
     xcb_connection_t* const c = server_->connection();
     const xcb_window_t root = server_->root();
     const Rectangle screen = server_->bounds();
-    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    const auto topLevels = server_->childrenOf(root);
     const auto pointer = owned(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
-    if (!tree)
+    if (!topLevels)
         return std::nullopt;
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             std::size_t(xcb_query_tree_children_length(tree.get())));
+    const std::vector<xcb_window_t>& children = *topLevels;
 
     // Without a compositing manager, a locker may draw in the overlay window, which lies above every other
     // and is listed nowhere. Asking for it maps it, so it is asked for only when the pointer shows that
     // another client holds it already; the reference is given back at once. A compositing manager paints
     // the top-level windows over the overlay's, and then the topmost of those is the locker's.
-    auto candidates = [&](xcb_window_t parent) -> std::vector<xcb_window_t> {
-        const auto below = owned(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
-        if (!below)
-            return {};
-        const std::span list(xcb_query_tree_children(below.get()),
-                             std::size_t(xcb_query_tree_children_length(below.get())));
-        return {list.rbegin(), list.rend()};
-    };
     std::vector<xcb_window_t> order;
     std::size_t overlayChildren = 0;
     const bool isOverlayHeld = pointer && pointer->child &&
@@ -300,7 +283,8 @@ std::optional<Spaces::Lock> Spaces::findLocker() {
                 xcb_change_window_attributes(c, overlay->overlay_win, XCB_CW_EVENT_MASK, &mask);
                 watchedOverlay_ = overlay->overlay_win;
             }
-            order = candidates(overlay->overlay_win);
+            order = server_->childrenOf(overlay->overlay_win).value_or(std::vector<xcb_window_t>{});
+            std::ranges::reverse(order);
             overlayChildren = order.size();
         }
     }
@@ -362,16 +346,11 @@ std::optional<Spaces::Lock> Spaces::findLocker() {
 }
 
 bool Spaces::cameOrWent(xcb_window_t window) const {
-    xcb_connection_t* const c = server_->connection();
     // The overlay stays, and the root window never lists it. Asked in this order, a window that comes or
     // goes at any time is either listed now or gone after.
-    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, server_->root()), nullptr));
-    if (!tree)
-        return true;
-    const std::span children(xcb_query_tree_children(tree.get()),
-                             std::size_t(xcb_query_tree_children_length(tree.get())));
-    return std::ranges::find(children, window) != children.end() ||
-           !owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    const auto children = server_->childrenOf(server_->root());
+    return !children || std::ranges::find(*children, window) != children->end() ||
+           !server_->childrenOf(window);
 }
 
 void Spaces::followPointer() {
