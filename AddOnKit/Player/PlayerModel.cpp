@@ -47,6 +47,14 @@ constexpr char unitSeparator = '\x1F';
 
 PlayerModel::PlayerModel(Now now) : now_(std::move(now)) {}
 
+void PlayerModel::setPixelsPerPoint(double pixelsPerPoint) {
+    const bool takesOtherPixels =
+        DecodedImage::shortestSideFor(pixelsPerPoint) != DecodedImage::shortestSideFor(pixelsPerPoint_);
+    pixelsPerPoint_ = pixelsPerPoint;
+    if (takesOtherPixels && lastArtworkData_)
+        artwork_.set(DecodedImage::decode(*lastArtworkData_, pixelsPerPoint_));
+}
+
 std::optional<PlayerModel::Change> PlayerModel::apply(const LyrewavePlayerState& state) {
     std::vector<std::string> pieces;
     std::optional<TrackText> newTrack;
@@ -77,7 +85,7 @@ std::optional<PlayerModel::Change> PlayerModel::apply(const LyrewavePlayerState&
     const std::optional<Bytes>& bytes = track ? track->artworkData : noBytes;
     if (!sameBytes(bytes, lastArtworkData_)) {
         lastArtworkData_ = bytes;
-        artwork_.set(bytes ? DecodedImage::decode(*bytes) : std::nullopt);
+        artwork_.set(bytes ? DecodedImage::decode(*bytes, pixelsPerPoint_) : std::nullopt);
         artworkID_.set(artworkID_.get() + 1);
         if (!bytes)
             pieces.emplace_back("artwork none");

@@ -58,6 +58,11 @@ public:
     /// anything to clear.
     std::optional<std::string> clear();
 
+    /// How many pixels a point the sharpest screen has, which the artwork is decoded for; the most that a
+    /// screen can have until it is told. Artwork already there is decoded anew when that takes other
+    /// pixels: the same artwork, so `artworkID` stays.
+    void setPixelsPerPoint(double pixelsPerPoint);
+
     /// Seconds into the track at `date`: never negative, never beyond a known duration.
     [[nodiscard]] double position(Date date) const;
 
@@ -116,6 +121,7 @@ private:
     Date lovedGraceUntil_ = Date::distantPast();
     Date volumeGraceUntil_ = Date::distantPast();
     std::optional<Bytes> lastArtworkData_;
+    double pixelsPerPoint_ = DecodedImage::mostPixelsPerPoint;
     Now now_;
 };
 

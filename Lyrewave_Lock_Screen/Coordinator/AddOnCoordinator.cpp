@@ -16,6 +16,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace lyrewave {
@@ -39,6 +41,14 @@ std::vector<RunningProgram> runningCopies() {
 
 std::size_t screenCount() {
     return dependency<ScreenListKey>().current().size();
+}
+
+/// The pixels a point of the sharpest screen; the most a screen can have while none is known.
+double sharpestScreen() {
+    const std::vector<Screen> screens = dependency<ScreenListKey>().current();
+    if (screens.empty())
+        return DecodedImage::mostPixelsPerPoint;
+    return std::ranges::max(screens, {}, &Screen::backingScaleFactor).backingScaleFactor;
 }
 
 } // namespace
@@ -120,6 +130,11 @@ void AddOnCoordinator::launch() {
 void AddOnCoordinator::start() {
     const std::string version = Bundle::main().shortVersion().value_or("-");
     log_.info("launch: %{public}s, pid %d", version, int(::getpid()));
+
+    // Artwork is decoded for the screens there are, and anew when the sharpest of them changes.
+    model_.setPixelsPerPoint(sharpestScreen());
+    observations_.push_back(dependency<ScreenListKey>().observeChanges(
+        lifetime_.guard([this] { model_.setPixelsPerPoint(sharpestScreen()); })));
 
     client_.onStateChanged = lifetime_.guard([this](const LyrewavePlayerState& state) { applyState(state); });
     client_.start();

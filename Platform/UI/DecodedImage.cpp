@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 using namespace std::string_view_literals;
@@ -34,7 +35,13 @@ namespace {
 
 } // namespace
 
-std::optional<DecodedImage> DecodedImage::decode(ByteView bytes) {
+int DecodedImage::shortestSideFor(double pixelsPerPoint) {
+    const double ratio =
+        std::isfinite(pixelsPerPoint) ? std::clamp(pixelsPerPoint, 1.0, mostPixelsPerPoint) : 1.0;
+    return static_cast<int>(std::ceil(shownPoints * ratio));
+}
+
+std::optional<DecodedImage> DecodedImage::decode(ByteView bytes, double pixelsPerPoint) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
@@ -50,8 +57,9 @@ std::optional<DecodedImage> DecodedImage::decode(ByteView bytes) {
     const QSize size = reader.size();
     if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > refusedPixels)
         return std::nullopt;
+    const int shortestSide = shortestSideFor(pixelsPerPoint);
     const double scale = std::min({1.0, double(shortestSide) / std::min(size.width(), size.height()),
-                                   double(longestSide) / std::max(size.width(), size.height())});
+                                   double(4 * shortestSide) / std::max(size.width(), size.height())});
     if (scale < 1)
         reader.setScaledSize(
             QSize(qRound(size.width() * scale), qRound(size.height() * scale)).expandedTo(QSize(1, 1)));

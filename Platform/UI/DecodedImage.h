@@ -13,17 +13,23 @@ namespace lyrewave {
 /// are the same picture: two are equal only when one was copied from the other.
 class DecodedImage {
 public:
-    /// Pictures are shown small, filling a square: a larger one is decoded with its shorter side at this
-    /// many pixels, enough for a square of 64 points on a screen of four pixels a point...
-    static constexpr int shortestSide = 256;
-    /// ...unless its longer side would then exceed this: a panorama keeps its shape and is made smaller.
-    static constexpr int longestSide = 4 * shortestSide;
+    /// Pictures are shown small, filling a square of this many points.
+    static constexpr int shownPoints = 64;
+    /// The most pixels a point that a screen is taken to have.
+    static constexpr double mostPixelsPerPoint = 4;
     /// A picture that claims more pixels than this is not decoded at all: decoding it would hold up the
     /// caller for seconds.
     static constexpr qint64 refusedPixels = 8192LL * 8192;
 
+    /// The shorter side, in pixels, that fills the square on a screen of `pixelsPerPoint` pixels a point
+    /// (1 to `mostPixelsPerPoint`). A larger picture is decoded with its shorter side at this many pixels,
+    /// unless its longer side would then exceed four times as many: a panorama keeps its shape and is
+    /// made smaller.
+    [[nodiscard]] static int shortestSideFor(double pixelsPerPoint);
+
     /// Nothing when the bytes hold no picture that can be read.
-    [[nodiscard]] static std::optional<DecodedImage> decode(ByteView bytes);
+    [[nodiscard]] static std::optional<DecodedImage> decode(ByteView bytes,
+                                                            double pixelsPerPoint = mostPixelsPerPoint);
 
     [[nodiscard]] const QImage& image() const { return *image_; }
 

@@ -54,7 +54,8 @@ std::vector<Screen> qtScreens() {
                                 .serialNumber = screen->serialNumber().toStdString(),
                                 .geometry = rectOf(screen->geometry()),
                                 .availableGeometry = rectOf(screen->availableGeometry()),
-                                .isPrimary = screen == primary});
+                                .isPrimary = screen == primary,
+                                .devicePixelRatio = screen->devicePixelRatio()});
     return arrangedScreens(descriptions);
 }
 
@@ -109,7 +110,8 @@ std::vector<Screen> arrangedScreens(const std::vector<ScreenDescription>& descri
              .uuid = displayUUID(*description),
              .name = description->connector,
              .frame = turnedUp(description->geometry, primary.maxY(), primary.x),
-             .visibleFrame = turnedUp(description->availableGeometry, primary.maxY(), primary.x)});
+             .visibleFrame = turnedUp(description->availableGeometry, primary.maxY(), primary.x),
+             .backingScaleFactor = description->devicePixelRatio});
     return screens;
 }
 

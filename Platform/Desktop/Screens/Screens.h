@@ -23,6 +23,8 @@ struct Screen {
     Rect frame;
     /// The frame without panels and docks.
     Rect visibleFrame;
+    /// Pixels a point.
+    double backingScaleFactor = 1;
 
     bool operator==(const Screen&) const = default;
 };
@@ -37,6 +39,7 @@ struct ScreenDescription {
     Rect geometry;
     Rect availableGeometry;
     bool isPrimary = false;
+    double devicePixelRatio = 1;
 };
 
 /// The screens in global coordinates, the primary one first, the others in the order given.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace lyrewave::test {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(PlayerModelTest, DecodesHugeArtworkSmallAndRefusesAbsurdClaims) {
     state.track->artworkData = png(3000);
     (void)model.apply(state);
     ASSERT_TRUE(model.artwork().get());
-    EXPECT_EQ(model.artwork().get()->image().width(), DecodedImage::shortestSide);
+    EXPECT_EQ(model.artwork().get()->image().width(), 4 * DecodedImage::shownPoints);
 
     // A PNG header that claims 100000 x 100000 pixels.
     Bytes claim = png(1);
@@ -136,6 +137,38 @@ TEST_F(PlayerModelTest, DecodesHugeArtworkSmallAndRefusesAbsurdClaims) {
     claim[20] = 0, claim[21] = 1, claim[22] = 0x86, claim[23] = 0xA0;
     state.track->artworkData = claim;
     EXPECT_THAT(summary(state), testing::HasSubstr("(undecodable)"));
+}
+
+TEST_F(PlayerModelTest, DecodesArtworkForTheSharpestScreenAndAnewWhenItTakesOtherPixels) {
+    model.setPixelsPerPoint(1);
+    LyrewavePlayerState state = playing();
+    state.track->artworkData = png(600);
+    (void)model.apply(state);
+    ASSERT_TRUE(model.artwork().get());
+    EXPECT_EQ(model.artwork().get()->image().width(), 64);
+
+    int notices = 0;
+    const Subscription watching = model.artwork().observe([&](const auto&) { ++notices; });
+    // Pixels a point, the shorter side then, and whether the artwork is decoded anew.
+    const std::tuple<double, int, bool> steps[] = {
+        {1.5, 96, true}, {1.5, 96, false}, {1.49, 96, false}, {2, 128, true},
+        {8, 256, true},  {4, 256, false},  {0.5, 64, true},
+    };
+    for (const auto& [pixelsPerPoint, side, decodedAnew] : steps) {
+        const int before = notices;
+        model.setPixelsPerPoint(pixelsPerPoint);
+        ASSERT_TRUE(model.artwork().get()) << pixelsPerPoint;
+        EXPECT_EQ(model.artwork().get()->image().size(), QSize(side, side)) << pixelsPerPoint;
+        EXPECT_EQ(notices - before, decodedAnew ? 1 : 0) << pixelsPerPoint;
+    }
+    // The same artwork, in other pixels.
+    EXPECT_EQ(model.artworkID().get(), 1);
+
+    // Without artwork, nothing is decoded.
+    (void)model.apply(playing());
+    EXPECT_FALSE(model.artwork().get());
+    model.setPixelsPerPoint(3);
+    EXPECT_FALSE(model.artwork().get());
 }
 
 TEST_F(PlayerModelTest, KeepsTheUsersLoveForItsGraceTime) {

@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 namespace lyrewave::test {
 namespace {
@@ -82,6 +84,22 @@ TEST(DecodedImage, DecodesLargePicturesSmallInTheirOwnShape) {
         const auto decoded = DecodedImage::decode(encoded(filled(size.width(), size.height()), "png"));
         ASSERT_TRUE(decoded) << size.width() << "x" << size.height();
         EXPECT_EQ(decoded->image().size(), expected) << size.width() << "x" << size.height();
+    }
+    // For a screen of fewer pixels a point, fewer pixels; never fewer than one a point.
+    const std::tuple<double, QSize, QSize> sharpness[] = {
+        {1, {600, 600}, {64, 64}},
+        {2, {600, 600}, {128, 128}},
+        {1.25, {3000, 1000}, {240, 80}},
+        {0.5, {1000, 250}, {256, 64}},
+        {1, {40, 20}, {40, 20}},
+        {1, {5000, 500}, {256, 26}},
+        {std::nan(""), {600, 600}, {64, 64}},
+    };
+    for (const auto& [pixelsPerPoint, size, expected] : sharpness) {
+        const auto decoded =
+            DecodedImage::decode(encoded(filled(size.width(), size.height()), "png"), pixelsPerPoint);
+        ASSERT_TRUE(decoded) << pixelsPerPoint;
+        EXPECT_EQ(decoded->image().size(), expected) << pixelsPerPoint << ": " << size.width();
     }
 }
 

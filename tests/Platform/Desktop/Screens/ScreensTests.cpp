@@ -15,7 +15,8 @@ TEST(Screens, PutThePrimaryFirstAndTurnUpwards) {
          .model = "Tall",
          .serialNumber = "S1",
          .geometry = {0, 0, 1200, 1200},
-         .availableGeometry = {0, 30, 1200, 1170}},
+         .availableGeometry = {0, 30, 1200, 1170},
+         .devicePixelRatio = 2},
         {.connector = "HDMI-1",
          .geometry = {1200, 0, 1920, 1080},
          .availableGeometry = {1200, 32, 1920, 1000},
@@ -28,6 +29,8 @@ TEST(Screens, PutThePrimaryFirstAndTurnUpwards) {
     EXPECT_EQ(screens[0].visibleFrame, (Rect{0, 48, 1920, 1000}));
     EXPECT_EQ(screens[1].frame, (Rect{-1200, -120, 1200, 1200}));
     EXPECT_EQ(screens[1].visibleFrame, (Rect{-1200, -120, 1200, 1170}));
+    EXPECT_EQ(screens[0].backingScaleFactor, 1);
+    EXPECT_EQ(screens[1].backingScaleFactor, 2);
     EXPECT_TRUE(arrangedScreens({}).empty());
 }
 
@@ -63,6 +66,7 @@ TEST(Screens, ComeFromTheApplicationsScreens) {
     EXPECT_EQ(screens[0].frame.y, 0);
     EXPECT_GT(screens[0].frame.width, 0);
     EXPECT_FALSE(screens[0].uuid.empty());
+    EXPECT_EQ(screens[0].backingScaleFactor, QGuiApplication::primaryScreen()->devicePixelRatio());
 }
 
 TEST(Screens, TellOfChangesUntilTheSubscriptionEnds) {
