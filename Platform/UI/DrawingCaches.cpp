@@ -3,6 +3,7 @@
 #include <QPixmapCache>
 #include <QtGui/private/qfont_p.h>
 
+#include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
 namespace lyrewave::DrawingCaches {
@@ -11,6 +12,9 @@ void release() {
     QPixmapCache::clear();
     // Each font engine holds its glyph images and keeps its font file mapped; fonts in use find new ones.
     QFontCache::instance()->clear();
+    // The configuration comes with its rules and with every font cache mapped, and is read again when a
+    // font is next looked for: an engine or pattern still held keeps what it refers to until it goes.
+    FcConfigSetCurrent(nullptr);
     releaseFreeMemory();
 }
 

@@ -119,13 +119,16 @@ TEST(DecodedImage, DecodesLargePicturesSmallInTheirOwnShape) {
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QByteArrayView(name));
 }
 
-TEST(DrawingCaches, CloseFontFilesAndLeaveWhatIsDrawnAfterwardsAsItWas) {
+TEST(DrawingCaches, CloseFontFilesAndTheFontConfigurationAndLeaveWhatIsDrawnAfterwardsAsItWas) {
     // A font kept across the release, as a widget keeps its own, and one made afterwards.
     const QFont kept = Fonts::interface(15, QFont::DemiBold);
     const QImage before = drawn(kept);
     EXPECT_TRUE(mapsFile("NotoSansCJK"));
+    // The font configuration's caches of the fonts there are.
+    EXPECT_TRUE(mapsFile("fontconfig/"));
     DrawingCaches::release();
     EXPECT_FALSE(mapsFile("NotoSansCJK"));
+    EXPECT_FALSE(mapsFile("fontconfig/"));
     EXPECT_EQ(drawn(kept), before);
     EXPECT_EQ(drawn(Fonts::interface(15, QFont::DemiBold)), before);
     DrawingCaches::release();
