@@ -753,7 +753,8 @@ TEST_P(ScreenSaverTest, ItsOwnNoticesShowAndCloseTheCardAboveIt) {
     const xcb_window_t lockerTop = topWindow();
     ASSERT_NO_FATAL_FAILURE(expectSteadyCard());
     EXPECT_TRUE(display.isInputGrabbed());
-    EXPECT_EQ(topWindow(), lockerTop) << "the screen saver was covered or restacked";
+    EXPECT_EQ(topWindow(), lockerTop) << "the screen saver was covered or restacked: " << nameOf(lockerTop)
+                                      << " beneath " << nameOf(topWindow());
 
     deactivateScreenSaver();
     EXPECT_TRUE(program->waitForOutput("card closed\n"));
