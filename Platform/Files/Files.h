@@ -15,7 +15,8 @@ namespace lyrewave::Files {
 [[nodiscard]] FileDescriptor open(const Path& path, int flags, mode_t mode = 0666);
 
 /// The content of a regular file. Anything else is refused, as a pipe or a device could block for ever. A
-/// file larger than the memory that the process can have fails as a read, with "Cannot allocate memory".
+/// file larger than the memory that the process can have fails as a read: "Cannot allocate memory", or
+/// "File too large" beyond what a buffer can hold at all.
 [[nodiscard]] Bytes read(const Path& path);
 
 /// As `read`, but every failure gives nothing.
