@@ -68,6 +68,11 @@ std::optional<Bytes> decode(std::string_view text) {
     std::ranges::copy(rest.first(4 - padding), last.begin());
     if (!decodeGroup(last.data(), out))
         return std::nullopt;
+    // The bits of the last character that no byte uses must be zero, so that each text decodes from
+    // exactly one form: "QR==" is not another spelling of "QQ==".
+    const std::uint8_t unused = padding == 2 ? 0x0F : padding == 1 ? 0x03 : 0;
+    if ((sextets[last[3 - padding]] & unused) != 0)
+        return std::nullopt;
     bytes.resize(bytes.size() - padding);
     return bytes;
 }

@@ -10,7 +10,8 @@ namespace lyrewave::Base64 {
 
 [[nodiscard]] std::string encode(ByteView bytes);
 
-/// Nothing for white space, any other foreign character, or missing or misplaced padding.
+/// Nothing for white space, any other foreign character, missing or misplaced padding, or a last
+/// character whose bits beyond the data are not zero.
 [[nodiscard]] std::optional<Bytes> decode(std::string_view text);
 
 } // namespace lyrewave::Base64

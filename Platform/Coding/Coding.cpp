@@ -94,7 +94,11 @@ Date JsonDecoder::readDate(const Json& json) const {
         return Date::since2001(readNumber(json));
     if (dates == DateForm::secondsSince1970)
         return Date::since1970(readNumber(json));
-    return expect(ISO8601::parse(readString(json), precisionOf(dates)), "expected an ISO 8601 date");
+    const std::string& text = readString(json);
+    // The whole-second form is UTC alone, as it is written: an offset is refused, not converted.
+    if (dates == DateForm::iso8601 && !text.ends_with('Z'))
+        throw JsonError("expected an ISO 8601 date in UTC");
+    return expect(ISO8601::parse(text, precisionOf(dates)), "expected an ISO 8601 date");
 }
 
 } // namespace lyrewave

@@ -207,5 +207,16 @@ TEST(Base64, RoundTripsAndRefusesAnythingButTheStandardForm) {
         EXPECT_EQ(Base64::decode(text), std::nullopt) << text;
 }
 
+TEST(Base64, RefusesALastGroupWithBitsBeyondTheData) {
+    // Each pair differs only in the bits that the padding leaves unused.
+    const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+        {"QQ==", "A"},        {"QR==", {}},     {"QX==", {}},         {"QB==", {}},
+        {"QUE=", "AA"},       {"QUF=", {}},     {"QUG=", {}},         {"QUH=", {}},
+        {"Zm9vQQ==", "fooA"}, {"Zm9vQR==", {}}, {"//8=", "\xff\xff"}, {"//9=", {}},
+    };
+    for (const auto& [text, plain] : cases)
+        EXPECT_EQ(Base64::decode(text), plain ? std::optional(toBytes(*plain)) : std::nullopt) << text;
+}
+
 } // namespace
 } // namespace lyrewave::test
