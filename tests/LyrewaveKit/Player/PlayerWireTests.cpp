@@ -142,6 +142,25 @@ TEST(PlayerWire, RefusesAStateWithAnyBadField) {
         EXPECT_EQ(decodedState(json), std::nullopt) << json;
 }
 
+TEST(PlayerWire, ReadsATimeStampOnlyInUTCWithZ) {
+    // Every offset names the same instant as the first case; none of them is the wire's form.
+    const std::pair<std::string_view, std::optional<Date>> cases[] = {
+        {"2026-01-04T00:00:00Z", Date::since1970(1'767'484'800)},
+        {"2026-01-04T01:00:00+01:00", {}},
+        {"2026-01-03T23:00:00-01:00", {}},
+        {"2026-01-04T00:00:00+00:00", {}},
+        {"2026-01-04T00:00:00-0000", {}},
+        {"2026-01-04T00:00:00z", {}},
+        {"2026-01-04T00:00:00.000Z", {}},
+    };
+    for (const auto& [timestamp, date] : cases) {
+        std::string json(minimalState);
+        json.replace(json.find("2026-01-04T00:00:00Z"), 20, timestamp);
+        const auto state = decodedState(json);
+        EXPECT_EQ(state ? std::optional(state->timestamp) : std::nullopt, date) << timestamp;
+    }
+}
+
 TEST(PlayerWire, KeepsArtworkBytesExactlyAndEmptyArtworkPresent) {
     for (const Bytes& artwork : {Bytes{}, Bytes(70'000, 0xA5)}) {
         LyrewavePlayerState state = fullState();
