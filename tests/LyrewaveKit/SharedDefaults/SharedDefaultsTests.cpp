@@ -270,6 +270,48 @@ TEST_F(SharedDefaultsTest, KeepsTheLastSightingInTheMessagePortsForm) {
     EXPECT_EQ(suite.object(Key::lockScreenAddOnLastSeen), std::nullopt);
 }
 
+// Keys that another component keeps in the suite, declared beside its own code as it would declare them.
+namespace Chimes {
+inline const Setting<Stored::Plain<std::int64_t>> volume{
+    .key = "chimeVolume",
+    .absent = 5,
+    .notice = SettingNotice{
+        .name = "chimeVolumeChanged", .when = SettingNotice::When::onChange, .withoutDomain = true}};
+inline const Setting<Stored::JsonOf<WidgetRecords::ByWidget<std::string>>> sounds{
+    .key = "widgetChimeSounds", .notice = SettingNotice{.name = "widgetChimeSoundsChanged"}};
+} // namespace Chimes
+
+TEST_F(SharedDefaultsTest, ServesTheKeysThatAComponentDeclaresItself) {
+    EXPECT_EQ(defaults.value(Chimes::volume), 5);
+    defaults.set(Chimes::volume, 5);
+    EXPECT_EQ(suite.object("chimeVolume"), std::nullopt);
+    defaults.set(Chimes::volume, 8);
+    defaults.set(Chimes::volume, 8);
+    EXPECT_EQ(suite.integer("chimeVolume"), 8);
+
+    defaults.setEntry(Chimes::sounds, "w", "bell");
+    defaults.setEntry(Chimes::sounds, "v", "gong");
+    defaults.setEntry(Chimes::sounds, "v", std::nullopt);
+    EXPECT_EQ(stored("widgetChimeSounds"), R"({"w":"bell"})");
+    EXPECT_EQ(defaults.entry(Chimes::sounds, "w"), "bell");
+    EXPECT_THAT(posted, ElementsAre("chimeVolumeChanged", "widgetChimeSoundsChanged",
+                                    "widgetChimeSoundsChanged", "widgetChimeSoundsChanged"));
+
+    storeJson("widgetChimeSounds", R"({"w":1})");
+    defaults.forget(Chimes::sounds, "w");
+    EXPECT_EQ(stored("widgetChimeSounds"), R"({"w":1})");
+    EXPECT_EQ(defaults.entry(Chimes::sounds, "w"), std::nullopt);
+
+    // Without the suite a change is one from the absent value.
+    posted.clear();
+    SharedDefaults unavailable(std::nullopt, [this](std::string_view name) { posted.emplace_back(name); });
+    unavailable.set(Chimes::volume, 5);
+    unavailable.set(Chimes::volume, 6);
+    unavailable.setEntry(Chimes::sounds, "w", "bell");
+    EXPECT_THAT(posted, ElementsAre("chimeVolumeChanged"));
+    EXPECT_EQ(unavailable.value(Chimes::volume), 5);
+}
+
 TEST(SharedDefaultsShared, PostsItsChangesToThePrograms) {
     int heard = 0;
     const DarwinNotificationObserver observer = DarwinNotificationCenter::shared().addObserver(

@@ -1,9 +1,6 @@
 #include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
 
 #include "LyrewaveKit/Notifications/DarwinNotificationCenter.h"
-#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
-#include "Platform/Coding/Coding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,97 +8,11 @@
 namespace lyrewave {
 namespace {
 
-namespace Key = SharedDefaultsKey;
-using Dictionary = PropertyList::Dictionary;
+namespace Settings = SharedSettings;
+namespace Records = WidgetRecords;
 
-namespace Posts = LyrewaveDarwinNotification;
-
-struct CodablePoint {
-    double x = 0;
-    double y = 0;
-
-    static void codingFields(auto& field, auto& self) {
-        field("x", self.x);
-        field("y", self.y);
-    }
-};
-
-struct CodableSizeWithVersion {
-    double width = 0;
-    double height = 0;
-    std::string manifestVersion;
-
-    static void codingFields(auto& field, auto& self) {
-        field("width", self.width);
-        field("height", self.height);
-        field("manifestVersion", self.manifestVersion);
-    }
-};
-
-using Positions = std::map<std::string, std::map<std::string, CodablePoint>>;
-using Placements = std::map<std::string, WidgetPlacementTable>;
-using Sizes = std::map<std::string, CodableSizeWithVersion>;
-using Levels = std::map<std::string, std::int64_t>;
-using Visibility = std::map<std::string, std::string>;
-using IdList = std::vector<std::string>;
-
-/// The value stored under the key when it has that kind.
-template <class T>
-std::optional<T> storedValue(const Dictionary& content, std::string_view key) {
-    const auto found = content.find(key);
-    const T* value = found == content.end() ? nullptr : found->second.getIf<T>();
-    return value ? std::optional(*value) : std::nullopt;
-}
-
-/// Every element when all are text, else none.
-std::vector<std::string> allTexts(const std::optional<PropertyList::Array>& array) {
-    if (!array)
-        return {};
-    std::vector<std::string> texts;
-    for (const PropertyList& element : *array) {
-        const auto* text = element.getIf<std::string>();
-        if (!text)
-            return {};
-        texts.push_back(*text);
-    }
-    return texts;
-}
-
-/// The elements that are text.
-std::vector<std::string> textElements(const std::optional<PropertyList::Array>& array) {
-    if (!array)
-        return {};
-    std::vector<std::string> texts;
-    for (const PropertyList& element : *array)
-        if (const auto* text = element.getIf<std::string>())
-            texts.push_back(*text);
-    return texts;
-}
-
-/// The entries whose value is text.
-std::map<std::string, std::string> textEntries(const std::optional<Dictionary>& dictionary) {
-    if (!dictionary)
-        return {};
-    std::map<std::string, std::string> entries;
-    for (const auto& [name, value] : *dictionary)
-        if (const auto* text = value.getIf<std::string>())
-            entries.emplace(name, *text);
-    return entries;
-}
-
-PropertyList arrayOf(const std::vector<std::string>& texts) {
-    PropertyList::Array array;
-    array.reserve(texts.size());
-    for (const std::string& text : texts)
-        array.emplace_back(text);
-    return array;
-}
-
-PropertyList dictionaryOf(const std::map<std::string, std::string>& entries) {
-    Dictionary dictionary;
-    for (const auto& [key, value] : entries)
-        dictionary.emplace(key, value);
-    return dictionary;
+std::set<std::string> asSet(const std::vector<std::string>& list) {
+    return {list.begin(), list.end()};
 }
 
 } // namespace
@@ -116,333 +27,206 @@ SharedDefaults& SharedDefaults::shared() {
 SharedDefaults::SharedDefaults(std::optional<Defaults> defaults, Poster post)
     : defaults_(std::move(defaults)), post_(std::move(post)) {}
 
-template <class T>
-std::optional<T> SharedDefaults::readJson(std::string_view key) const {
-    if (!defaults_)
-        return std::nullopt;
-    const auto data = defaults_->data(key);
-    return data ? JsonDecoder().tryDecode<T>(*data) : std::nullopt;
-}
-
-template <class T>
-bool SharedDefaults::editJson(std::string_view key, const std::function<bool(std::optional<T>&)>& edit) {
-    if (!defaults_)
-        return false;
-    bool wrote = false;
-    defaults_->change([&](Dictionary& content) {
-        std::optional<T> value;
-        if (const auto found = content.find(key); found != content.end())
-            if (const auto* data = found->second.getIf<Bytes>())
-                value = JsonDecoder().tryDecode<T>(*data);
-        if (!edit(value) || !value)
-            return;
-        if (auto encoded = JsonEncoder().tryEncode(*value)) {
-            content.insert_or_assign(std::string(key), std::move(*encoded));
-            wrote = true;
-        }
-    });
-    return wrote;
-}
-
-void SharedDefaults::setOrRemove(std::string_view key, std::optional<PropertyList> value) {
-    if (!defaults_)
-        return;
-    if (value)
-        defaults_->set(key, std::move(*value));
-    else
-        defaults_->remove(key);
-}
-
-void SharedDefaults::setChangedBoolean(std::string_view key, bool value, std::string_view notification) {
-    if (!defaults_) {
-        // Nothing stored reads as false.
-        if (value)
-            post_(notification);
-        return;
-    }
-    bool changed = false;
-    defaults_->change([&](Dictionary& content) {
-        const auto found = content.find(key);
-        const bool* stored = found == content.end() ? nullptr : found->second.getIf<bool>();
-        if ((stored && *stored) == value)
-            return;
-        content.insert_or_assign(std::string(key), value);
-        changed = true;
-    });
-    if (changed) {
-        defaults_->synchronize();
-        post_(notification);
-    }
-}
-
-std::optional<Dictionary> SharedDefaults::storedDictionary(std::string_view key) const {
-    return defaults_ ? defaults_->dictionary(key) : std::nullopt;
-}
-
-std::optional<PropertyList::Array> SharedDefaults::storedArray(std::string_view key) const {
-    return defaults_ ? defaults_->array(key) : std::nullopt;
-}
-
-void SharedDefaults::setTextEntry(std::string_view key, const std::optional<std::string>& text,
-                                  const std::string& widget) {
-    if (!defaults_)
-        return;
-    defaults_->change([&](Dictionary& content) {
-        std::map<std::string, std::string> entries = textEntries(storedValue<Dictionary>(content, key));
-        if (text)
-            entries.insert_or_assign(widget, *text);
-        else
-            entries.erase(widget);
-        content.insert_or_assign(std::string(key), dictionaryOf(entries));
-    });
-}
-
 // Settings with a getter and a setter.
 
 WidgetWindowLevel SharedDefaults::widgetWindowLevel() const {
-    const auto stored = defaults_ ? defaults_->integer(Key::widgetWindowLevel) : std::nullopt;
-    if (stored == 0)
-        return WidgetWindowLevel::desktop;
-    if (stored == 2)
-        return WidgetWindowLevel::floating;
-    return WidgetWindowLevel::normal;
+    return value(Settings::widgetWindowLevel);
 }
 
 void SharedDefaults::setWidgetWindowLevel(WidgetWindowLevel level) {
-    setOrRemove(Key::widgetWindowLevel, std::int64_t{rawValue(level)});
-    post_(Posts::widgetWindowLevelChanged);
+    set(Settings::widgetWindowLevel, level);
 }
 
 std::optional<std::string> SharedDefaults::widgetUnderConstruction() const {
-    return defaults_ ? defaults_->string(Key::widgetUnderConstruction) : std::nullopt;
+    return value(Settings::widgetUnderConstruction);
 }
 
 void SharedDefaults::setWidgetUnderConstruction(const std::optional<std::string>& identifier) {
-    if (!defaults_)
-        return;
-    setOrRemove(Key::widgetUnderConstruction,
-                identifier && !identifier->empty() ? std::optional<PropertyList>(*identifier) : std::nullopt);
-    defaults_->synchronize();
+    set(Settings::widgetUnderConstruction, identifier);
 }
 
 bool SharedDefaults::hasCompletedOnboarding() const {
-    return defaults_ && defaults_->boolean(Key::hasCompletedOnboarding).value_or(false);
+    return value(Settings::hasCompletedOnboarding);
 }
 
 void SharedDefaults::setHasCompletedOnboarding(bool value) {
-    setOrRemove(Key::hasCompletedOnboarding, value);
+    set(Settings::hasCompletedOnboarding, value);
 }
 
 bool SharedDefaults::didShowStatusItemArrow() const {
-    return defaults_ && defaults_->boolean(Key::didShowStatusItemArrow).value_or(false);
+    return value(Settings::didShowStatusItemArrow);
 }
 
 void SharedDefaults::setDidShowStatusItemArrow(bool value) {
-    setOrRemove(Key::didShowStatusItemArrow, value);
+    set(Settings::didShowStatusItemArrow, value);
 }
 
 std::vector<std::string> SharedDefaults::widgetStackOrder() const {
-    return allTexts(storedArray(Key::widgetStackOrder));
+    return value(Settings::widgetStackOrder);
 }
 
 void SharedDefaults::setWidgetStackOrder(const std::vector<std::string>& order) {
-    setOrRemove(Key::widgetStackOrder, arrayOf(order));
+    set(Settings::widgetStackOrder, order);
 }
 
 bool SharedDefaults::widgetEnabled() const {
-    return defaults_ && defaults_->boolean(Key::widgetEnabled).value_or(false);
+    return value(Settings::widgetEnabled);
 }
 
 void SharedDefaults::setWidgetEnabled(bool value) {
-    setChangedBoolean(Key::widgetEnabled, value, Posts::widgetEnabledChanged);
+    set(Settings::widgetEnabled, value);
 }
 
 bool SharedDefaults::lockScreenEnabled() const {
-    return defaults_ && defaults_->boolean(Key::lockScreenEnabled).value_or(false);
+    return value(Settings::lockScreenEnabled);
 }
 
 void SharedDefaults::setLockScreenEnabled(bool value) {
-    if (defaults_)
-        setChangedBoolean(Key::lockScreenEnabled, value, Posts::lockScreenConfigurationChanged);
+    set(Settings::lockScreenEnabled, value);
 }
 
 bool SharedDefaults::lockScreenRemovalRequested() const {
-    return defaults_ && defaults_->boolean(Key::lockScreenRemovalRequested).value_or(false);
+    return value(Settings::lockScreenRemovalRequested);
 }
 
 void SharedDefaults::setLockScreenRemovalRequested(bool value) {
-    if (defaults_)
-        setChangedBoolean(Key::lockScreenRemovalRequested, value, Posts::lockScreenConfigurationChanged);
+    set(Settings::lockScreenRemovalRequested, value);
 }
 
 bool SharedDefaults::dockEnabled() const {
-    return defaults_ && defaults_->boolean(Key::dockEnabled).value_or(false);
+    return value(Settings::dockEnabled);
 }
 
 void SharedDefaults::setDockEnabled(bool value) {
-    setOrRemove(Key::dockEnabled, value);
-    post_(Posts::dockEnabledChanged);
+    set(Settings::dockEnabled, value);
 }
 
 std::optional<double> SharedDefaults::motionArtworkDisabledUntil() const {
-    return defaults_ ? defaults_->number(Key::motionArtworkDisabledUntil) : std::nullopt;
+    return value(Settings::motionArtworkDisabledUntil);
 }
 
 void SharedDefaults::setMotionArtworkDisabledUntil(std::optional<double> seconds) {
-    setOrRemove(Key::motionArtworkDisabledUntil,
-                seconds ? std::optional<PropertyList>(*seconds) : std::nullopt);
+    set(Settings::motionArtworkDisabledUntil, seconds);
 }
 
 std::optional<Bytes> SharedDefaults::statusItemSettingsData() const {
-    return defaults_ ? defaults_->data(Key::statusItemSettings) : std::nullopt;
+    return value(Settings::statusItemSettings);
 }
 
 void SharedDefaults::setStatusItemSettingsData(const std::optional<Bytes>& data) {
-    setOrRemove(Key::statusItemSettings, data ? std::optional<PropertyList>(*data) : std::nullopt);
-    post_(Posts::statusItemSettingsChanged);
+    set(Settings::statusItemSettings, data);
 }
 
 std::optional<Bytes> SharedDefaults::mainStatusItemSettingsData() const {
-    return defaults_ ? defaults_->data(Key::mainStatusItemSettings) : std::nullopt;
+    return value(Settings::mainStatusItemSettings);
 }
 
 void SharedDefaults::setMainStatusItemSettingsData(const std::optional<Bytes>& data) {
-    setOrRemove(Key::mainStatusItemSettings, data ? std::optional<PropertyList>(*data) : std::nullopt);
-    post_(Posts::mainStatusItemSettingsChanged);
+    set(Settings::mainStatusItemSettings, data);
 }
 
 std::optional<Date> SharedDefaults::widgetUpdatesLastCheckedAt() const {
-    return defaults_ ? defaults_->date(Key::widgetUpdatesLastCheckedAt) : std::nullopt;
+    return value(Settings::widgetUpdatesLastCheckedAt);
 }
 
 void SharedDefaults::setWidgetUpdatesLastCheckedAt(std::optional<Date> date) {
-    setOrRemove(Key::widgetUpdatesLastCheckedAt, date ? std::optional<PropertyList>(*date) : std::nullopt);
+    set(Settings::widgetUpdatesLastCheckedAt, date);
 }
 
 std::optional<Date> SharedDefaults::widgetUpdatesLastAnnouncedAt() const {
-    return defaults_ ? defaults_->date(Key::widgetUpdatesLastAnnouncedAt) : std::nullopt;
+    return value(Settings::widgetUpdatesLastAnnouncedAt);
 }
 
 void SharedDefaults::setWidgetUpdatesLastAnnouncedAt(std::optional<Date> date) {
-    setOrRemove(Key::widgetUpdatesLastAnnouncedAt, date ? std::optional<PropertyList>(*date) : std::nullopt);
+    set(Settings::widgetUpdatesLastAnnouncedAt, date);
 }
 
 std::optional<std::string> SharedDefaults::widgetUpdatesFeedAudience() const {
-    return defaults_ ? defaults_->string(Key::widgetUpdatesFeedAudience) : std::nullopt;
+    return value(Settings::widgetUpdatesFeedAudience);
 }
 
 void SharedDefaults::setWidgetUpdatesFeedAudience(const std::optional<std::string>& audience) {
-    setOrRemove(Key::widgetUpdatesFeedAudience,
-                audience ? std::optional<PropertyList>(*audience) : std::nullopt);
+    set(Settings::widgetUpdatesFeedAudience, audience);
 }
 
 std::optional<Bytes> SharedDefaults::widgetUpdatesLastDecisionsData() const {
-    return defaults_ ? defaults_->data(Key::widgetUpdatesLastDecisions) : std::nullopt;
+    return value(Settings::widgetUpdatesLastDecisions);
 }
 
 void SharedDefaults::setWidgetUpdatesLastDecisionsData(const std::optional<Bytes>& data) {
-    setOrRemove(Key::widgetUpdatesLastDecisions, data ? std::optional<PropertyList>(*data) : std::nullopt);
+    set(Settings::widgetUpdatesLastDecisions, data);
 }
 
 std::map<std::string, std::string> SharedDefaults::widgetUpdatesAnnouncedVersions() const {
-    const auto dictionary = storedDictionary(Key::widgetUpdatesAnnouncedVersions);
-    std::map<std::string, std::string> versions = textEntries(dictionary);
-    // Unlike the other tables of text, one value of another kind spoils the whole table.
-    return dictionary && versions.size() == dictionary->size() ? versions
-                                                               : std::map<std::string, std::string>();
+    return value(Settings::widgetUpdatesAnnouncedVersions);
 }
 
 void SharedDefaults::setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions) {
-    setOrRemove(Key::widgetUpdatesAnnouncedVersions,
-                versions.empty() ? std::nullopt : std::optional<PropertyList>(dictionaryOf(versions)));
+    set(Settings::widgetUpdatesAnnouncedVersions, versions);
 }
 
 std::optional<LockScreenAddOnSighting> SharedDefaults::lockScreenAddOnLastSeen() const {
-    const auto data = defaults_ ? defaults_->data(Key::lockScreenAddOnLastSeen) : std::nullopt;
-    return data ? XPCCodableHelpers::decode<LockScreenAddOnSighting>(*data) : std::nullopt;
+    return value(Settings::lockScreenAddOnLastSeen);
 }
 
 void SharedDefaults::setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting) {
-    const auto encoded = sighting ? XPCCodableHelpers::encode(*sighting) : std::nullopt;
-    setOrRemove(Key::lockScreenAddOnLastSeen, encoded ? std::optional<PropertyList>(*encoded) : std::nullopt);
+    set(Settings::lockScreenAddOnLastSeen, sighting);
 }
 
 // Active widgets.
 
 std::vector<std::string> SharedDefaults::activeWidgetIds() const {
-    return allTexts(storedArray(Key::activeWidgetIds));
+    return value(Settings::activeWidgetIds);
 }
 
 void SharedDefaults::setActiveWidgetIds(const std::vector<std::string>& identifiers) {
-    if (defaults_) {
-        defaults_->set(Key::activeWidgetIds, arrayOf(identifiers));
-        defaults_->synchronize();
-    }
-    post_(Posts::activeWidgetsChanged);
+    set(Settings::activeWidgetIds, identifiers);
 }
 
 void SharedDefaults::activateWidget(const std::string& identifier) {
-    if (defaults_) {
-        defaults_->change([&](Dictionary& content) {
-            std::vector<std::string> list =
-                allTexts(storedValue<PropertyList::Array>(content, Key::activeWidgetIds));
-            if (std::ranges::find(list, identifier) != list.end())
-                return;
-            list.push_back(identifier);
-            content.insert_or_assign(std::string(Key::activeWidgetIds), arrayOf(list));
-        });
-        defaults_->synchronize();
-    }
-    post_(Posts::activeWidgetsChanged);
+    change(Settings::activeWidgetIds, [&](std::vector<std::string>& list) {
+        if (std::ranges::find(list, identifier) != list.end())
+            return false;
+        list.push_back(identifier);
+        return true;
+    });
 }
 
 void SharedDefaults::deactivateWidget(const std::string& identifier) {
-    if (defaults_) {
-        defaults_->change([&](Dictionary& content) {
-            std::vector<std::string> list =
-                allTexts(storedValue<PropertyList::Array>(content, Key::activeWidgetIds));
-            std::erase(list, identifier);
-            content.insert_or_assign(std::string(Key::activeWidgetIds), arrayOf(list));
-        });
-        defaults_->synchronize();
-    }
-    post_(Posts::activeWidgetsChanged);
+    change(Settings::activeWidgetIds, [&](std::vector<std::string>& list) {
+        std::erase(list, identifier);
+        return true;
+    });
 }
 
 bool SharedDefaults::isWidgetActive(const std::string& identifier) const {
-    const auto list = activeWidgetIds();
-    return std::ranges::find(list, identifier) != list.end();
+    return lists(Settings::activeWidgetIds, identifier);
 }
 
 // Removal of the lock-screen add-on.
 
 std::optional<std::string> SharedDefaults::lockScreenRemovalTargetInstallID() const {
-    return defaults_ ? defaults_->string(Key::lockScreenRemovalTargetInstallID) : std::nullopt;
+    return value(Settings::lockScreenRemovalTargetInstallID);
 }
 
 void SharedDefaults::requestLockScreenRemoval(const std::optional<std::string>& targetInstallID) {
     if (!defaults_)
         return;
-    defaults_->change([&](Dictionary& content) {
-        if (targetInstallID)
-            content.insert_or_assign(std::string(Key::lockScreenRemovalTargetInstallID), *targetInstallID);
-        else if (const auto found = content.find(Key::lockScreenRemovalTargetInstallID);
-                 found != content.end())
-            content.erase(found);
-        content.insert_or_assign(std::string(Key::lockScreenRemovalRequested), true);
+    // Both keys in one write, which other processes see at once.
+    defaults_->change([&](PropertyList::Dictionary& content) {
+        Settings::lockScreenRemovalTargetInstallID.write(content, targetInstallID);
+        Settings::lockScreenRemovalRequested.write(content, true);
     });
     defaults_->synchronize();
-    post_(Posts::lockScreenConfigurationChanged);
+    post_(Settings::lockScreenRemovalRequested.notice->name);
 }
 
 void SharedDefaults::clearLockScreenRemovalSilently() {
     if (!defaults_)
         return;
-    defaults_->change([](Dictionary& content) {
-        for (const std::string_view key :
-             {Key::lockScreenRemovalRequested, Key::lockScreenRemovalTargetInstallID})
-            if (const auto found = content.find(key); found != content.end())
-                content.erase(found);
+    defaults_->change([](PropertyList::Dictionary& content) {
+        Settings::lockScreenRemovalRequested.remove(content);
+        Settings::lockScreenRemovalTargetInstallID.remove(content);
     });
     defaults_->synchronize();
 }
@@ -450,55 +234,46 @@ void SharedDefaults::clearLockScreenRemovalSilently() {
 // Widget trust and updates.
 
 std::map<std::string, std::string> SharedDefaults::widgetAuthorKeys() const {
-    return textEntries(storedDictionary(Key::widgetAuthorKeys));
+    return value(Settings::widgetAuthorKeys);
 }
 
 std::optional<std::string> SharedDefaults::widgetAuthorKey(const std::string& widget) const {
-    const auto keys = widgetAuthorKeys();
-    const auto found = keys.find(widget);
-    return found == keys.end() ? std::nullopt : std::optional(found->second);
+    return entry(Settings::widgetAuthorKeys, widget);
 }
 
 void SharedDefaults::setWidgetAuthorKey(const std::optional<std::string>& key, const std::string& widget) {
     if (!key || !key->empty())
-        setTextEntry(Key::widgetAuthorKeys, key, widget);
+        setEntry(Settings::widgetAuthorKeys, widget, key);
 }
 
 std::vector<std::string> SharedDefaults::widgetSignedIds() const {
-    return textElements(storedArray(Key::widgetSignedIds));
+    return value(Settings::widgetSignedIds);
 }
 
 bool SharedDefaults::widgetWasSigned(const std::string& widget) const {
-    const auto list = widgetSignedIds();
-    return std::ranges::find(list, widget) != list.end();
+    return lists(Settings::widgetSignedIds, widget);
 }
 
 void SharedDefaults::setWidgetWasSigned(const std::string& widget) {
-    if (!defaults_)
-        return;
-    defaults_->change([&](Dictionary& content) {
-        std::vector<std::string> identifiers =
-            textElements(storedValue<PropertyList::Array>(content, Key::widgetSignedIds));
+    change(Settings::widgetSignedIds, [&](std::vector<std::string>& identifiers) {
         if (std::ranges::find(identifiers, widget) != identifiers.end())
-            return;
+            return false;
         identifiers.push_back(widget);
-        content.insert_or_assign(std::string(Key::widgetSignedIds), arrayOf(identifiers));
+        return true;
     });
 }
 
 std::map<std::string, std::string> SharedDefaults::widgetSkippedVersions() const {
-    return textEntries(storedDictionary(Key::widgetSkippedVersions));
+    return value(Settings::widgetSkippedVersions);
 }
 
 std::optional<std::string> SharedDefaults::widgetSkippedVersion(const std::string& widget) const {
-    const auto versions = widgetSkippedVersions();
-    const auto found = versions.find(widget);
-    return found == versions.end() ? std::nullopt : std::optional(found->second);
+    return entry(Settings::widgetSkippedVersions, widget);
 }
 
 void SharedDefaults::setWidgetSkippedVersion(const std::optional<std::string>& version,
                                              const std::string& widget) {
-    setTextEntry(Key::widgetSkippedVersions, version, widget);
+    setEntry(Settings::widgetSkippedVersions, widget, version);
 }
 
 // Per widget: legacy positions.
@@ -512,8 +287,7 @@ std::optional<Point> SharedDefaults::widgetPosition(const std::string& widget,
 
 void SharedDefaults::setWidgetPosition(std::optional<Point> position, const std::string& widget,
                                        const std::string& displayId) {
-    editJson<Positions>(Key::widgetPositions, [&](std::optional<Positions>& stored) {
-        Positions& positions = stored ? *stored : stored.emplace();
+    change(Records::positions, [&](auto& positions) {
         if (position) {
             positions[widget][displayId] = {position->x, position->y};
         } else if (const auto found = positions.find(widget); found != positions.end()) {
@@ -527,27 +301,21 @@ void SharedDefaults::setWidgetPosition(std::optional<Point> position, const std:
 
 std::map<std::string, Point> SharedDefaults::legacyWidgetPositions(const std::string& widget) const {
     std::map<std::string, Point> points;
-    if (const auto positions = readJson<Positions>(Key::widgetPositions))
-        if (const auto found = positions->find(widget); found != positions->end())
-            for (const auto& [display, point] : found->second)
-                points.emplace(display, Point{point.x, point.y});
+    if (const auto table = entry(Records::positions, widget))
+        for (const auto& [display, point] : *table)
+            points.emplace(display, Point{point.x, point.y});
     return points;
 }
 
 // Per widget: placements per display setup.
 
 WidgetPlacementTable SharedDefaults::widgetSetupPlacements(const std::string& widget) const {
-    const auto placements = readJson<Placements>(Key::widgetSetupPlacements);
-    if (!placements)
-        return {};
-    const auto found = placements->find(widget);
-    return found == placements->end() ? WidgetPlacementTable() : found->second;
+    return entry(Records::setupPlacements, widget).value_or(WidgetPlacementTable());
 }
 
 void SharedDefaults::recordWidgetPlacement(const WidgetSetupPlacement& placement, const std::string& widget,
                                            const DisplaySetupKey& setup, WidgetPlacementRecordMode mode) {
-    editJson<Placements>(Key::widgetSetupPlacements, [&](std::optional<Placements>& stored) {
-        Placements& placements = stored ? *stored : stored.emplace();
+    change(Records::setupPlacements, [&](auto& placements) {
         const WidgetPlacementTable old =
             placements.contains(widget) ? placements[widget] : WidgetPlacementTable();
         WidgetPlacementTable table = WidgetDisplaySetupPlacement::record(placement, setup, old, mode);
@@ -560,11 +328,11 @@ void SharedDefaults::recordWidgetPlacement(const WidgetSetupPlacement& placement
 
 void SharedDefaults::markWidgetPlacementUsed(const std::string& widget, const DisplaySetupKey& setup,
                                              Date at) {
-    editJson<Placements>(Key::widgetSetupPlacements, [&](std::optional<Placements>& stored) {
-        if (!stored || !stored->contains(widget))
+    change(Records::setupPlacements, [&](auto& placements) {
+        const auto found = placements.find(widget);
+        if (found == placements.end())
             return false;
-        auto& table = (*stored)[widget];
-        table = WidgetDisplaySetupPlacement::markUsed(setup, at, std::move(table));
+        found->second = WidgetDisplaySetupPlacement::markUsed(setup, at, std::move(found->second));
         return true;
     });
 }
@@ -581,12 +349,10 @@ void SharedDefaults::updateExistingWidgetPlacement(const std::string& widget, co
     change(changed);
     if (changed == entry->second || !std::isfinite(changed.x) || !std::isfinite(changed.y))
         return;
-    editJson<Placements>(Key::widgetSetupPlacements, [&](std::optional<Placements>& stored) {
+    this->change(Records::setupPlacements, [&](auto& placements) {
         // An entry removed meanwhile stays removed.
-        if (!stored)
-            return false;
-        const auto current = stored->find(widget);
-        if (current == stored->end())
+        const auto current = placements.find(widget);
+        if (current == placements.end())
             return false;
         const auto placement = current->second.find(setup);
         if (placement == current->second.end() || placement->second == changed)
@@ -597,188 +363,114 @@ void SharedDefaults::updateExistingWidgetPlacement(const std::string& widget, co
 }
 
 void SharedDefaults::removeWidgetSetupPlacements(const std::string& widget) {
-    editJson<Placements>(Key::widgetSetupPlacements, [&](std::optional<Placements>& stored) {
-        return stored && stored->erase(widget) > 0;
-    });
+    change(Records::setupPlacements, [&](auto& placements) { return placements.erase(widget) > 0; });
 }
 
 // Per widget: sizes.
 
 std::optional<Size> SharedDefaults::widgetSize(const std::string& widget,
                                                const std::string& manifestVersion) const {
-    const auto sizes = readJson<Sizes>(Key::widgetSizes);
-    if (!sizes)
+    const auto size = entry(Records::sizes, widget);
+    if (!size || size->manifestVersion != manifestVersion)
         return std::nullopt;
-    const auto found = sizes->find(widget);
-    if (found == sizes->end() || found->second.manifestVersion != manifestVersion)
-        return std::nullopt;
-    return Size{found->second.width, found->second.height};
+    return Size{size->width, size->height};
 }
 
 void SharedDefaults::setWidgetSize(std::optional<Size> size, const std::string& widget,
                                    const std::string& manifestVersion) {
-    editJson<Sizes>(Key::widgetSizes, [&](std::optional<Sizes>& stored) {
-        Sizes& sizes = stored ? *stored : stored.emplace();
-        if (size)
-            sizes[widget] = {size->width, size->height, manifestVersion};
-        else
-            sizes.erase(widget);
-        return true;
-    });
+    setEntry(Records::sizes, widget,
+             size ? std::optional(Records::CodableSizeWithVersion{size->width, size->height, manifestVersion})
+                  : std::nullopt);
 }
 
 void SharedDefaults::clearWidgetSize(const std::string& widget) {
-    editJson<Sizes>(Key::widgetSizes, [&](std::optional<Sizes>& stored) {
-        if (!stored)
-            return false;
-        stored->erase(widget);
-        return true;
-    });
+    forget(Records::sizes, widget);
 }
 
 // Per widget: levels, visibility and card options.
 
 WidgetWindowLevel SharedDefaults::widgetWindowLevel(const std::string& widget) const {
-    const auto levels = readJson<Levels>(Key::widgetWindowLevels);
-    const auto found = levels ? levels->find(widget) : Levels::const_iterator();
-    if (!levels || found == levels->end())
-        return WidgetWindowLevel::desktop;
-    if (found->second == 1)
-        return WidgetWindowLevel::normal;
-    if (found->second == 2)
-        return WidgetWindowLevel::floating;
-    return WidgetWindowLevel::desktop;
+    const auto raw = entry(Records::windowLevels, widget);
+    return (raw ? fromRawValue<WidgetWindowLevel>(*raw) : std::nullopt).value_or(Records::absentWindowLevel);
 }
 
 void SharedDefaults::setWidgetWindowLevel(WidgetWindowLevel level, const std::string& widget) {
-    if (!defaults_)
-        return;
-    editJson<Levels>(Key::widgetWindowLevels, [&](std::optional<Levels>& stored) {
-        (stored ? *stored : stored.emplace())[widget] = rawValue(level);
-        return true;
-    });
-    post_(Posts::widgetWindowLevelChanged);
+    setEntry(Records::windowLevels, widget, rawValue(level));
 }
 
 std::map<std::string, WidgetVisibilityPreference> SharedDefaults::widgetVisibilityOverrides() const {
     std::map<std::string, WidgetVisibilityPreference> overrides;
-    if (const auto stored = readJson<Visibility>(Key::widgetVisibilityOverrides))
-        for (const auto& [widget, text] : *stored)
-            if (const auto preference = fromRawValue<WidgetVisibilityPreference>(text))
-                overrides.emplace(widget, *preference);
+    for (const auto& [widget, text] : value(Records::visibilityOverrides))
+        if (const auto preference = fromRawValue<WidgetVisibilityPreference>(text))
+            overrides.emplace(widget, *preference);
     return overrides;
 }
 
 std::optional<WidgetVisibilityPreference>
 SharedDefaults::widgetVisibilityOverride(const std::string& widget) const {
-    const auto overrides = widgetVisibilityOverrides();
-    const auto found = overrides.find(widget);
-    return found == overrides.end() ? std::nullopt : std::optional(found->second);
+    const auto text = entry(Records::visibilityOverrides, widget);
+    return text ? fromRawValue<WidgetVisibilityPreference>(*text) : std::nullopt;
 }
 
 void SharedDefaults::setWidgetVisibilityOverride(std::optional<WidgetVisibilityPreference> preference,
                                                  const std::string& widget) {
-    if (!defaults_)
-        return;
-    editJson<Visibility>(Key::widgetVisibilityOverrides, [&](std::optional<Visibility>& stored) {
-        Visibility& overrides = stored ? *stored : stored.emplace();
-        if (preference)
-            overrides[widget] = rawValue(*preference);
-        else
-            overrides.erase(widget);
-        return true;
-    });
-    defaults_->synchronize();
-    post_(Posts::widgetVisibilityChanged);
-}
-
-std::set<std::string> SharedDefaults::idSet(std::string_view key) const {
-    const auto stored = readJson<IdList>(key);
-    return stored ? std::set<std::string>(stored->begin(), stored->end()) : std::set<std::string>();
-}
-
-void SharedDefaults::setInIdSet(std::string_view key, bool on, const std::string& widget,
-                                std::string_view notification) {
-    if (!defaults_)
-        return;
-    // Written from a set, so that the array comes out in ascending order.
-    editJson<std::set<std::string>>(key, [&](std::optional<std::set<std::string>>& stored) {
-        std::set<std::string>& identifiers = stored ? *stored : stored.emplace();
-        if (on)
-            identifiers.insert(widget);
-        else
-            identifiers.erase(widget);
-        return true;
-    });
-    defaults_->synchronize();
-    post_(notification);
+    setEntry(Records::visibilityOverrides, widget,
+             preference ? std::optional<std::string>(rawValue(*preference)) : std::nullopt);
 }
 
 std::set<std::string> SharedDefaults::motionArtworkTurnedOffWidgetIds() const {
-    return idSet(Key::widgetMotionArtworkTurnedOff);
+    return asSet(value(Records::motionArtworkTurnedOff));
 }
 
 bool SharedDefaults::isMotionArtworkTurnedOff(const std::string& widget) const {
-    return motionArtworkTurnedOffWidgetIds().contains(widget);
+    return lists(Records::motionArtworkTurnedOff, widget);
 }
 
 void SharedDefaults::setMotionArtworkTurnedOff(bool on, const std::string& widget) {
-    setInIdSet(Key::widgetMotionArtworkTurnedOff, on, widget, Posts::widgetMotionArtworkChanged);
+    include(Records::motionArtworkTurnedOff, on, widget);
 }
 
 std::set<std::string> SharedDefaults::cardShadowOnWidgetIds() const {
-    return idSet(Key::widgetCardShadowOn);
+    return asSet(value(Records::cardShadowOn));
 }
 
 bool SharedDefaults::isCardShadowOn(const std::string& widget) const {
-    return cardShadowOnWidgetIds().contains(widget);
+    return lists(Records::cardShadowOn, widget);
 }
 
 void SharedDefaults::setCardShadowOn(bool on, const std::string& widget) {
-    setInIdSet(Key::widgetCardShadowOn, on, widget, Posts::widgetCardShadowChanged);
+    include(Records::cardShadowOn, on, widget);
 }
 
 std::set<std::string> SharedDefaults::reducedCornersOnWidgetIds() const {
-    return idSet(Key::widgetReducedCornersOn);
+    return asSet(value(Records::reducedCornersOn));
 }
 
 bool SharedDefaults::isReducedCornersOn(const std::string& widget) const {
-    return reducedCornersOnWidgetIds().contains(widget);
+    return lists(Records::reducedCornersOn, widget);
 }
 
 void SharedDefaults::setReducedCornersOn(bool on, const std::string& widget) {
-    setInIdSet(Key::widgetReducedCornersOn, on, widget, Posts::widgetReducedCornersChanged);
+    include(Records::reducedCornersOn, on, widget);
 }
 
 void SharedDefaults::resetWidgetWindowState(const std::string& widget) {
     if (!defaults_)
         return;
-    const auto forget = [&]<class Table>(std::string_view key) {
-        editJson<Table>(key, [&](std::optional<Table>& stored) {
-            if (!stored)
-                return false;
-            stored->erase(widget);
-            return true;
-        });
-    };
-    forget.operator()<Positions>(Key::widgetPositions);
+    forget(Records::positions, widget);
     removeWidgetSetupPlacements(widget);
-    forget.operator()<Sizes>(Key::widgetSizes);
-    forget.operator()<Levels>(Key::widgetWindowLevels);
-    forget.operator()<Visibility>(Key::widgetVisibilityOverrides);
-    for (const std::string_view key :
-         {Key::widgetMotionArtworkTurnedOff, Key::widgetCardShadowOn, Key::widgetReducedCornersOn})
-        editJson<IdList>(key, [&](std::optional<IdList>& stored) {
-            if (!stored)
-                return false;
-            std::erase(*stored, widget);
-            return true;
-        });
+    forget(Records::sizes, widget);
+    forget(Records::windowLevels, widget);
+    forget(Records::visibilityOverrides, widget);
+    forget(Records::motionArtworkTurnedOff, widget);
+    forget(Records::cardShadowOn, widget);
+    forget(Records::reducedCornersOn, widget);
     defaults_->synchronize();
-    for (const std::string_view name :
-         {Posts::widgetWindowLevelChanged, Posts::widgetVisibilityChanged, Posts::widgetMotionArtworkChanged,
-          Posts::widgetCardShadowChanged, Posts::widgetReducedCornersChanged})
-        post_(name);
+    post_(Records::windowLevels.notice->name);
+    post_(Records::visibilityOverrides.notice->name);
+    post_(Records::motionArtworkTurnedOff.notice->name);
+    post_(Records::cardShadowOn.notice->name);
+    post_(Records::reducedCornersOn.notice->name);
 }
 
 } // namespace lyrewave

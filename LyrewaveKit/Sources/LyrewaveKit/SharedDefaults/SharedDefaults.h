@@ -2,11 +2,16 @@
 
 #include "LyrewaveKit/LockScreen/LockScreenAddOnSighting.h"
 #include "LyrewaveKit/SharedDefaults/SharedDefaultsKey.h"
+#include "LyrewaveKit/SharedDefaults/SharedSettings.h"
+#include "LyrewaveKit/SharedDefaults/WidgetRecords.h"
 #include "LyrewaveKit/SharedDefaults/WidgetWindowLevel.h"
 #include "LyrewaveKit/Widget/WidgetDisplaySetupPlacement.h"
 #include "LyrewaveKit/Widget/WidgetVisibilityPreference.h"
 #include "Platform/Defaults/Defaults.h"
+#include "Platform/Defaults/Setting.h"
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,11 +21,24 @@
 
 namespace lyrewave {
 
+/// A key of the shared suite whose value is a table keyed by widget identifier.
+template <class Form>
+concept TableByWidget = std::same_as<typename Form::Value::key_type, std::string> &&
+                        requires { typename Form::Value::mapped_type; };
+
+/// A key of the shared suite whose value is a list of widget identifiers.
+template <class Form>
+concept ListOfWidgets = std::same_as<typename Form::Value, std::vector<std::string>>;
+
 /// Typed access to the family's shared settings, the suite "group.pl.brindlemoss.Lyrewave". Every read
 /// goes to the suite, so it sees what another process wrote; a stored value of the wrong kind reads as
 /// the key's absent value. Writes of watched keys then post the key's Darwin notification, on the
 /// caller's thread. Each read-change-write of one key is one locked write of the suite, so writers in
 /// different processes never undo each other's changes. Nothing is reported or thrown; safe on any thread.
+///
+/// Each key is a `Setting`, declared once beside the code that owns it (`SharedSettings`,
+/// `WidgetRecords`); the named operations below are thin functions over those declarations and the
+/// generic ones at the end, which a component with keys of its own uses directly.
 class SharedDefaults {
 public:
     using Poster = std::function<void(std::string_view name)>;
@@ -172,23 +190,143 @@ public:
     /// then posts the five widget notifications.
     void resetWidgetWindowState(const std::string& widget);
 
-private:
-    template <class T>
-    [[nodiscard]] std::optional<T> readJson(std::string_view key) const;
-    /// Runs `edit` on the stored value (nothing when missing or unreadable) under the suite's lock, and
-    /// writes its result when it says so and it encodes. Says whether it wrote.
-    template <class T>
-    bool editJson(std::string_view key, const std::function<bool(std::optional<T>&)>& edit);
+    // Any declared setting of the suite.
 
-    [[nodiscard]] std::set<std::string> idSet(std::string_view key) const;
-    void setInIdSet(std::string_view key, bool on, const std::string& widget, std::string_view notification);
-    void setChangedBoolean(std::string_view key, bool value, std::string_view notification);
-    void setOrRemove(std::string_view key, std::optional<PropertyList> value);
-    [[nodiscard]] std::optional<PropertyList::Array> storedArray(std::string_view key) const;
-    [[nodiscard]] std::optional<PropertyList::Dictionary> storedDictionary(std::string_view key) const;
-    /// Sets or, for none, removes the widget's entry of a table of text, dropping entries of other kinds.
-    void setTextEntry(std::string_view key, const std::optional<std::string>& text,
-                      const std::string& widget);
+    /// The stored value, or the setting's absent value.
+    template <class Form>
+    [[nodiscard]] Form::Value value(const Setting<Form>& setting) const {
+        return defaults_ ? setting.read(*defaults_) : setting.absent;
+    }
+
+    /// Stores the value, then synchronizes and posts as the setting declares. A setting posted on change
+    /// writes nothing, and posts nothing, when the value is the one stored.
+    template <class Form>
+    void set(const Setting<Form>& setting, Form::Value value) {
+        using Value = Form::Value;
+        if (!defaults_) {
+            // A change is then one from the absent value.
+            bool changes = true;
+            if constexpr (std::equality_comparable<Value>)
+                changes = !postsOnChange(setting) || !(value == setting.absent);
+            if (setting.notice && setting.notice->withoutDomain && changes)
+                post_(setting.notice->name);
+            return;
+        }
+        change(setting, [&](Value& stored) {
+            if constexpr (std::equality_comparable<Value>)
+                if (postsOnChange(setting) && stored == value)
+                    return false;
+            stored = std::move(value);
+            return true;
+        });
+    }
+
+    /// Lets `edit` change the stored value (the absent one when missing or unreadable) under the suite's
+    /// lock, and writes it when `edit` says so. Then synchronizes and posts as the setting declares, a
+    /// setting posted on change only when `edit` said so. Without the suite `edit` is not called.
+    template <class Form, class Edit>
+        requires std::predicate<Edit&, typename Form::Value&>
+    void change(const Setting<Form>& setting, Edit&& edit) {
+        if (!defaults_) {
+            if (setting.notice && setting.notice->withoutDomain && !postsOnChange(setting))
+                post_(setting.notice->name);
+            return;
+        }
+        const bool changed = rewrite(setting, [&](std::optional<typename Form::Value>& stored) {
+            return edit(stored ? *stored : stored.emplace(setting.absent));
+        });
+        if (postsOnChange(setting) && !changed)
+            return;
+        if (setting.synchronizes)
+            defaults_->synchronize();
+        if (setting.notice)
+            post_(setting.notice->name);
+    }
+
+    // Per-widget records.
+
+    /// The widget's entry of the table, or none.
+    template <TableByWidget Form>
+    [[nodiscard]] std::optional<typename Form::Value::mapped_type> entry(const Setting<Form>& setting,
+                                                                         const std::string& widget) const {
+        auto table = value(setting);
+        const auto found = table.find(widget);
+        return found == table.end() ? std::nullopt : std::optional(std::move(found->second));
+    }
+
+    /// Sets the widget's entry, or removes it for none, and writes the whole table, which starts from
+    /// empty when it is missing or unreadable. Synchronizes and posts as the setting declares.
+    template <TableByWidget Form>
+    void setEntry(const Setting<Form>& setting, const std::string& widget,
+                  std::optional<typename Form::Value::mapped_type> entry) {
+        change(setting, [&](Form::Value& table) {
+            if (entry)
+                table.insert_or_assign(widget, std::move(*entry));
+            else
+                table.erase(widget);
+            return true;
+        });
+    }
+
+    template <ListOfWidgets Form>
+    [[nodiscard]] bool lists(const Setting<Form>& setting, const std::string& widget) const {
+        const std::vector<std::string> list = value(setting);
+        return std::ranges::find(list, widget) != list.end();
+    }
+
+    /// Adds the widget, or takes it out, and writes the list in ascending order with each identifier
+    /// once. Synchronizes and posts as the setting declares.
+    template <ListOfWidgets Form>
+    void include(const Setting<Form>& setting, bool on, const std::string& widget) {
+        change(setting, [&](std::vector<std::string>& list) {
+            std::set<std::string> widgets(list.begin(), list.end());
+            if (on)
+                widgets.insert(widget);
+            else
+                widgets.erase(widget);
+            list.assign(widgets.begin(), widgets.end());
+            return true;
+        });
+    }
+
+    /// Takes the widget out of a table or list that is stored and reads, keeping the others as they are,
+    /// and writes it back; leaves one that is missing or unreadable alone. Synchronizes and posts
+    /// nothing: a reset does that once, for all its records.
+    template <class Form>
+        requires TableByWidget<Form> || ListOfWidgets<Form>
+    void forget(const Setting<Form>& setting, const std::string& widget) {
+        if (!defaults_)
+            return;
+        rewrite(setting, [&](std::optional<typename Form::Value>& stored) {
+            if (!stored)
+                return false;
+            if constexpr (ListOfWidgets<Form>)
+                std::erase(*stored, widget);
+            else
+                stored->erase(widget);
+            return true;
+        });
+    }
+
+private:
+    template <class Form>
+    static bool postsOnChange(const Setting<Form>& setting) {
+        return setting.notice && setting.notice->when == SettingNotice::When::onChange;
+    }
+
+    /// Runs `edit` on what is stored (nothing when missing or unreadable) under the suite's lock, and
+    /// writes its result when it says so. Says what `edit` said, written or not. Needs the suite.
+    template <class Form, class Edit>
+    bool rewrite(const Setting<Form>& setting, Edit&& edit) {
+        bool changed = false;
+        defaults_->change([&](PropertyList::Dictionary& content) {
+            std::optional<typename Form::Value> stored = setting.stored(content);
+            changed = edit(stored);
+            if (changed && stored)
+                setting.write(content, *stored);
+        });
+        return changed;
+    }
 
     std::optional<Defaults> defaults_;
     Poster post_;
