@@ -146,6 +146,8 @@ TEST_F(SharedDefaultsTest, WithoutTheSuiteOnlySomeSettersStillPost) {
                                     notice("activeWidgetsChanged")));
     EXPECT_EQ(unavailable.widgetWindowLevel(), WidgetWindowLevel::normal);
     EXPECT_EQ(unavailable.widgetWindowLevel("w"), WidgetWindowLevel::desktop);
+    EXPECT_FALSE(unavailable.defaults());
+    EXPECT_EQ(SharedDefaults::shared().defaults()->name(), SharedDefaults::suiteName);
 }
 
 TEST_F(SharedDefaultsTest, KeepsPerWidgetRecordsInTheirJsonForms) {

@@ -51,6 +51,9 @@ public:
     /// Over `defaults`, or over no suite at all, posting through `post`: a suite that a program keeps apart.
     SharedDefaults(std::optional<Defaults> defaults, Poster post);
 
+    /// The suite, or nothing when it did not open. A write through it posts nothing.
+    [[nodiscard]] const std::optional<Defaults>& defaults() const { return defaults_; }
+
     // Settings with a getter and a setter.
 
     [[nodiscard]] WidgetWindowLevel widgetWindowLevel() const;
