@@ -226,7 +226,8 @@ public:
 
     /// Lets `edit` change the stored value (the absent one when missing or unreadable) under the suite's
     /// lock, and writes it when `edit` says so. Then synchronizes and posts as the setting declares, a
-    /// setting posted on change only when `edit` said so. Without the suite `edit` is not called.
+    /// setting posted on change only when `edit` said so. Without the suite `edit` is not called. As it
+    /// runs under the lock, `edit` must not use these defaults itself.
     template <class Form, class Edit>
         requires std::predicate<Edit&, typename Form::Value&>
     void change(const Setting<Form>& setting, Edit&& edit) {
@@ -271,6 +272,7 @@ public:
         });
     }
 
+    /// Whether the list holds the widget.
     template <ListOfWidgets Form>
     [[nodiscard]] bool lists(const Setting<Form>& setting, const std::string& widget) const {
         const std::vector<std::string> list = value(setting);
