@@ -2,6 +2,7 @@
 
 #include "Platform/Base/Date.h"
 #include "Platform/Base/Enum.h"
+#include "Platform/Base/UUID.h"
 #include "Platform/Coding/DateForm.h"
 #include "Platform/Coding/Json.h"
 
@@ -28,7 +29,7 @@
 // Enumerations code as their raw value (Platform/Base/Enum.h). An enumeration with payloads is a
 // `std::variant`, or a type derived from one, of records that each have a `static constexpr caseName`: it
 // codes as an object with that one key. A type with a member `std::string rawValue` codes as that text, also
-// as the key of a map.
+// as the key of a map. A `UUID` codes as its grouped text.
 
 namespace lyrewave {
 
@@ -192,6 +193,8 @@ Json JsonEncoder::toJson(const T& value) const {
         return rawValue(value);
     } else if constexpr (detail::RawText<T>) {
         return write(value.rawValue);
+    } else if constexpr (std::same_as<T, UUID>) {
+        return value.text();
     } else if constexpr (detail::isA<T, std::optional>) {
         return value ? toJson(*value) : Json();
     } else if constexpr (detail::Sequence<T> && !std::same_as<T, Bytes>) {
@@ -294,6 +297,10 @@ T JsonDecoder::fromJson(const Json& json) const {
         T value{};
         value.rawValue = readString(json);
         return value;
+    } else if constexpr (std::same_as<T, UUID>) {
+        if (const auto identifier = UUID::parse(readString(json)))
+            return *identifier;
+        throw JsonError("is not a UUID");
     } else if constexpr (detail::isA<T, std::optional>) {
         return json.isNull() ? T() : T(fromJson<typename T::value_type>(json));
     } else if constexpr (detail::Sequence<T>) {
