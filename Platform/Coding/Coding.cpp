@@ -12,7 +12,7 @@ template <class T>
 const T& expect(const Json& json, std::string_view reason) {
     const T* value = json.getIf<T>();
     if (!value)
-        throw JsonError(reason);
+        throw JsonError(reason, JsonError::Kind::typeMismatch);
     return *value;
 }
 
@@ -64,6 +64,9 @@ std::int64_t JsonDecoder::readInteger(const Json& json) {
     const auto* number = json.getIf<double>();
     if (number && *number == std::trunc(*number) && std::abs(*number) < 0x1p63)
         return static_cast<std::int64_t>(*number);
+    // A number that is no integer is of the right type but holds what an integer cannot.
+    if (number)
+        throw JsonError("expected an integer");
     return expect<std::int64_t>(json, "expected an integer");
 }
 

@@ -81,10 +81,17 @@ inline constexpr std::string_view anyKey = "*";
 struct JsonEncoder {
     DateForm dates = DateForm::secondsSince2001;
     JsonLayout layout = JsonLayout::compact;
+    /// `added` writes a record's fields in the order of its field list.
+    JsonKeyOrder keys = JsonKeyOrder::sorted;
+    bool escapesSlashes = false;
+    bool escapesLineSeparators = false;
 
     template <class T>
     [[nodiscard]] Bytes encode(const T& value) const {
-        return toJson(value).serialize(layout);
+        return toJson(value).serialize({.layout = layout,
+                                        .keys = keys,
+                                        .escapesSlashes = escapesSlashes,
+                                        .escapesLineSeparators = escapesLineSeparators});
     }
 
     /// As `encode`, but a failure gives nothing.
@@ -161,7 +168,9 @@ public:
     }
 
     void operator()(std::string_view key, const auto& value, DateForm form) const {
-        Fields({.dates = form}, members_)(key, value);
+        JsonEncoder encoder = encoder_;
+        encoder.dates = form;
+        Fields(encoder, members_)(key, value);
     }
 
     void nullable(std::string_view key, const auto& value) const {
@@ -222,10 +231,15 @@ class JsonDecoder::Fields {
 public:
     Fields(JsonDecoder decoder, const Json& object) : decoder_(decoder), object_(object) {}
 
+    /// A required member that is null is as missing as one that is not there, but its error's kind is
+    /// `valueNotFound`.
     template <class T>
     void operator()(std::string_view key, T& value) const {
         if (!orDefault(key, value) && !detail::isA<T, std::optional>)
-            detail::atKey(key, [] { throw JsonError("is missing"); });
+            detail::atKey(key, [&] {
+                throw JsonError("is missing", object_.find(key) ? JsonError::Kind::valueNotFound
+                                                                : JsonError::Kind::keyNotFound);
+            });
     }
 
     void operator()(std::string_view key, auto& value, DateForm form) const {
@@ -327,7 +341,7 @@ template <class T>
 T JsonDecoder::readCase(const Json& json) const {
     return [&]<class... Cases>(std::type_identity<std::variant<Cases...>>) {
         if ((readObject(json).count(Cases::caseName) + ...) != 1)
-            throw JsonError("Invalid number of keys found, expected one.");
+            throw JsonError("Invalid number of keys found, expected one.", JsonError::Kind::typeMismatch);
         T value{};
         ((json.find(Cases::caseName) ? Fields(*this, json)(Cases::caseName, value.template emplace<Cases>())
                                      : void()),

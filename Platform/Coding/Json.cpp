@@ -12,7 +12,7 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(JsonLayout layout) : isPretty_(layout == JsonLayout::pretty) {}
+    explicit Writer(const JsonStyle& style) : style_(style), isPretty_(style.layout == JsonLayout::pretty) {}
 
     Bytes document(const Json& json) && {
         writeValue(json);
@@ -41,19 +41,34 @@ private:
     void write(const std::string& string) {
         if (!Text::isValidUTF8(string))
             throw JsonError("a string is not valid UTF-8");
-        const auto needsEscape = [](unsigned char byte) {
-            return byte < 0x20 || byte == '"' || byte == '\\';
-        };
         append("\"");
-        for (auto run = string.begin(); run != string.end();) {
-            const auto end = std::find_if(run, string.end(), needsEscape);
-            append({run, end});
-            if (end == string.end())
-                break;
-            appendEscape(*end);
-            run = end + 1;
+        std::size_t run = 0;
+        for (std::size_t index = 0; index < string.size(); ++index) {
+            const auto byte = static_cast<unsigned char>(string[index]);
+            const bool isPlain =
+                byte >= 0x20 && byte != '"' && byte != '\\' && (byte != '/' || !style_.escapesSlashes) &&
+                (byte != 0xE2 || !style_.escapesLineSeparators || !isLineSeparator(string, index));
+            if (isPlain)
+                continue;
+            append(std::string_view(string).substr(run, index - run));
+            if (byte == '/') {
+                append("\\/");
+            } else if (byte == 0xE2) {
+                append(string[index + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+                index += 2;
+            } else {
+                appendEscape(string[index]);
+            }
+            run = index + 1;
         }
+        append(std::string_view(string).substr(run));
         append("\"");
+    }
+
+    /// U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
+    static bool isLineSeparator(std::string_view text, std::size_t index) {
+        return text.substr(index, 2) == "\xE2\x80" && index + 2 < text.size() &&
+               (text[index + 2] == '\xA8' || text[index + 2] == '\xA9');
     }
 
     void write(const Json::Array& elements) {
@@ -61,11 +76,17 @@ private:
     }
 
     void write(const Json::Object& members) {
-        writeList("{", members, "}", [this](const auto& member) {
-            write(member.first);
+        const auto writeMember = [this](const std::string& key, const Json& value) {
+            write(key);
             append(isPretty_ ? ": " : ":");
-            writeValue(member.second);
-        });
+            writeValue(value);
+        };
+        if (style_.keys == JsonKeyOrder::sorted)
+            writeList("{", members, "}",
+                      [&](const auto& member) { writeMember(member.first, member.second); });
+        else
+            writeList("{", members.keysInOrder(), "}",
+                      [&](const std::string& key) { writeMember(key, members.find(key)->second); });
     }
 
     void writeList(std::string_view open, const auto& items, std::string_view close, auto writeItem) {
@@ -111,6 +132,7 @@ private:
         out_.insert(out_.end(), bytes.data(), bytes.data() + bytes.size());
     }
 
+    const JsonStyle style_;
     const bool isPretty_;
     std::size_t depth_ = 0;
     Bytes out_;
@@ -118,8 +140,50 @@ private:
 
 } // namespace
 
+JsonObject::JsonObject(std::initializer_list<value_type> members) {
+    for (const auto& member : members)
+        insert_or_assign(member.first, member.second);
+}
+
+std::pair<JsonObject::iterator, bool> JsonObject::emplace(std::string_view key, Json value) {
+    const auto result = members_.emplace(key, std::move(value));
+    if (result.second)
+        order_.emplace_back(key);
+    return result;
+}
+
+std::pair<JsonObject::iterator, bool> JsonObject::insert_or_assign(std::string key, Json value) {
+    const auto result = members_.insert_or_assign(key, std::move(value));
+    if (result.second)
+        order_.push_back(std::move(key));
+    return result;
+}
+
+Json& JsonObject::operator[](std::string_view key) {
+    if (const auto member = members_.find(key); member != members_.end())
+        return member->second;
+    return emplace(key, nullptr).first->second;
+}
+
+std::size_t JsonObject::erase(std::string_view key) {
+    const auto member = members_.find(key);
+    if (member == members_.end())
+        return 0;
+    members_.erase(member);
+    std::erase(order_, key);
+    return 1;
+}
+
+bool JsonObject::operator==(const JsonObject& other) const {
+    return members_ == other.members_;
+}
+
 Bytes Json::serialize(JsonLayout layout) const {
-    return Writer(layout).document(*this);
+    return serialize(JsonStyle{.layout = layout});
+}
+
+Bytes Json::serialize(const JsonStyle& style) const {
+    return Writer(style).document(*this);
 }
 
 const Json* Json::find(std::string_view key) const {

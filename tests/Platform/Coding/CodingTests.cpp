@@ -196,6 +196,68 @@ TEST(Json, IndentsPrettyOutput) {
               "{\n  \"a\": [],\n  \"b\": [\n    1,\n    {}\n  ]\n}");
 }
 
+TEST(Coding, WritesFieldsInTheOrderOfTheirListWhenAsked) {
+    const Song song{.title = "t", .length = 2.5, .mood = Mood::calm};
+    EXPECT_EQ(encoded(song, {.keys = JsonKeyOrder::added}),
+              R"({"title":"t","length":2.5,"mood":"calm","album":null,"isLoud":true,"ratings":{}})");
+    EXPECT_EQ(encoded(Command(Seek{3}), {.keys = JsonKeyOrder::added}), R"({"seek":{"_0":3}})");
+
+    // A parsed document keeps its own order; a repeated key keeps its first place and its last value.
+    Json json = Json::parse(asBytes(R"({"z":1,"a":{"y":2,"b":3},"z":4})"));
+    json.getIf<Json::Object>()->insert_or_assign("m", 5);
+    EXPECT_EQ(asText(json.serialize({.keys = JsonKeyOrder::added})), R"({"z":4,"a":{"y":2,"b":3},"m":5})");
+    EXPECT_EQ(asText(json.serialize()), R"({"a":{"b":3,"y":2},"m":5,"z":4})");
+    // Order is how a document is written, not what it says.
+    EXPECT_EQ(json, Json::parse(asBytes(R"({"m":5,"a":{"b":3,"y":2},"z":4})")));
+}
+
+TEST(Json, EscapesWhatAScriptLiteralCannotHoldOnlyWhenAsked) {
+    const std::string text = "</script>\u2028\u2029\"\\\n\xE2\x80\xA7é🎵";
+    const JsonStyle scriptLiteral{.escapesSlashes = true, .escapesLineSeparators = true};
+    const std::tuple<JsonStyle, std::string_view> cases[] = {
+        {{}, "[\"</script>\u2028\u2029\\\"\\\\\\n\xE2\x80\xA7é🎵\"]"},
+        {{.escapesSlashes = true}, "[\"<\\/script>\u2028\u2029\\\"\\\\\\n\xE2\x80\xA7é🎵\"]"},
+        {scriptLiteral, R"(["<\/script>\u2028\u2029\"\\\n)"
+                        "\xE2\x80\xA7é🎵\"]"},
+    };
+    for (const auto& [style, expected] : cases) {
+        const Bytes written = Json(Json::Array{text}).serialize(style);
+        EXPECT_EQ(asText(written), expected);
+        EXPECT_EQ(Json::parse(written), Json(Json::Array{text}));
+    }
+    EXPECT_EQ(encoded(Song{.title = "a/b"}, {.escapesSlashes = true}),
+              R"({"album":null,"isLoud":true,"ratings":{},"title":"a\/b"})");
+}
+
+TEST(Coding, TellsAMissingMemberFromANullAndFromAMistypedOne) {
+    using enum JsonError::Kind;
+    const std::tuple<std::string_view, JsonError::Kind, std::string_view> cases[] = {
+        {R"({})", keyNotFound, "$.title: is missing"},
+        {R"({"title":null})", valueNotFound, "$.title: is missing"},
+        {R"({"title":7})", typeMismatch, "$.title: expected a string"},
+        {R"({"title":"","ratings":{"live":[1.5]}})", dataCorrupted, "$.ratings.*[0]: expected an integer"},
+        {R"({"title":"","ratings":{"live":["1"]}})", typeMismatch, "$.ratings.*[0]: expected an integer"},
+        {R"({"title":"","mood":"secret"})", dataCorrupted, "$.mood: is none of the known cases"},
+        {R"({"title":"","cover":"secret"})", dataCorrupted, "$.cover: expected Base64"},
+        {R"({"title":)", dataCorrupted, "$: not valid JSON at byte 10"},
+    };
+    for (const auto& [text, kind, description] : cases) {
+        try {
+            std::ignore = JsonDecoder().decode<Song>(asBytes(text));
+            ADD_FAILURE() << text;
+        } catch (const JsonError& error) {
+            EXPECT_EQ(error.kind(), kind) << text;
+            EXPECT_STREQ(error.what(), description.data()) << text;
+        }
+    }
+    try {
+        std::ignore = JsonDecoder().decode<Command>(asBytes(R"({"stop":{},"seek":{}})"));
+        ADD_FAILURE();
+    } catch (const JsonError& error) {
+        EXPECT_EQ(error.kind(), typeMismatch);
+    }
+}
+
 TEST(Base64, RoundTripsAndRefusesAnythingButTheStandardForm) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xfe!", "+//+IQ=="}};
