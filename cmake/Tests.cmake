@@ -4,13 +4,13 @@ include(GoogleTest)
 # What ThreadSanitizer can judge: Qt's libraries are not built for it.
 add_custom_target(qt-free-tests)
 
-# lyrewave_tests([QT] LINKS <libraries>... [NEEDS <targets>...] [SOURCES <files>...])
+# lyrewave_tests([QT] LINKS <libraries>... [NEEDS <targets>...] [SOURCES <files>...] [LABELS <labels>...])
 #
 # Makes one test program of the current folder's *Tests.cpp files and any further SOURCES. With QT it
 # has private session and system buses and an off-screen QApplication. NEEDS names the programs that it
-# starts.
+# starts. LABELS adds ctest labels to its tests, such as "browser" for those that run headless Chromium.
 function(lyrewave_tests)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "QT" "" "LINKS;NEEDS;SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "QT" "" "LINKS;NEEDS;SOURCES;LABELS")
     lyrewave_include_path(path)
     string(REPLACE "/" "." target "${path}")
 
@@ -31,4 +31,8 @@ function(lyrewave_tests)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES LABELS ${label})
+    # Discovered tests take one value for each property; further labels go to the folder's tests.
+    if(arg_LABELS)
+        set_property(DIRECTORY APPEND PROPERTY LABELS ${arg_LABELS})
+    endif()
 endfunction()
