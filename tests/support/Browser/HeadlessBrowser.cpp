@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,9 +73,11 @@ HeadlessBrowser::HeadlessBrowser(const Path& profile) : logFile_(profile.parent_
     std::filesystem::remove_all(profile);
     std::filesystem::create_directories(profile);
 
+    // The commands go through a socket, as writing to a pipe whose reader has died raises SIGPIPE.
     std::array<int, 2> commandPipe{};
     std::array<int, 2> answerPipe{};
-    if (::pipe2(commandPipe.data(), O_CLOEXEC) != 0 || ::pipe2(answerPipe.data(), O_CLOEXEC) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, commandPipe.data()) != 0 ||
+        ::pipe2(answerPipe.data(), O_CLOEXEC) != 0)
         throw BrowserError(std::string("cannot make the pipes: ") + std::strerror(errno));
     const int browserReads = aside(commandPipe[0]);
     commands_ = aside(commandPipe[1]);
@@ -151,7 +154,7 @@ void HeadlessBrowser::send(const Json& message) {
     Bytes bytes = message.serialize();
     bytes.push_back(0);
     for (std::size_t sent = 0; sent < bytes.size();) {
-        const ssize_t written = ::write(commands_, bytes.data() + sent, bytes.size() - sent);
+        const ssize_t written = ::send(commands_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

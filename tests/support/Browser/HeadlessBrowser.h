@@ -17,8 +17,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Debian's Chromium without a window, driven through its DevTools pipe: commands on descriptor 3 and
-/// answers on descriptor 4, each one JSON text ended by a NUL byte. No port is opened, so test
+/// Debian's Chromium without a window, driven through its DevTools pipe: commands into its descriptor 3
+/// and answers from its descriptor 4, each one JSON text ended by a NUL byte. No port is opened, so test
 /// programs run side by side. `LYREWAVE_CHROMIUM` names another browser program.
 class HeadlessBrowser {
 public:

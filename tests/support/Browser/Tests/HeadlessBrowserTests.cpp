@@ -1,9 +1,11 @@
 #include "tests/support/Browser/BrowserPage.h"
+#include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
 #include <cmath>
+#include <csignal>
 
 namespace lyrewave::test {
 namespace {
@@ -95,6 +97,23 @@ TEST_F(HeadlessBrowserTest, RunsTimersByVirtualTimeAlone) {
     EXPECT_EQ(page().evaluate("fired"), Json(Json::Array{10.0, 500.0, 15000.0}));
     page().advance(1ms);
     EXPECT_EQ(page().evaluate("fired.length"), Json(4.0));
+}
+
+TEST_F(HeadlessBrowserTest, HasTheStyleFeaturesThatCardsNeed) {
+    EXPECT_EQ(page().evaluate("CSS.supports('selector(:has(> p))')"), Json(true));
+    EXPECT_EQ(page().evaluate(
+                  "CSS.supports('clip-path', 'shape(from 0 0, line to 10px 0, line to 0 10px, close)')"),
+              Json(true));
+}
+
+TEST(HeadlessBrowser, ReportsABrowserThatDiedAsAnError) {
+    if (!HeadlessBrowser::shared())
+        GTEST_SKIP() << "headless Chromium is not installed";
+    std::optional<HeadlessBrowser> browser(std::in_place, Sandbox::root() / "another profile");
+    ASSERT_EQ(::kill(browser->pid(), SIGKILL), 0);
+    EXPECT_THROW(for (int attempt = 0; attempt < 100; ++attempt) browser->command("Browser.getVersion"),
+                 BrowserError);
+    browser.reset();
 }
 
 } // namespace
