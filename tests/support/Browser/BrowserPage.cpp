@@ -9,6 +9,13 @@
 namespace lyrewave::test {
 namespace {
 
+/// Each level of a deeply serialized value takes four of the JSON reader's, which stops at 128.
+constexpr int maximumDepth = 30;
+
+Json::Object deepSerialization() {
+    return {{"serialization", "deep"}, {"maxDepth", maximumDepth}};
+}
+
 const std::string& text(const Json* json) {
     static const std::string none;
     const auto* string = json ? json->getIf<std::string>() : nullptr;
@@ -53,15 +60,18 @@ Json pageValue(const Json& serialized) {
                 .value_or(NAN);
         return Json::Object{{"$date", milliseconds}};
     }
+    // Below the browser's depth limit, containers come without their contents.
+    if ((type == "array" || type == "object") && (!value || !value->getIf<Json::Array>()))
+        throw BrowserError("a page value nested deeper than " + std::to_string(maximumDepth) + " levels");
     if (type == "array") {
         Json::Array elements;
-        for (const Json& element : value ? *value->getIf<Json::Array>() : Json::Array())
+        for (const Json& element : *value->getIf<Json::Array>())
             elements.push_back(pageValue(element));
         return elements;
     }
     if (type == "object") {
         Json::Object members;
-        for (const Json& member : value ? *value->getIf<Json::Array>() : Json::Array()) {
+        for (const Json& member : *value->getIf<Json::Array>()) {
             const auto& pair = *member.getIf<Json::Array>();
             if (!isUndefined(pair.at(1)))
                 members.insert_or_assign(text(&pair.at(0)), pageValue(pair.at(1)));
@@ -161,9 +171,7 @@ std::optional<Json> BrowserPage::valueOf(const Json& result) {
 std::optional<Json> BrowserPage::evaluate(std::string_view expression) {
     return valueOf(browser_.command(
         "Runtime.evaluate",
-        {{"expression", expression},
-         {"awaitPromise", true},
-         {"serializationOptions", Json::Object{{"serialization", "deep"}, {"maxDepth", 64}}}},
+        {{"expression", expression}, {"awaitPromise", true}, {"serializationOptions", deepSerialization()}},
         session_));
 }
 
@@ -178,14 +186,14 @@ std::optional<Json> BrowserPage::callBody(std::string_view body,
     const Json global = browser_.command("Runtime.evaluate", {{"expression", "globalThis"}}, session_);
     const std::string& object =
         text(global.find("result") ? global.find("result")->find("objectId") : nullptr);
-    return valueOf(browser_.command(
-        "Runtime.callFunctionOn",
-        {{"functionDeclaration", "function(" + names + ") {\n" + std::string(body) + "\n}"},
-         {"objectId", object},
-         {"arguments", std::move(values)},
-         {"awaitPromise", true},
-         {"serializationOptions", Json::Object{{"serialization", "deep"}, {"maxDepth", 64}}}},
-        session_));
+    return valueOf(
+        browser_.command("Runtime.callFunctionOn",
+                         {{"functionDeclaration", "function(" + names + ") {\n" + std::string(body) + "\n}"},
+                          {"objectId", object},
+                          {"arguments", std::move(values)},
+                          {"awaitPromise", true},
+                          {"serializationOptions", deepSerialization()}},
+                         session_));
 }
 
 void BrowserPage::advance(std::chrono::milliseconds budget) {

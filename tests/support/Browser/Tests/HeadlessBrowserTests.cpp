@@ -36,6 +36,8 @@ TEST_F(HeadlessBrowserTest, EvaluatesAScriptAndReadsItsAnswerBack) {
     EXPECT_TRUE(std::signbit(*value.find("negativeZero")->getIf<double>()));
     EXPECT_EQ(*value.find("infinity")->getIf<double>(), -INFINITY);
     EXPECT_EQ(*value.find("nested"), Json(Json::Object{{"deeper", Json::Array{Json::Object{}}}}));
+    EXPECT_EQ(page().evaluate("JSON.parse('['.repeat(30) + ']'.repeat(30))").has_value(), true);
+    EXPECT_THROW(std::ignore = page().evaluate("JSON.parse('['.repeat(40) + ']'.repeat(40))"), BrowserError);
 }
 
 TEST_F(HeadlessBrowserTest, ReportsAThrowingEvaluationAsAnError) {
