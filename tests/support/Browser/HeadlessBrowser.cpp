@@ -112,7 +112,7 @@ HeadlessBrowser::HeadlessBrowser(const Path& profile) : logFile_(profile.parent_
     posix_spawn_file_actions_adddup2(&actions, browserWrites, answerDescriptor);
     posix_spawnattr_t attributes{};
     posix_spawnattr_init(&attributes);
-    // A group of its own, so that its helpers end with it.
+    // A process group of its own, so that its renderers and other children end with it.
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     const int failure = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
@@ -134,7 +134,7 @@ HeadlessBrowser::~HeadlessBrowser() {
             send(Json::Object{{"id", nextIdentifier_++}, {"method", "Browser.close"}});
         } catch (const BrowserError&) {
         }
-        // Whatever is left of it, its helpers included, ends now.
+        // Whatever is left of it, its children included, ends now.
         ::kill(-pid_, SIGKILL);
         ::kill(pid_, SIGKILL);
         int status = 0;
