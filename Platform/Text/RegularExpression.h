@@ -17,6 +17,7 @@ public:
     };
 
     /// Where a match or one of its groups lies, in bytes of the searched text: on scalar boundaries.
+    /// An ill-formed sequence is searched as U+FFFD and keeps its own bytes.
     struct Range {
         std::size_t start = 0;
         std::size_t end = 0;
