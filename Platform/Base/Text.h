@@ -13,11 +13,4 @@ namespace lyrewave::Text {
 /// The text with each ill-formed sequence replaced by U+FFFD.
 [[nodiscard]] std::string repairedUTF8(std::string_view text);
 
-/// The text without white space and line breaks at either end: the Unicode separators (Zs, Zl, Zp), tab,
-/// U+000A to U+000D and U+0085. An ill-formed sequence counts as neither, so it ends the trimming.
-[[nodiscard]] std::string_view trimmedOfWhitespaceAndNewlines(std::string_view text);
-
-/// The text without the Unicode space separators (Zs) and tabs at either end; line breaks stay.
-[[nodiscard]] std::string_view trimmedOfHorizontalWhitespace(std::string_view text);
-
 } // namespace lyrewave::Text

@@ -43,26 +43,5 @@ TEST(Text, FindsAndRepairsIllFormedUTF8) {
     EXPECT_EQ(Text::repairedUTF8("é\xE2\x82!\xFF"), "é\uFFFD!\uFFFD");
 }
 
-TEST(Text, TrimsUnicodeWhitespaceAndLineBreaksFromBothEndsOnly) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {" a ", "a"},
-        {"\t\n\v\f\r a b \u0085", "a b"},
-        // No-break space, ideographic space, line and paragraph separators.
-        {"\u00A0\u3000x\u2028\u2029", "x"},
-        // Zero-width space is no separator; a combining mark stays with its letter.
-        {"\u200Bx", "\u200Bx"},
-        {" e\u0301 ", "e\u0301"},
-        {"   ", ""},
-        {"", ""},
-        // A broken byte ends the trimming.
-        {" \xFF ", "\xFF"},
-    };
-    for (const auto& [text, trimmed] : cases)
-        EXPECT_EQ(Text::trimmedOfWhitespaceAndNewlines(text), trimmed) << text;
-
-    EXPECT_EQ(Text::trimmedOfHorizontalWhitespace(" \t\u00A030\t "), "30");
-    EXPECT_EQ(Text::trimmedOfHorizontalWhitespace("30\n"), "30\n");
-}
-
 } // namespace
 } // namespace lyrewave::test

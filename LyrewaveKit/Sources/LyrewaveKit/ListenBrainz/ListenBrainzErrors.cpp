@@ -2,8 +2,8 @@
 
 #include "LyrewaveKit/ListenBrainz/ListenBrainzListen.h"
 #include "Platform/Async/Guarded.h"
-#include "Platform/Base/Text.h"
 #include "Platform/Coding/Json.h"
+#include "Platform/Text/Scalars.h"
 
 #include <charconv>
 
@@ -29,7 +29,7 @@ std::optional<std::chrono::seconds>
 ListenBrainzHTTPError::parseRetryAfter(std::optional<std::string_view> value) {
     if (!value)
         return std::nullopt;
-    std::string_view text = Text::trimmedOfHorizontalWhitespace(*value);
+    std::string_view text = Text::trimmed(*value, Text::isBlank);
     bool isNegative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         isNegative = text.front() == '-';

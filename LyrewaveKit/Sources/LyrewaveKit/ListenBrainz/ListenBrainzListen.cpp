@@ -2,6 +2,7 @@
 
 #include "Platform/Base/Text.h"
 #include "Platform/Coding/Coding.h"
+#include "Platform/Text/Scalars.h"
 
 #include <cmath>
 #include <limits>
@@ -119,8 +120,8 @@ Bytes encode(const Body& body) {
 } // namespace
 
 bool isSubmittable(const ListenBrainzTrack& track) {
-    return !Text::trimmedOfWhitespaceAndNewlines(track.title).empty() &&
-           !Text::trimmedOfWhitespaceAndNewlines(track.artist).empty();
+    return !Text::trimmed(track.title, Text::isBlankOrLineBreak).empty() &&
+           !Text::trimmed(track.artist, Text::isBlankOrLineBreak).empty();
 }
 
 bool isSubmittable(const ListenBrainzListen& listen) {
