@@ -72,13 +72,16 @@ Task<> Clock::sleep(Duration duration) {
     const std::stop_token cancellation = co_await CurrentCancellation{};
     const Continuation<> wake;
     if (duration > Duration::zero()) {
+        // A copy: the clock may end during the sleep, which then ends as cancelled.
+        const std::shared_ptr<Sleepers> sleepers = sleepers_;
         const Instant start = now();
-        const auto ticket = sleepers_->add(start + std::min(duration, Instant::max() - start), wake);
-        const std::stop_callback onCancel(cancellation, [sleepers = sleepers_, ticket, wake] {
+        const auto ticket = sleepers->add(start + std::min(duration, Instant::max() - start), wake);
+        try {
+            co_await wake;
+        } catch (const CancellationError&) {
             sleepers->remove(ticket);
-            wake.resume();
-        });
-        co_await wake;
+            throw;
+        }
     } else {
         wake.resume();
         co_await wake;

@@ -1,6 +1,21 @@
 #include "Platform/Async/Continuation.h"
 
 namespace lyrewave::detail {
+namespace {
+
+struct Resumption {
+    std::coroutine_handle<> coroutine;
+    ExecutorPtr executor;
+};
+
+/// Taken under the lock: once a waiter is released its frame may go on, and so end, at any moment.
+Resumption release(Completion::Waiter& waiter) {
+    waiter.isQueued = false;
+    waiter.isReleased = true;
+    return {waiter.coroutine, waiter.executor};
+}
+
+} // namespace
 
 Completion::~Completion() {
     if (error_ && !wasErrorSeen_)
@@ -8,15 +23,17 @@ Completion::~Completion() {
 }
 
 void Completion::publish(std::exception_ptr error) {
-    std::vector<Waiter> waiters;
+    std::vector<Resumption> resumptions;
     {
         const std::lock_guard lock(mutex_);
         isPublished_ = true;
         error_ = std::move(error);
-        waiters.swap(waiters_);
+        resumptions.reserve(waiters_.size());
+        for (Waiter* waiter : std::exchange(waiters_, {}))
+            resumptions.push_back(release(*waiter));
     }
-    for (const Waiter& waiter : waiters)
-        waiter.executor->post(waiter.coroutine);
+    for (const Resumption& resumption : resumptions)
+        resumption.executor->post(resumption.coroutine);
 }
 
 bool Completion::isPublished() const {
@@ -24,15 +41,34 @@ bool Completion::isPublished() const {
     return isPublished_;
 }
 
-void Completion::resumeWhenPublished(std::coroutine_handle<> waiter, ExecutorPtr executor) {
+void Completion::resumeWhenPublished(Waiter& waiter) {
+    Resumption resumption;
     {
         const std::lock_guard lock(mutex_);
-        if (!isPublished_) {
-            waiters_.push_back({waiter, std::move(executor)});
+        if (!isPublished_ && !waiter.isCancelled) {
+            waiter.isQueued = true;
+            waiters_.push_back(&waiter);
             return;
         }
+        resumption = release(waiter);
     }
-    executor->post(waiter);
+    resumption.executor->post(resumption.coroutine);
+}
+
+void Completion::cancel(Waiter& waiter) {
+    Resumption resumption;
+    {
+        const std::lock_guard lock(mutex_);
+        if (waiter.isReleased)
+            return;
+        waiter.isCancelled = true;
+        // Not queued yet: `resumeWhenPublished` sees the flag and resumes it.
+        if (!waiter.isQueued)
+            return;
+        std::erase(waiters_, &waiter);
+        resumption = release(waiter);
+    }
+    resumption.executor->post(resumption.coroutine);
 }
 
 void Completion::rethrowError() {

@@ -12,6 +12,18 @@ namespace detail {
 /// The part of a continuation that does not depend on its type.
 class Completion {
 public:
+    /// One suspended `co_await`, kept in the waiting frame. Its fields other than the first two are the
+    /// completion's, under its lock.
+    struct Waiter {
+        std::coroutine_handle<> coroutine;
+        ExecutorPtr executor;
+        bool isQueued = false;
+        /// Set before the waiter is resumed, which it then is to throw `CancellationError`.
+        bool isCancelled = false;
+        /// Resumed, or about to be; nothing changes it any more.
+        bool isReleased = false;
+    };
+
     Completion() = default;
     Completion(const Completion&) = delete;
     Completion& operator=(const Completion&) = delete;
@@ -23,21 +35,21 @@ public:
     void publish(std::exception_ptr error = nullptr);
 
     [[nodiscard]] bool isPublished() const;
-    void resumeWhenPublished(std::coroutine_handle<> waiter, ExecutorPtr executor);
+    /// Resumes the waiter on its executor once the result is there, or at once when it is there already or
+    /// the waiter was cancelled before.
+    void resumeWhenPublished(Waiter& waiter);
+    /// Resumes the waiter with the cancellation, unless its result has released it already. Safe on any
+    /// thread, also while the result is being published.
+    void cancel(Waiter& waiter);
     void rethrowError();
 
 private:
-    struct Waiter {
-        std::coroutine_handle<> coroutine;
-        ExecutorPtr executor;
-    };
-
     std::atomic<bool> isClaimed_ = false;
     std::atomic<bool> wasErrorSeen_ = false;
     mutable std::mutex mutex_;
     bool isPublished_ = false;
     std::exception_ptr error_;
-    std::vector<Waiter> waiters_;
+    std::vector<Waiter*> waiters_;
 };
 
 } // namespace detail
@@ -46,7 +58,17 @@ private:
 ///
 /// Copies share the result, and the first `resume` or `fail` settles it. Each waiter continues on its own
 /// executor, never inside `resume`, and gets a copy of the result; one that cannot be copied suits one
-/// waiter only. Cancelling a waiter does not end its wait.
+/// waiter only.
+///
+/// A waiter whose task is cancelled stops waiting at once: it continues on its executor by throwing
+/// `CancellationError`, even when the result arrives at the same moment. The continuation stays unsettled
+/// for its other waiters, and a later `resume` or `fail` is harmless.
+///
+/// Every awaitable operation is built on a continuation, so that it ends with its task's cancellation. One
+/// that runs something outside the task (a bus call, a transfer, a job on another thread) also takes
+/// `co_await CurrentCancellation{}` and registers a `std::stop_callback` that aborts that work, so that
+/// nothing of it outlives the wait. Its callbacks hold copies of the continuation, never the awaiting
+/// frame's data.
 template <class T = void>
 class Continuation {
 public:
@@ -70,7 +92,11 @@ public:
 
     [[nodiscard]] bool isSettled() const { return state_->isPublished(); }
 
-    auto operator co_await() const { return Awaiter{{}, state_}; }
+    auto operator co_await() const { return Awaiter(state_, true); }
+    /// Waits for the result even when the task is cancelled: for a step whose work still uses the waiting
+    /// frame, and which sees the cancellation itself.
+    [[nodiscard]] auto whole() const { return Awaiter(state_, false); }
+
     bool operator==(const Continuation&) const = default;
 
 private:
@@ -78,21 +104,46 @@ private:
         std::optional<detail::Stored<T>> value;
     };
 
-    struct Awaiter : std::suspend_always {
+    class Awaiter : public std::suspend_always {
+    public:
+        Awaiter(std::shared_ptr<State> state, bool listens) : state_(std::move(state)), listens_(listens) {}
+        Awaiter(const Awaiter&) = delete;
+        Awaiter& operator=(const Awaiter&) = delete;
+
         template <class Promise>
-        void await_suspend(std::coroutine_handle<Promise> waiter) const {
-            state->resumeWhenPublished(waiter, waiter.promise().context->executor);
+        void await_suspend(std::coroutine_handle<Promise> waiter) {
+            const TaskContext& context = *waiter.promise().context;
+            waiter_.coroutine = waiter;
+            waiter_.executor = context.executor;
+            // Registered first, so that the waiter is never resumed while this is still being built; a
+            // cancellation that comes before the waiter is queued is kept for `resumeWhenPublished`.
+            if (listens_ && context.cancellation.stop_possible())
+                onCancel_.emplace(context.cancellation, Cancel{this});
+            state_->resumeWhenPublished(waiter_);
         }
 
-        T await_resume() const {
-            state->rethrowError();
+        T await_resume() {
+            // Waits for a cancellation that is still running on another thread.
+            onCancel_.reset();
+            if (waiter_.isCancelled)
+                throw CancellationError();
+            state_->rethrowError();
             if constexpr (std::copy_constructible<T>)
-                return *state->value;
+                return *state_->value;
             else if constexpr (!std::is_void_v<T>)
-                return std::move(*state->value);
+                return std::move(*state_->value);
         }
 
-        std::shared_ptr<State> state;
+    private:
+        struct Cancel {
+            void operator()() const { awaiter->state_->cancel(awaiter->waiter_); }
+            Awaiter* awaiter;
+        };
+
+        std::shared_ptr<State> state_;
+        bool listens_;
+        detail::Completion::Waiter waiter_;
+        std::optional<std::stop_callback<Cancel>> onCancel_;
     };
 
     std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -5,15 +5,16 @@
 
 namespace lyrewave {
 
-/// Lets callbacks and tasks hold their owner weakly: keep one as a member and hand out its guards.
-/// It protects only code that runs on the executor on which the owner is destroyed.
+/// Lets callbacks hold their owner weakly: keep one as a member and hand out its guards. It protects only
+/// code that runs on the executor on which the owner is destroyed. A task needs none: its owner holds it
+/// in a `ScopedTask`, whose cancellation ends every wait.
 class Lifetime {
 public:
     Lifetime() = default;
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
 
-    /// `expired()` once the owner is gone. A task takes it before a `co_await` and checks it afterwards.
+    /// `expired()` once the owner is gone.
     [[nodiscard]] std::weak_ptr<const void> watch() const { return token_; }
 
     /// The callback, made to do nothing once the owner is gone.

@@ -107,12 +107,13 @@ public:
         starter.launch = launch_;
     }
 
-    /// Asks the task to end: its sleeps throw `CancellationError`. A task that has not begun never runs.
+    /// Asks the task to end: the wait under way, and every later one, throws `CancellationError`. A task
+    /// that has not begun never runs.
     void cancel() const { cancellation_.request_stop(); }
     [[nodiscard]] bool isFinished() const { return result_.isSettled(); }
 
-    /// Gives the task's result or throws its exception. Cancelling the waiter affects neither the task
-    /// nor the wait.
+    /// Gives the task's result or throws its exception. Cancelling the waiter ends the wait at once, with
+    /// `CancellationError`, and leaves the task running for its other waiters.
     auto operator co_await() const {
         launch_->start();
         return result_.operator co_await();
@@ -137,19 +138,21 @@ TaskHandle<detail::ResultOf<Body>> spawn(ExecutorPtr executor, Body body,
 }
 
 /// Runs `body` on another executor as a step of the calling task: it shares the task's cancellation, and
-/// the caller continues on its own executor afterwards.
+/// the caller continues on its own executor once it has ended, cancelled or not, so that `body` may use
+/// what the caller holds.
 template <class Body>
 Task<detail::ResultOf<Body>> runOn(ExecutorPtr executor, Body body) {
     const Continuation<detail::ResultOf<Body>> result;
     TaskContext context{executor, co_await CurrentCancellation{}};
     executor->post(detail::run(std::move(context), detail::invoke(std::move(body)), result).coroutine);
-    co_return co_await result;
+    co_return co_await result.whole();
 }
 
 /// Owns at most one task, and cancels it when it is destroyed, replaced or reset.
 ///
-/// A task held by a member, on its owner's executor, may use `this` at its start and after every sleep:
-/// once cancelled it reaches neither.
+/// A task held by a member, on its owner's executor, may use `this` at its start and after every
+/// `co_await`: once cancelled it never starts, or resumes only to throw `CancellationError`. It must
+/// therefore not catch that error and go on, and the owner declares the member after what the task uses.
 class ScopedTask {
 public:
     ScopedTask() = default;

@@ -44,7 +44,8 @@ struct Returns<void> {
 } // namespace detail
 
 /// An asynchronous operation. It starts when it is awaited, on the executor of whoever awaits it, and
-/// shares their cancellation; `spawn` starts one that nobody has to await.
+/// shares their cancellation: once that is requested, every wait in it throws `CancellationError`.
+/// `spawn` starts one that nobody has to await.
 ///
 /// A coroutine outlives the call that made it: take parameters by value.
 template <class T>

@@ -78,8 +78,10 @@ TEST(Spawn, ServesManyWaitersAndOutlivesACancelledOne) {
     waiters.begin()->cancel();
 
     clock.advance(1s);
-    for (const auto& waiter : waiters)
-        EXPECT_EQ(await(waiter), "done");
+    EXPECT_THROW(await(*waiters.begin()), CancellationError);
+    for (auto waiter = std::next(waiters.begin()); waiter != waiters.end(); ++waiter)
+        EXPECT_EQ(await(*waiter), "done");
+    EXPECT_EQ(await(shared), "done");
 }
 
 TEST(Spawn, LogsOnlyTheExceptionsThatNobodySees) {
