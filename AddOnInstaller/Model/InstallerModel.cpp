@@ -33,22 +33,19 @@ TaskHandle<> InstallerModel::install() {
     if (operationTask_ || std::holds_alternative<InstallerStates::Installing>(state_.get()))
         return spawn(mainExecutor(), [] {});
     state_.set(InstallerStates::Installing{});
-    TaskHandle<> task = spawn(mainExecutor(), [this]() -> Task<> { co_await performInstall(); });
-    trackOperation(task);
-    return task;
-}
-
-void InstallerModel::trackOperation(TaskHandle<> task) {
-    operationTask_ = task;
-    spawn(mainExecutor(), [task, owner = lifetime_.watch(), this]() -> Task<> {
+    operationTask_ = spawn(mainExecutor(), [this]() -> Task<> {
+        // The procedure reports its own failures; the operation only keeps the books.
+        std::exception_ptr error;
         try {
-            co_await task;
+            co_await performInstall();
         } catch (...) {
-            // The procedure reports its own failures; this task only keeps the books.
+            error = std::current_exception();
         }
-        if (!owner.expired() && operationTask_ == task)
-            operationTask_.reset();
+        operationTask_.reset();
+        if (error)
+            std::rethrow_exception(error);
     });
+    return *operationTask_;
 }
 
 void InstallerModel::openAppStore() {
@@ -68,7 +65,8 @@ Task<> InstallerModel::waitForPendingWork() {
     if (operationTask_) {
         installerLog.notice("waiting for the install under way before quitting");
         const Continuation<bool> first;
-        const TaskHandle<> ended = spawn(mainExecutor(), [task = *operationTask_, first]() -> Task<> {
+        // Scoped, so that a quit that is cancelled leaves neither behind.
+        const ScopedTask ended = spawn(mainExecutor(), [task = *operationTask_, first]() -> Task<> {
             try {
                 co_await task;
             } catch (...) {
@@ -76,7 +74,7 @@ Task<> InstallerModel::waitForPendingWork() {
             }
             first.resume(true);
         });
-        const TaskHandle<> timedOut = spawn(mainExecutor(), [clock = clients_.clock, first]() -> Task<> {
+        const ScopedTask timedOut = spawn(mainExecutor(), [clock = clients_.clock, first]() -> Task<> {
             try {
                 co_await clock.get().sleep(terminationTimeout);
             } catch (...) {
@@ -85,8 +83,6 @@ Task<> InstallerModel::waitForPendingWork() {
             first.resume(false);
         });
         const bool hasEnded = co_await first;
-        ended.cancel();
-        timedOut.cancel();
         if (!hasEnded)
             installerLog.error(
                 "the install is still under way after %{public}s; quitting anyway",

@@ -2,7 +2,6 @@
 
 #include "AddOnInstaller/Model/InstallerClients.h"
 #include "AddOnInstaller/Model/InstallerState.h"
-#include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Observable.h"
 #include "Platform/Async/Spawn.h"
 
@@ -69,7 +68,6 @@ private:
     Task<> relaunchAndReport(std::exception_ptr error);
     void removeTemporaryCopy();
     void fail(const std::exception_ptr& error);
-    void trackOperation(TaskHandle<> task);
 
     InstallerClients clients_;
     Path home_;
@@ -79,7 +77,6 @@ private:
     Observable<InstallerState> state_{InstallerStates::Checking{}};
     std::optional<TaskHandle<>> fileWork_;
     std::optional<TaskHandle<>> operationTask_;
-    Lifetime lifetime_;
 };
 
 } // namespace lyrewave

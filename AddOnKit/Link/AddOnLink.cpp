@@ -12,15 +12,19 @@ AddOnLink::AddOnLink(AddOnIdentity identity, SendHello sendHello, Clock& clock,
       onRemovalRequested_(std::move(onRemovalRequested)),
       log_(AddOnLog::logger("link")) {}
 
+AddOnLink::~AddOnLink() {
+    // The flight then resumes only to throw, and never touches the link again.
+    if (inFlight_)
+        inFlight_->cancel();
+}
+
 void AddOnLink::start() {
     if (isStopped_.get() || loop_)
         return;
-    loop_ = spawn(mainExecutor(), [this, alive = lifetime_.watch()]() -> Task<> {
+    // Cancelled by `stop` or by the link's end; then `this` is never touched again.
+    loop_ = spawn(mainExecutor(), [this]() -> Task<> {
         for (;;) {
             co_await sayHello();
-            if (alive.expired() || isStopped_.get())
-                co_return;
-            // Cancelled by `stop` or by the link's end; then `this` is never touched again.
             co_await clock_.sleep(helloInterval);
         }
     });
@@ -45,16 +49,17 @@ Task<> AddOnLink::sendHellos(std::weak_ptr<const void> alive) {
         LockScreenAddOnConfiguration answer = LockScreenAddOnConfiguration::locked;
         try {
             answer = co_await sendHello_(identity_.hello());
+        } catch (const CancellationError&) {
+            throw;
         } catch (const std::exception& error) {
             // The transport promises an answer; should it break that, this counts as no answer at all,
             // and the next hello tries again.
             log_.error("link: the hello failed: %{public}s", error);
         }
-        if (alive.expired())
-            co_return;
         if (isStopped_.get())
             break;
         apply(answer);
+        // The owner may have let the link go when it heard of a removal.
         if (alive.expired())
             co_return;
     } while (followUpRequested_ && !isStopped_.get());

@@ -29,6 +29,8 @@ public:
               std::function<void()> onRemovalRequested);
     AddOnLink(const AddOnLink&) = delete;
     AddOnLink& operator=(const AddOnLink&) = delete;
+    /// Cancels the hello under way.
+    ~AddOnLink();
 
     /// Starts the hello loop, unless it runs or the link is stopped.
     void start();

@@ -18,7 +18,7 @@ void StateRefresher::setActive(bool isActive) {
         poll_ = spawn(mainExecutor(), [this] { return pollLoop(); });
 }
 
-// Runs inside `poll_`, which cancels it with the refresher: past each sleep `this` is alive.
+// Runs inside `poll_`, which cancels it with the refresher: past each `co_await` `this` is alive.
 Task<> StateRefresher::pollLoop() {
     for (;;) {
         co_await clock_.sleep(pollInterval);

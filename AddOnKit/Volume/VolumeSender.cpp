@@ -29,7 +29,7 @@ void VolumeSender::armTimer() {
     if (!deadline)
         return;
     const Duration delay = std::max(Duration::zero(), *deadline - clock_.now());
-    // The task lives in `timer_`, which cancels it with the sender: past its sleep `this` is alive.
+    // The task lives in `timer_`, which cancels it with the sender: past its `co_await` `this` is alive.
     timer_ = spawn(mainExecutor(), [this, delay]() -> Task<> {
         co_await clock_.sleep(delay);
         const ScopedTask self = std::exchange(timer_, {});

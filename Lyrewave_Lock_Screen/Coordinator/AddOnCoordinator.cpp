@@ -256,10 +256,8 @@ void AddOnCoordinator::refresh() {
 void AddOnCoordinator::helloInBackground() {
     if (!link_)
         return;
-    spawn(mainExecutor(), [this, alive = lifetime_.watch()]() -> Task<> {
-        if (!alive.expired() && link_)
-            co_await link_->sayHello();
-    });
+    // Replacing one that has not begun yet drops nothing: it would only have joined this one's hello.
+    hello_ = spawn(mainExecutor(), [this]() -> Task<> { co_await link_->sayHello(); });
 }
 
 void AddOnCoordinator::send(LyrewaveAction action) {

@@ -81,6 +81,8 @@ private:
     bool isRemoving_ = false;
     bool isLaunched_ = false;
     Lifetime lifetime_;
+    /// Last, so that it ends first, with everything that it uses still there.
+    ScopedTask hello_;
 };
 
 } // namespace lyrewave

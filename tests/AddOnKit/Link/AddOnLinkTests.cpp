@@ -185,5 +185,24 @@ TEST_F(LinkTest, EndsWithItsOwner) {
     EXPECT_EQ(hellos.size(), 1);
 }
 
+TEST_F(LinkTest, LetsItsOwnerGoWhileItsHellosWait) {
+    holdsAnswers = true;
+    for (int round = 0; round < 50; ++round) {
+        auto link = makeLink();
+        link->start();
+        MainQueue::drain();
+        const auto joiner = spawn(mainExecutor(), [&] { return link->sayHello(); });
+        MainQueue::drain();
+        link.reset();
+        // The hello under way ends with the link, and so does the wait of whoever joined it. Under
+        // AddressSanitizer, a hello that went on would apply its answer to the freed link.
+        EXPECT_THROW(await(joiner), CancellationError);
+        answerNext(removal);
+    }
+    clock.advance(2min);
+    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(hellos.size(), 50);
+}
+
 } // namespace
 } // namespace lyrewave::test

@@ -262,6 +262,29 @@ TEST(MessagePortLink, ASignalThatArrivesAsTheClientStopsDoesNothing) {
     EXPECT_FALSE(logged("Connected to message port"));
 }
 
+TEST(MessagePortLink, AQueryEndsWithItsTaskAndMayOutliveItsClient) {
+    Host host({"--delay", "1"});
+    const auto ask = [](MessagePortClient& client, std::string id) {
+        return spawn(mainExecutor(), [&client, id] { return client.historyQuery({.requestId = id}); });
+    };
+    std::vector<TaskHandle<HistoryXPCResponse>> kept;
+    for (int round = 0; round < 4; ++round) {
+        auto client = std::make_unique<MessagePortClient>(mainPort, MessagePortSecret::current);
+        const auto cancelled = ask(*client, "cancelled");
+        kept.push_back(ask(*client, "kept " + std::to_string(round)));
+        MainQueue::drain();
+        cancelled.cancel();
+        // Ends while the host still takes its time over both exchanges.
+        EXPECT_THROW(await(cancelled), CancellationError);
+        EXPECT_FALSE(kept.back().isFinished());
+        // Under AddressSanitizer, a query that used its client after the wait would touch freed memory.
+        client.reset();
+    }
+    for (std::size_t round = 0; round < kept.size(); ++round)
+        EXPECT_EQ(await(kept[round]),
+                  HistoryXPCResponse::success("kept " + std::to_string(round), toBytes("{\"plays\":3}")));
+}
+
 TEST(MessagePortLink, AServingHostSleepsBetweenMessages) {
     Host host;
     MessagePortClient client;

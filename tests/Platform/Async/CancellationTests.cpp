@@ -22,7 +22,8 @@ struct Waits {
         {"continuation", [this]() -> Task<> { co_await reply; }},
         {"task handle", [this]() -> Task<> { co_await endless; }},
         {"sleep", [this] { return clock.sleep(1h); }},
-        {"step on another executor", [this] { return runOn(poolExecutor(), [this] { return clock.sleep(1h); }); }},
+        {"step on another executor",
+         [this] { return runOn(poolExecutor(), [this] { return clock.sleep(1h); }); }},
     };
 
     ~Waits() { endless.cancel(); }
@@ -55,7 +56,11 @@ TEST(Cancellation, EndsEachKindOfWaitAtOnce) {
 
 TEST(Cancellation, LeavesTheResultToTheOtherWaiters) {
     const Continuation<std::string> reply;
-    const auto waitFor = [reply] { return spawn(mainExecutor(), [reply] { return std::invoke([reply]() -> Task<std::string> { co_return co_await reply; }); }); };
+    const auto waitFor = [reply] {
+        return spawn(mainExecutor(), [reply] {
+            return std::invoke([reply]() -> Task<std::string> { co_return co_await reply; });
+        });
+    };
     const auto cancelled = waitFor();
     const auto other = waitFor();
     MainQueue::drain();

@@ -37,7 +37,8 @@ class RemoteMessagePort;
 /// `isConnected()` is false.
 ///
 /// Lives on the main executor. The state request and the commands are exchanges that hold it for at most
-/// their time-outs; queries wait on the four query ports' own serial executors and never hold it.
+/// their time-outs; queries wait on the four query ports' own serial executors and never hold it. A query
+/// ends at once, with `CancellationError`, when its task is cancelled, and may outlive the client.
 class MessagePortClient {
 public:
     /// Gives the connection secret for each message. Called on any thread.
@@ -137,7 +138,6 @@ private:
     std::optional<MessagePortLocalResponder> localResponder_;
     std::unique_ptr<RemoteMessagePort> remotePort_;
     std::array<std::shared_ptr<QuerySlot>, querySlotCount> querySlots_;
-    std::array<int, querySlotCount> querySlotLoad_{};
     std::optional<std::size_t> lastQuerySlot_;
     std::optional<DarwinNotificationObserver> stateChangedObserver_;
     /// Tells a queued signal whether the registration that queued it is still the current one.

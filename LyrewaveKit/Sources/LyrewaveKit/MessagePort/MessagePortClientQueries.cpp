@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace lyrewave {
 namespace {
 
@@ -62,18 +64,25 @@ Task<MessagePortClient::QueryOutcome> MessagePortClient::sendQuery(MessageType t
         logger_.error("sendQuery: message type %d is not a query", rawValue(type));
         co_return NotSent{};
     }
-    const std::size_t index = pickQuerySlot(querySlotLoad_, lastQuerySlot_);
+    std::array<int, querySlotCount> load{};
+    std::ranges::transform(querySlots_, load.begin(), [](const auto& slot) { return slot->load.load(); });
+    const std::size_t index = pickQuerySlot(load, lastQuerySlot_);
     lastQuerySlot_ = index;
-    ++querySlotLoad_[index];
+    ++querySlots_[index]->load;
 
+    // Nothing of the client is used after the wait, which may outlive it.
     const Continuation<QueryOutcome> outcome;
     querySlots_[index]->queue->post([slot = querySlots_[index], &clock = clock_, enqueued = clock_.now(),
                                      secret = secret_, type, payload = std::move(payload), receiveTimeout,
                                      outcome, logger = logger_] {
+        const auto answer = [&](QueryOutcome result) {
+            --slot->load;
+            outcome.resume(std::move(result));
+        };
         if (clock.now() - enqueued > queueLimit) {
             logger.error("Query %d not sent: it waited too long for query port %ld", rawValue(type),
                          slot->index);
-            outcome.resume(ExpiredInQueue{});
+            answer(ExpiredInQueue{});
             return;
         }
         const std::optional<Bytes> frame = [&]() -> std::optional<Bytes> {
@@ -82,19 +91,16 @@ Task<MessagePortClient::QueryOutcome> MessagePortClient::sendQuery(MessageType t
         }();
         if (!frame) {
             logger.error("Query %d not sent: IPC connection secret unavailable", rawValue(type));
-            outcome.resume(NotSent{});
+            answer(NotSent{});
             return;
         }
-        outcome.resume(slot->send(type, *frame, receiveTimeout));
+        answer(slot->send(type, *frame, receiveTimeout));
     });
 
-    const auto owner = lifetime_.watch();
+    const Logger logger = logger_;
     QueryOutcome result = co_await outcome;
-    if (owner.expired())
-        co_return result;
     if (const auto* sent = std::get_if<Sent>(&result); sent && sent->status != SendStatus::success)
-        logger_.debug("Query %d on query port %ld failed, status: %d", rawValue(type), index, sent->status);
-    --querySlotLoad_[index];
+        logger.debug("Query %d on query port %ld failed, status: %d", rawValue(type), index, sent->status);
     co_return result;
 }
 

@@ -4,6 +4,8 @@
 #include "Platform/Async/Executor.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 
+#include <atomic>
+
 namespace lyrewave {
 
 /// One query port's connection, confined to its own serial executor, where its exchanges run one at a
@@ -16,6 +18,9 @@ public:
     /// The query port that it talks to.
     const std::string name;
     const ExecutorPtr queue;
+    /// Queries given to this slot and not yet answered: counted up on the main executor, down on `queue`
+    /// just before the answer goes out, so that a query whose caller was cancelled is counted out as well.
+    std::atomic<int> load = 0;
 
     /// On `queue` only: one exchange, on the port that it keeps while it stays valid.
     [[nodiscard]] QueryOutcome send(MessageType type, const Bytes& frame, double receiveTimeout);
