@@ -57,9 +57,7 @@ TEST(Cancellation, EndsEachKindOfWaitAtOnce) {
 TEST(Cancellation, LeavesTheResultToTheOtherWaiters) {
     const Continuation<std::string> reply;
     const auto waitFor = [reply] {
-        return spawn(mainExecutor(), [reply] {
-            return std::invoke([reply]() -> Task<std::string> { co_return co_await reply; });
-        });
+        return spawn(mainExecutor(), [reply]() -> Task<std::string> { co_return co_await reply; });
     };
     const auto cancelled = waitFor();
     const auto other = waitFor();
