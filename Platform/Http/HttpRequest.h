@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Async/Instant.h"
+#include "Platform/Base/Bytes.h"
+#include "Platform/Http/HttpHead.h"
+#include "Platform/Http/HttpHeaders.h"
+#include "Platform/Http/WebURL.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lyrewave {
+
+/// What the caller lets a response bring, decided on its head.
+struct HttpBodyVerdict {
+    /// False ends the transfer before any byte of the body.
+    bool isAccepted = true;
+    /// Decoded bytes at most. An announced length above it ends the transfer at the head; otherwise the
+    /// transfer ends at the first byte past it.
+    std::optional<std::uint64_t> limit;
+
+    [[nodiscard]] static HttpBodyVerdict whole() { return {}; }
+    [[nodiscard]] static HttpBodyVerdict upTo(std::uint64_t limit) { return {true, limit}; }
+    [[nodiscard]] static HttpBodyVerdict refuse() { return {false, std::nullopt}; }
+};
+
+/// One transfer: https only, for the request and for every redirect.
+struct HttpRequest {
+    explicit HttpRequest(WebURL url) : url(std::move(url)) {}
+
+    /// "GET" fetches; any other method is sent as it stands, with `body`.
+    std::string method = "GET";
+    WebURL url;
+    /// An `Authorization` field here goes to the first scheme, host and port only, never after a redirect
+    /// to another.
+    HttpHeaders headers;
+    Bytes body;
+
+    /// Ends the transfer when no byte has moved either way for this long, give or take a second.
+    std::optional<Duration> idleTimeout;
+    std::optional<Duration> connectTimeout;
+    /// Ends the transfer when it has lasted this long in all.
+    std::optional<Duration> wholeTimeout;
+
+    /// Redirects followed at most; one more fails with `httpTooManyRedirects`.
+    int maxRedirects = 20;
+
+    /// Asked with the target of each redirect before it is followed. False ends the transfer with the
+    /// redirect's own head, and the target is never contacted. Runs on the session's thread, and must not
+    /// block. Without it every https redirect is followed.
+    std::function<bool(const WebURL& target)> allowsRedirect;
+    /// Asked with the head of the final response, before its body; runs like `allowsRedirect`. Without it
+    /// the whole body is taken.
+    std::function<HttpBodyVerdict(const HttpHead& head)> onHead;
+};
+
+} // namespace lyrewave

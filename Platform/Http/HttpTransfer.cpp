@@ -1,0 +1,260 @@
+#include "Platform/Http/HttpTransfer.h"
+
+#include "Platform/Http/URLError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+
+namespace lyrewave::detail {
+namespace {
+
+CURL* easy(void* handle) {
+    return static_cast<CURL*>(handle);
+}
+
+curl_slist* list(void* handle) {
+    return static_cast<curl_slist*>(handle);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto isBlank = [](char character) {
+        return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+    };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), [](char character) {
+        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+    });
+    return result;
+}
+
+long milliseconds(Duration duration) {
+    return static_cast<long>(
+        std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(duration).count()));
+}
+
+bool isFollowed(int status) {
+    return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+/// Every connection is made close-on-exec, so that no program started meanwhile inherits it.
+curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address) {
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+template <class Value>
+void option(CURL* handle, CURLoption name, Value value) {
+    if (curl_easy_setopt(handle, name, value) != CURLE_OK)
+        throw URLError(URLError::unsupportedURL);
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(HttpRequest request, const HttpSession::Settings& settings,
+                           const std::string& userAgent, Continuation<HttpResponse> result)
+    : request_(std::move(request)), result_(std::move(result)), easy_(curl_easy_init()) {
+    if (easy_ == nullptr)
+        throw std::bad_alloc();
+    if (request_.url.scheme() != "https")
+        throw URLError(URLError::unsupportedURL);
+    CURL* handle = easy(easy_);
+    option(handle, CURLOPT_CURLU, request_.url.handle());
+    option(handle, CURLOPT_PROTOCOLS_STR, "https");
+    option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    option(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    option(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (settings.caFile)
+        option(handle, CURLOPT_CAINFO, settings.caFile->c_str());
+    for (const std::string& entry : settings.connectTo)
+        connectTo_ = curl_slist_append(list(connectTo_), entry.c_str());
+    if (connectTo_ != nullptr)
+        option(handle, CURLOPT_CONNECT_TO, list(connectTo_));
+    option(handle, CURLOPT_NOSIGNAL, 1L);
+    option(handle, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
+    option(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    option(handle, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request_.maxRedirects)));
+    option(handle, CURLOPT_ACCEPT_ENCODING, "");
+    option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    option(handle, CURLOPT_USERAGENT, userAgent.c_str());
+
+    if (request_.method == "GET" && request_.body.empty()) {
+        option(handle, CURLOPT_HTTPGET, 1L);
+    } else if (request_.method == "HEAD") {
+        option(handle, CURLOPT_NOBODY, 1L);
+    } else {
+        option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+        option(handle, CURLOPT_POSTFIELDS, request_.body.data());
+        if (request_.method != "POST")
+            option(handle, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
+    }
+    for (const auto& [name, value] : request_.headers.fields()) {
+        // "Name;" is how an empty value is sent rather than dropped.
+        std::string line = name;
+        line += value.empty() ? ";" : ": ";
+        line += value;
+        headerList_ = curl_slist_append(list(headerList_), line.c_str());
+    }
+    if (headerList_ != nullptr)
+        option(handle, CURLOPT_HTTPHEADER, list(headerList_));
+
+    if (request_.idleTimeout) {
+        option(handle, CURLOPT_NOPROGRESS, 0L);
+        option(handle, CURLOPT_XFERINFOFUNCTION, &checkProgress);
+        option(handle, CURLOPT_XFERINFODATA, this);
+    }
+    if (request_.connectTimeout)
+        option(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(*request_.connectTimeout));
+    if (request_.wholeTimeout)
+        option(handle, CURLOPT_TIMEOUT_MS, milliseconds(*request_.wholeTimeout));
+
+    option(handle, CURLOPT_HEADERFUNCTION, &receiveHeader);
+    option(handle, CURLOPT_HEADERDATA, this);
+    option(handle, CURLOPT_WRITEFUNCTION, &receiveBody);
+    option(handle, CURLOPT_WRITEDATA, this);
+}
+
+HttpTransfer::~HttpTransfer() {
+    curl_easy_cleanup(easy(easy_));
+    curl_slist_free_all(list(headerList_));
+    curl_slist_free_all(list(connectTo_));
+}
+
+int HttpTransfer::checkProgress(void* transfer, std::int64_t, std::int64_t received, std::int64_t,
+                                std::int64_t sent) {
+    auto& self = *static_cast<HttpTransfer*>(transfer);
+    const auto now = std::chrono::steady_clock::now();
+    if (received != self.received_ || sent != self.sent_) {
+        self.received_ = received;
+        self.sent_ = sent;
+        self.lastActivity_ = now;
+        return 0;
+    }
+    if (now - self.lastActivity_ < *self.request_.idleTimeout)
+        return 0;
+    self.hasIdled_ = true;
+    return 1;
+}
+
+std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* transfer) {
+    const std::size_t length = size * count;
+    return static_cast<HttpTransfer*>(transfer)->headLine({data, length}) ? length : 0;
+}
+
+std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* transfer) {
+    auto& self = *static_cast<HttpTransfer*>(transfer);
+    const std::size_t length = size * count;
+    if (self.limit_ && self.body_.size() + length > *self.limit_) {
+        self.end_ = HttpEnd::tooLarge;
+        return 0;
+    }
+    self.body_.insert(self.body_.end(), data, data + length);
+    return length;
+}
+
+bool HttpTransfer::headLine(std::string_view line) {
+    if (line.starts_with("HTTP/")) {
+        headers_ = {};
+        status_ = 0;
+        const std::size_t space = line.find(' ');
+        if (space != std::string_view::npos && line.size() >= space + 4)
+            std::from_chars(line.data() + space + 1, line.data() + space + 4, status_);
+        return true;
+    }
+    if (trimmed(line).empty())
+        return endOfHead();
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos)
+        headers_.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    return true;
+}
+
+HttpHead HttpTransfer::currentHead() const {
+    HttpHead head{.status = status_, .headers = headers_};
+    char* url = nullptr;
+    if (curl_easy_getinfo(easy(easy_), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr)
+        head.url = url;
+    if (const auto length = headers_.value("Content-Length")) {
+        std::int64_t value = -1;
+        const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), value);
+        if (error == std::errc() && end == length->data() + length->size() && value >= 0)
+            head.contentLength = value;
+    }
+    if (const auto type = headers_.value("Content-Type")) {
+        const std::string_view kind = trimmed(std::string_view(*type).substr(0, type->find(';')));
+        if (!kind.empty())
+            head.mimeType = lowered(kind);
+    }
+    return head;
+}
+
+bool HttpTransfer::endOfHead() {
+    if (status_ >= 100 && status_ < 200)
+        return true;
+    const auto location = headers_.value("Location");
+    if (isFollowed(status_) && location && request_.maxRedirects > 0) {
+        if (!request_.allowsRedirect)
+            return true;
+        const HttpHead head = currentHead();
+        const auto base = WebURL::parse(head.url);
+        const auto target = base ? base->resolve(*location) : std::nullopt;
+        // A target that cannot be read is left to the transfer, which fails on it.
+        if (!target || request_.allowsRedirect(*target))
+            return true;
+        head_ = head;
+        end_ = HttpEnd::redirectRefused;
+        return false;
+    }
+    head_ = currentHead();
+    const HttpBodyVerdict verdict = request_.onHead ? request_.onHead(*head_) : HttpBodyVerdict::whole();
+    if (!verdict.isAccepted) {
+        end_ = HttpEnd::bodyRefused;
+        return false;
+    }
+    limit_ = verdict.limit;
+    // An encoded body's announced length says nothing of its decoded one.
+    const auto encoding = head_->headers.value("Content-Encoding");
+    const bool isEncoded = encoding && lowered(trimmed(*encoding)) != "identity";
+    if (limit_ && !isEncoded && head_->contentLength > 0 &&
+        static_cast<std::uint64_t>(head_->contentLength) > *limit_) {
+        end_ = HttpEnd::tooLarge;
+        return false;
+    }
+    return true;
+}
+
+void HttpTransfer::finish(int result) {
+    if (end_ != HttpEnd::complete && head_) {
+        result_.resume(HttpResponse{.head = std::move(*head_), .body = {}, .end = end_});
+        return;
+    }
+    if (result == CURLE_OK && head_) {
+        result_.resume(
+            HttpResponse{.head = std::move(*head_), .body = std::move(body_), .end = HttpEnd::complete});
+        return;
+    }
+    if (hasIdled_) {
+        result_.fail(std::make_exception_ptr(URLError(URLError::timedOut)));
+        return;
+    }
+    long systemError = 0;
+    curl_easy_getinfo(easy(easy_), CURLINFO_OS_ERRNO, &systemError);
+    result_.fail(std::make_exception_ptr(URLError::fromTransferResult(
+        result == CURLE_OK ? CURLE_GOT_NOTHING : result, static_cast<int>(systemError))));
+}
+
+void HttpTransfer::cancel() {
+    result_.fail(std::make_exception_ptr(URLError(URLError::cancelled)));
+}
+
+} // namespace lyrewave::detail

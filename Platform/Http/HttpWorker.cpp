@@ -1,0 +1,167 @@
+#include "Platform/Http/HttpWorker.h"
+
+#include "Platform/Async/Guarded.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Http/HttpTransfer.h"
+#include "Platform/Http/URLError.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+
+namespace lyrewave::detail {
+namespace {
+
+CURLM* multi(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
+
+void initialiseOnce() {
+    static const bool isInitialised = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)isInitialised;
+}
+
+/// Descriptors that a program started now would inherit.
+std::set<int> inheritedDescriptors() {
+    std::set<int> descriptors;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int descriptor = std::atoi(entry.path().filename().c_str());
+        const int flags = ::fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+            descriptors.insert(descriptor);
+    }
+    return descriptors;
+}
+
+/// The transfer library makes the pair of sockets that wakes its wait without close-on-exec, so they are
+/// found and marked as soon as it has made them. Descriptors that were inheritable before are left so.
+CURLM* makeMulti() {
+    const std::set<int> before = inheritedDescriptors();
+    CURLM* handle = curl_multi_init();
+    for (const int descriptor : inheritedDescriptors())
+        if (!before.contains(descriptor))
+            ::fcntl(descriptor, F_SETFD, ::fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
+    return handle;
+}
+
+std::string makeUserAgent() {
+    return "Lyrewave/" + Bundle::main().shortVersion().value_or("0") + " (Linux)";
+}
+
+} // namespace
+
+HttpWorker::HttpWorker(HttpSession::Settings settings) : settings_(std::move(settings)) {}
+
+HttpWorker::~HttpWorker() {
+    {
+        const std::lock_guard lock(mutex_);
+        isStopping_ = true;
+        if (multi_ != nullptr)
+            curl_multi_wakeup(multi(multi_));
+    }
+    if (thread_.joinable())
+        thread_.join();
+    if (multi_ != nullptr)
+        curl_multi_cleanup(multi(multi_));
+}
+
+std::uint64_t HttpWorker::submit(HttpRequest request, Continuation<HttpResponse> result) {
+    std::call_once(started_, [this] { startThread(); });
+    auto transfer =
+        std::make_unique<HttpTransfer>(std::move(request), settings_, userAgent_, std::move(result));
+    const std::lock_guard lock(mutex_);
+    const std::uint64_t identifier = ++lastIdentifier_;
+    commands_.push_back({identifier, std::move(transfer)});
+    curl_multi_wakeup(multi(multi_));
+    return identifier;
+}
+
+void HttpWorker::cancel(std::uint64_t transfer) {
+    const std::lock_guard lock(mutex_);
+    commands_.push_back({transfer, nullptr});
+    curl_multi_wakeup(multi(multi_));
+}
+
+void HttpWorker::startThread() {
+    initialiseOnce();
+    userAgent_ = makeUserAgent();
+    multi_ = makeMulti();
+    if (multi_ == nullptr)
+        throw std::bad_alloc();
+    thread_ = std::thread([this] { runGuarded("HTTP session", [this] { run(); }); });
+}
+
+void HttpWorker::run() {
+    for (;;) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (isStopping_)
+                break;
+        }
+        takeCommands();
+        int running = 0;
+        curl_multi_perform(multi(multi_), &running);
+        finishDone();
+        curl_multi_poll(multi(multi_), nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [identifier, transfer] : running_) {
+        curl_multi_remove_handle(multi(multi_), transfer->handle());
+        transfer->cancel();
+    }
+    running_.clear();
+    const std::lock_guard lock(mutex_);
+    for (Command& command : commands_)
+        if (command.transfer)
+            command.transfer->cancel();
+    commands_.clear();
+}
+
+void HttpWorker::takeCommands() {
+    std::deque<Command> commands;
+    {
+        const std::lock_guard lock(mutex_);
+        commands.swap(commands_);
+    }
+    for (Command& command : commands) {
+        if (command.transfer) {
+            if (curl_multi_add_handle(multi(multi_), command.transfer->handle()) != CURLM_OK) {
+                command.transfer->finish(CURLE_OUT_OF_MEMORY);
+                continue;
+            }
+            running_.emplace(command.identifier, std::move(command.transfer));
+            continue;
+        }
+        // A cancellation: removing a transfer that has not ended closes its connection.
+        const auto found = running_.find(command.identifier);
+        if (found == running_.end())
+            continue;
+        curl_multi_remove_handle(multi(multi_), found->second->handle());
+        found->second->cancel();
+        running_.erase(found);
+    }
+}
+
+void HttpWorker::finishDone() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi(multi_), &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        const auto found = std::ranges::find_if(
+            running_, [&](const auto& entry) { return entry.second->handle() == message->easy_handle; });
+        if (found == running_.end())
+            continue;
+        const CURLcode result = message->data.result;
+        curl_multi_remove_handle(multi(multi_), found->second->handle());
+        found->second->finish(result);
+        running_.erase(found);
+    }
+}
+
+} // namespace lyrewave::detail

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Platform/Async/Continuation.h"
+#include "Platform/Http/HttpRequest.h"
+#include "Platform/Http/HttpResponse.h"
+#include "Platform/Http/HttpSession.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace lyrewave::detail {
+
+class HttpTransfer;
+
+/// The thread of a session: it alone touches the transfers once they are submitted, and waits for their
+/// connections and for new work in one call.
+class HttpWorker {
+public:
+    explicit HttpWorker(HttpSession::Settings settings);
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+    /// Ends the transfers still under way as cancelled.
+    ~HttpWorker();
+
+    /// Starts the transfer, whose result settles `result`. Throws `URLError` for a request that cannot be
+    /// sent, such as one of a scheme other than https.
+    [[nodiscard]] std::uint64_t submit(HttpRequest request, Continuation<HttpResponse> result);
+    /// Ends the transfer, closing its connection, unless it has ended already. Safe inside a stop callback.
+    void cancel(std::uint64_t transfer);
+
+private:
+    struct Command {
+        std::uint64_t identifier;
+        /// Nothing for a cancellation.
+        std::unique_ptr<HttpTransfer> transfer;
+    };
+
+    void startThread();
+    void run();
+    void takeCommands();
+    void finishDone();
+
+    HttpSession::Settings settings_;
+    std::string userAgent_;
+    void* multi_ = nullptr;
+
+    std::mutex mutex_;
+    std::deque<Command> commands_;
+    bool isStopping_ = false;
+    std::uint64_t lastIdentifier_ = 0;
+    std::once_flag started_;
+    std::thread thread_;
+
+    /// Only on the thread.
+    std::map<std::uint64_t, std::unique_ptr<HttpTransfer>> running_;
+};
+
+} // namespace lyrewave::detail

@@ -1,0 +1,324 @@
+#include "Platform/Async/Clock.h"
+#include "Platform/Http/HttpSession.h"
+#include "Platform/Http/PercentEncoding.h"
+#include "Platform/Http/URLError.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Https/HttpsServer.h"
+#include "tests/support/OwnNetwork.h"
+#include "tests/support/Waiting.h"
+
+#include <gmock/gmock.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace lyrewave {
+namespace {
+
+using test::HttpsServer;
+using testing::HasSubstr;
+
+HttpRequest requestFor(std::string_view url) {
+    return HttpRequest(*WebURL::parse(url));
+}
+
+/// The code of the URL error that the transfer ends with, or 0 when it gives a response.
+int failureOf(const HttpSession& session, HttpRequest request) {
+    try {
+        (void)test::await(session.send(std::move(request)));
+        return 0;
+    } catch (const URLError& error) {
+        return error.code();
+    }
+}
+
+class HttpSessionTest : public testing::Test {
+protected:
+    HttpSession::Settings settingsFor(std::vector<std::string> connectTo) const {
+        return {.caFile = authority.certificateFile(), .connectTo = std::move(connectTo)};
+    }
+
+    HttpResponse get(std::string_view url, const std::function<void(HttpRequest&)>& change = {}) const {
+        HttpRequest request = requestFor(url);
+        if (change)
+            change(request);
+        return test::await(session.send(std::move(request)));
+    }
+
+    test::TestAuthority authority;
+    HttpsServer server{authority, {"api.test"}};
+    /// Another host, where a redirect may lead.
+    HttpsServer elsewhere{authority, {"elsewhere.test"}};
+    HttpSession session{settingsFor({server.connectTo("api.test"), elsewhere.connectTo("elsewhere.test")})};
+};
+
+TEST_F(HttpSessionTest, GetsAndPostsAForm) {
+    server.reply("/hello",
+                 {.status = 200, .headers = {{"Content-Type", "Text/Plain; charset=utf-8"}}, .body = "hi"});
+    server.handle("/form", [](HttpsServer::Exchange& exchange) {
+        const std::string echo = exchange.request().method + " " + exchange.request().body;
+        exchange.sendHead(200, {{"Content-Length", std::to_string(echo.size())}}) && exchange.send(echo);
+    });
+
+    const HttpResponse hello = get("https://api.test/hello?x=1");
+    EXPECT_EQ(hello.head.status, 200);
+    EXPECT_EQ(asText(hello.body), "hi");
+    EXPECT_EQ(hello.end, HttpEnd::complete);
+    EXPECT_EQ(hello.head.contentLength, 2);
+    EXPECT_EQ(hello.head.mimeType, "text/plain");
+    EXPECT_EQ(hello.head.url, "https://api.test/hello?x=1");
+    EXPECT_EQ(hello.head.headers.value("content-type"), "Text/Plain; charset=utf-8");
+
+    const std::string form = formBody({{"artist", "AC/DC & Friends"}, {"track", "caf\xC3\xA9 +1"}});
+    const HttpResponse posted = get("https://api.test/form", [&](HttpRequest& request) {
+        request.method = "POST";
+        request.body = toBytes(form);
+        EXPECT_TRUE(request.headers.set("Content-Type", "application/x-www-form-urlencoded"));
+        EXPECT_FALSE(request.headers.set("X-Injected", "a\r\nEvil: 1"));
+    });
+    EXPECT_EQ(asText(posted.body), "POST artist=AC%2FDC%20%26%20Friends&track=caf\xC3\xA9%20%2B1");
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[1].header("X-Injected"), std::nullopt);
+    EXPECT_THAT(requests[0].header("User-Agent").value_or(""),
+                testing::MatchesRegex("Lyrewave/.+ \\(Linux\\)"));
+    EXPECT_EQ(server.handshakes(), 1) << "the connection is reused";
+}
+
+TEST_F(HttpSessionTest, GivesEveryStatusAsAValue) {
+    for (const int status : {201, 204, 304, 400, 401, 404, 429, 500, 503}) {
+        const std::string body = status == 204 || status == 304 ? "" : "status " + std::to_string(status);
+        server.reply("/status", {.status = status, .headers = {}, .body = body});
+        const HttpResponse response = get("https://api.test/status");
+        EXPECT_EQ(response.head.status, status);
+        EXPECT_EQ(asText(response.body), body);
+    }
+}
+
+TEST_F(HttpSessionTest, JudgesTheCapOnDecodedBytesAfterTheStatus) {
+    const std::string big(100'000, 'a');
+    server.reply("/plain", {.status = 200, .headers = {}, .body = big});
+    server.reply("/packed", {.status = 200, .headers = {}, .body = big, .isCompressed = true});
+    server.reply("/missing", {.status = 404, .headers = {}, .body = big});
+    server.handle("/chunked", [&](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(200, {{"Transfer-Encoding", "chunked"}}) &&
+            exchange.send("186a0\r\n" + big + "\r\n0\r\n\r\n");
+    });
+    const auto onlySuccess = [](std::uint64_t limit) {
+        return [limit](const HttpHead& head) {
+            return head.status == 200 ? HttpBodyVerdict::upTo(limit) : HttpBodyVerdict::refuse();
+        };
+    };
+    struct Case {
+        std::string_view path;
+        std::uint64_t limit;
+        int status;
+        HttpEnd end;
+    };
+    const Case cases[] = {
+        {"/plain", 100'000, 200, HttpEnd::complete},   {"/plain", 99'999, 200, HttpEnd::tooLarge},
+        {"/chunked", 100'000, 200, HttpEnd::complete}, {"/chunked", 99'999, 200, HttpEnd::tooLarge},
+        {"/packed", 100'000, 200, HttpEnd::complete},  {"/packed", 99'999, 200, HttpEnd::tooLarge},
+        {"/missing", 10, 404, HttpEnd::bodyRefused},
+    };
+    for (const Case& item : cases) {
+        const HttpResponse response =
+            get("https://api.test" + std::string(item.path),
+                [&](HttpRequest& request) { request.onHead = onlySuccess(item.limit); });
+        EXPECT_EQ(response.head.status, item.status) << item.path << " " << item.limit;
+        EXPECT_EQ(response.end, item.end) << item.path << " " << item.limit;
+        EXPECT_EQ(response.body.size(), item.end == HttpEnd::complete ? big.size() : 0) << item.path;
+    }
+}
+
+TEST_F(HttpSessionTest, StopsAtTheFirstBytePastTheCapAndClosesTheConnection) {
+    server.handle("/endless", HttpsServer::endless());
+    const HttpResponse response = get("https://api.test/endless", [](HttpRequest& request) {
+        request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(1 << 20); };
+    });
+    EXPECT_EQ(response.end, HttpEnd::tooLarge);
+    EXPECT_TRUE(test::waitUntil([&] { return server.closedByClient() == 1; }));
+}
+
+TEST_F(HttpSessionTest, RefusesAnAnnouncedOversizeBeforeTheBody) {
+    std::atomic<bool> sawClose = false;
+    server.handle("/huge", [&](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(200, {{"Content-Length", "50000000"}});
+        sawClose = exchange.waitForClose();
+    });
+    const HttpResponse response = get("https://api.test/huge", [](HttpRequest& request) {
+        request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(1000); };
+    });
+    EXPECT_EQ(response.end, HttpEnd::tooLarge);
+    EXPECT_EQ(response.head.contentLength, 50'000'000);
+    EXPECT_TRUE(test::waitUntil([&] { return sawClose.load(); }));
+}
+
+TEST_F(HttpSessionTest, AsksBeforeFollowingARedirectAndNeverContactsARefusedHost) {
+    server.reply("/start", HttpsServer::redirect(302, "/middle"));
+    server.reply("/middle", HttpsServer::redirect(307, "https://elsewhere.test/end"));
+    std::vector<std::string> asked;
+    const HttpResponse response = get("https://api.test/start", [&](HttpRequest& request) {
+        request.allowsRedirect = [&](const WebURL& target) {
+            asked.push_back(target.text());
+            return target.host() == "api.test";
+        };
+    });
+    EXPECT_EQ(response.end, HttpEnd::redirectRefused);
+    EXPECT_EQ(response.head.status, 307);
+    EXPECT_EQ(response.head.url, "https://api.test/middle");
+    EXPECT_EQ(response.head.headers.value("location"), "https://elsewhere.test/end");
+    EXPECT_THAT(asked, testing::ElementsAre("https://api.test/middle", "https://elsewhere.test/end"));
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+TEST_F(HttpSessionTest, SendsAuthorizationToTheFirstHostOnly) {
+    server.reply("/here", HttpsServer::redirect(302, "/again"));
+    server.reply("/again", HttpsServer::redirect(302, "https://elsewhere.test/there"));
+    elsewhere.reply("/there", {.status = 200, .headers = {}, .body = "there"});
+    const HttpResponse response = get("https://api.test/here", [](HttpRequest& request) {
+        request.headers.set("Authorization", "Token secret");
+    });
+    EXPECT_EQ(asText(response.body), "there");
+    EXPECT_EQ(response.head.url, "https://elsewhere.test/there");
+    for (const auto& request : server.requests())
+        EXPECT_EQ(request.header("Authorization"), "Token secret") << request.target;
+    ASSERT_EQ(elsewhere.requests().size(), 1);
+    EXPECT_EQ(elsewhere.requests()[0].header("Authorization"), std::nullopt);
+}
+
+TEST_F(HttpSessionTest, FetchesOnlyOverHttps) {
+    server.reply("/plain", HttpsServer::redirect(301, "http://elsewhere.test/"));
+    server.reply("/loop", HttpsServer::redirect(302, "/loop"));
+    EXPECT_EQ(failureOf(session, requestFor("http://elsewhere.test/")), URLError::unsupportedURL);
+    EXPECT_EQ(failureOf(session, requestFor("https://api.test/plain")), URLError::unsupportedURL);
+    HttpRequest looping = requestFor("https://api.test/loop");
+    looping.maxRedirects = 3;
+    EXPECT_EQ(failureOf(session, std::move(looping)), URLError::httpTooManyRedirects);
+    EXPECT_EQ(server.requests().size(), 5);
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
+TEST_F(HttpSessionTest, EndsATransferThatIdlesOrLastsTooLong) {
+    server.handle("/stalls", [](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(200, {{"Content-Length", "10"}}) && exchange.send("12345") && exchange.pause(60s);
+    });
+    server.handle("/trickles", [](HttpsServer::Exchange& exchange) {
+        if (exchange.sendHead(200, {{"Transfer-Encoding", "chunked"}}))
+            while (exchange.send("1\r\nx\r\n") && exchange.pause(50ms)) {
+            }
+    });
+    HttpRequest stalling = requestFor("https://api.test/stalls");
+    stalling.idleTimeout = 1s;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(session, std::move(stalling)), URLError::timedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+
+    HttpRequest trickling = requestFor("https://api.test/trickles");
+    trickling.idleTimeout = 1s;
+    trickling.wholeTimeout = 1500ms;
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(session, std::move(trickling)), URLError::timedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - again, 1400ms);
+}
+
+TEST_F(HttpSessionTest, CancellingTheTaskClosesTheConnectionAtOnce) {
+    std::atomic<bool> sawClose = false;
+    server.handle("/wait", [&](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(200, {{"Content-Length", "10"}});
+        sawClose = exchange.waitForClose();
+    });
+    const auto transfer = spawn(mainExecutor(), [&]() -> Task<int> {
+        try {
+            (void)co_await session.send(requestFor("https://api.test/wait"));
+            co_return 0;
+        } catch (const URLError& error) {
+            co_return error.code();
+        }
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
+    transfer.cancel();
+    EXPECT_EQ(test::await(transfer), URLError::cancelled);
+    EXPECT_TRUE(test::waitUntil([&] { return sawClose.load(); }));
+}
+
+TEST_F(HttpSessionTest, NamesWhyNoResponseCame) {
+    // A port where nothing listens any more.
+    const FileDescriptor probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string closedPort = std::to_string(ntohs(address.sin_port));
+
+    const HttpSession closed(settingsFor({"closed.test:443:127.0.0.1:" + closedPort}));
+    EXPECT_EQ(failureOf(closed, requestFor("https://closed.test/")), URLError::cannotConnectToHost);
+
+    const HttpSession trustingTheSystem(
+        {.caFile = std::nullopt, .connectTo = {server.connectTo("api.test")}});
+    EXPECT_EQ(failureOf(trustingTheSystem, requestFor("https://api.test/hello")),
+              URLError::serverCertificateUntrusted);
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(server.handshakes(), 0);
+}
+
+TEST_F(HttpSessionTest, ReportsAnUnknownNameWithoutReachingTheNetwork) {
+    if (!test::inOwnNetwork())
+        return;
+    EXPECT_EQ(failureOf(HttpSession(), requestFor("https://nowhere.invalid/")), URLError::cannotFindHost);
+}
+
+TEST_F(HttpSessionTest, RunsFiftyTransfersBesideATimerOnTheMainLoop) {
+    server.handle("/slow", [](HttpsServer::Exchange& exchange) {
+        exchange.pause(300ms) && exchange.sendHead(200, {{"Content-Length", "2"}}) && exchange.send("ok");
+    });
+    std::vector<TaskHandle<HttpResponse>> transfers;
+    for (int index = 0; index < 50; ++index)
+        transfers.push_back(
+            spawn(mainExecutor(), [&] { return session.send(requestFor("https://api.test/slow")); }));
+
+    auto latest = std::chrono::steady_clock::now();
+    Duration longestGap{};
+    int ticks = 0;
+    const ScopedTask timer = spawn(mainExecutor(), [&]() -> Task<> {
+        for (;;) {
+            co_await continuousClock().sleep(10ms);
+            const auto now = std::chrono::steady_clock::now();
+            longestGap = std::max<Duration>(longestGap, now - latest);
+            latest = now;
+            ++ticks;
+        }
+    });
+    for (const auto& transfer : transfers)
+        EXPECT_EQ(asText(test::await(transfer).body), "ok");
+    EXPECT_EQ(server.requests().size(), 50);
+    EXPECT_GE(ticks, 10) << "the timer fired while the transfers ran";
+    // Generous for a loaded machine; a loop that waited for the transfers would be late by 300 ms at least.
+    EXPECT_LT(longestGap, 250ms);
+}
+
+TEST_F(HttpSessionTest, LeaksNoDescriptorIntoAChild) {
+    std::atomic<bool> sawClose = false;
+    server.handle("/wait", [&](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(200, {{"Content-Length", "10"}});
+        sawClose = exchange.waitForClose();
+    });
+    const auto transfer =
+        spawn(mainExecutor(), [&] { return session.send(requestFor("https://api.test/wait")); });
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
+
+    test::ChildProcess child(
+        {"sh", "-c",
+         "for f in /proc/$$/fd/*; do n=${f##*/}; [ \"$n\" -gt 2 ] && readlink \"$f\"; done; true"});
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_THAT(child.output(), testing::Not(HasSubstr("socket:")));
+    EXPECT_THAT(child.output(), testing::Not(HasSubstr("anon_inode:")));
+    transfer.cancel();
+    EXPECT_THROW((void)test::await(transfer), URLError);
+}
+
+} // namespace
+} // namespace lyrewave

@@ -1,0 +1,46 @@
+#include "Platform/Http/WebURL.h"
+
+#include <gtest/gtest.h>
+
+namespace lyrewave {
+namespace {
+
+TEST(WebURL, SplitsAsTheTransferWill) {
+    const auto url = WebURL::parse("HTTPS://User:pw@Ex%41mple.TEST:8443/a%20b/c?x=1&y=%2F#top");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme(), "https");
+    EXPECT_EQ(url->host(), "example.test");
+    EXPECT_EQ(url->port(), 8443);
+    EXPECT_EQ(url->user(), "User");
+    EXPECT_EQ(url->password(), "pw");
+    EXPECT_EQ(url->path(), "/a%20b/c");
+    EXPECT_EQ(url->query(), "x=1&y=%2F");
+
+    const auto plain = WebURL::parse("https://a%2Eb/");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->host(), "a.b");
+    EXPECT_EQ(plain->port(), std::nullopt);
+    EXPECT_EQ(plain->effectivePort(), 443);
+    EXPECT_EQ(WebURL::parse("http://a.test")->effectivePort(), 80);
+    EXPECT_EQ(WebURL::parse("lyrewave://listenbrainz-auth?code=1")->effectivePort(), std::nullopt);
+}
+
+TEST(WebURL, RefusesWhatIsNoAbsoluteURL) {
+    for (const std::string_view text : {"", "   ", "/relative/path", "no scheme", "https://", "https://a b/"})
+        EXPECT_FALSE(WebURL::parse(text)) << text;
+}
+
+TEST(WebURL, ResolvesReferencesAndReplacesTheQuery) {
+    const auto base = WebURL::parse("https://a.test/dir/page?old=1");
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->resolve("other")->text(), "https://a.test/dir/other");
+    EXPECT_EQ(base->resolve("/root?q")->text(), "https://a.test/root?q");
+    EXPECT_EQ(base->resolve("//b.test/x")->text(), "https://b.test/x");
+    EXPECT_EQ(base->resolve("http://c.test/")->text(), "http://c.test/");
+    EXPECT_EQ(base->withQuery("api_key=k&format=json")->text(),
+              "https://a.test/dir/page?api_key=k&format=json");
+    EXPECT_EQ(base->text(), "https://a.test/dir/page?old=1");
+}
+
+} // namespace
+} // namespace lyrewave
