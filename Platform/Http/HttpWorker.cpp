@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include <curl/curl.h>
@@ -79,6 +80,7 @@ std::uint64_t HttpWorker::submit(HttpRequest request, Continuation<HttpResponse>
     const std::lock_guard lock(mutex_);
     const std::uint64_t identifier = ++lastIdentifier_;
     commands_.push_back({identifier, std::move(transfer)});
+    hasCommands_.store(true, std::memory_order_release);
     curl_multi_wakeup(multi(multi_));
     return identifier;
 }
@@ -86,6 +88,7 @@ std::uint64_t HttpWorker::submit(HttpRequest request, Continuation<HttpResponse>
 void HttpWorker::cancel(std::uint64_t transfer) {
     const std::lock_guard lock(mutex_);
     commands_.push_back({transfer, nullptr});
+    hasCommands_.store(true, std::memory_order_release);
     curl_multi_wakeup(multi(multi_));
 }
 
@@ -108,8 +111,12 @@ void HttpWorker::run() {
         takeCommands();
         int running = 0;
         curl_multi_perform(multi(multi_), &running);
-        finishDone();
-        curl_multi_poll(multi(multi_), nullptr, 0, 1000, nullptr);
+        if (finishDone())
+            awaitFollowUp();
+        // The library shortens the wait to its own next deadline. Transfers under way are looked at every
+        // second for their idle time-outs; a session without any never wakes.
+        const int wait = running_.empty() ? std::numeric_limits<int>::max() : 1000;
+        curl_multi_poll(multi(multi_), nullptr, 0, wait, nullptr);
     }
     for (auto& [identifier, transfer] : running_) {
         curl_multi_remove_handle(multi(multi_), transfer->handle());
@@ -128,6 +135,7 @@ void HttpWorker::takeCommands() {
     {
         const std::lock_guard lock(mutex_);
         commands.swap(commands_);
+        hasCommands_.store(false, std::memory_order_relaxed);
     }
     for (Command& command : commands) {
         if (command.transfer) {
@@ -148,7 +156,15 @@ void HttpWorker::takeCommands() {
     }
 }
 
-void HttpWorker::finishDone() {
+void HttpWorker::awaitFollowUp() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    // Spinning rather than yielding: on a busy machine a yield can give the core away for a whole slice.
+    while (!hasCommands_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+        __builtin_ia32_pause();
+}
+
+bool HttpWorker::finishDone() {
+    bool hasFinished = false;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi(multi_), &left)) {
         if (message->msg != CURLMSG_DONE)
@@ -161,7 +177,9 @@ void HttpWorker::finishDone() {
         curl_multi_remove_handle(multi(multi_), found->second->handle());
         found->second->finish(result);
         running_.erase(found);
+        hasFinished = true;
     }
+    return hasFinished;
 }
 
 } // namespace lyrewave::detail

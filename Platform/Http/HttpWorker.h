@@ -42,7 +42,11 @@ private:
     void startThread();
     void run();
     void takeCommands();
-    void finishDone();
+    /// Whether a transfer ended.
+    bool finishDone();
+    /// A caller that awaits one transfer after another sends the next within microseconds of the last
+    /// result: waiting that long for it spares a sleep and a wake-up of this thread per transfer.
+    void awaitFollowUp();
 
     HttpSession::Settings settings_;
     std::string userAgent_;
@@ -51,6 +55,7 @@ private:
     std::mutex mutex_;
     std::deque<Command> commands_;
     bool isStopping_ = false;
+    std::atomic<bool> hasCommands_ = false;
     std::uint64_t lastIdentifier_ = 0;
     std::once_flag started_;
     std::thread thread_;

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -189,6 +190,9 @@ void HttpsServer::acceptConnections() {
         if (socket < 0)
             continue;
         ++connections_;
+        // Head and body go out in separate writes, which must not wait for the client's delayed ACK.
+        const int noDelay = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         auto connection = std::make_unique<Connection>();
         connection->socket = socket;
         Connection& accepted = *connection;
