@@ -17,19 +17,23 @@ Task<HttpResponse> HttpSession::send(HttpRequest request) const {
     if (cancellation.stop_requested())
         throw URLError(URLError::cancelled);
     const std::shared_ptr<detail::HttpWorker> worker = worker_;
-    const Continuation<HttpResponse> result;
+    const Continuation<detail::HttpOutcome> result;
     const std::uint64_t transfer = worker->submit(std::move(request), result);
-    // The wait may also end by itself on cancellation; settling it here as a cancellation too keeps either
-    // outcome quiet and the same.
+    // The wait may also end by itself on cancellation, with `CancellationError`; either way the transfer
+    // is removed at once and the caller sees the same error.
     const std::stop_callback onCancel(cancellation, [worker, transfer, result] {
         worker->cancel(transfer);
-        result.fail(std::make_exception_ptr(CancellationError()));
+        result.resume(std::make_unique<std::variant<HttpResponse, URLError>>(URLError(URLError::cancelled)));
     });
+    detail::HttpOutcome outcome;
     try {
-        co_return co_await result;
+        outcome = co_await result;
     } catch (const CancellationError&) {
         throw URLError(URLError::cancelled);
     }
+    if (const auto* error = std::get_if<URLError>(outcome.get()))
+        throw *error;
+    co_return std::get<HttpResponse>(std::move(*outcome));
 }
 
 } // namespace lyrewave

@@ -62,12 +62,22 @@ void option(CURL* handle, CURLoption name, Value value) {
 } // namespace
 
 HttpTransfer::HttpTransfer(HttpRequest request, const HttpSession::Settings& settings,
-                           const std::string& userAgent, Continuation<HttpResponse> result)
-    : request_(std::move(request)), result_(std::move(result)), easy_(curl_easy_init()) {
-    if (easy_ == nullptr)
-        throw std::bad_alloc();
+                           const std::string& userAgent, Continuation<HttpOutcome> result)
+    : request_(std::move(request)), result_(std::move(result)) {
     if (request_.url.scheme() != "https")
         throw URLError(URLError::unsupportedURL);
+    easy_ = curl_easy_init();
+    if (easy_ == nullptr)
+        throw std::bad_alloc();
+    try {
+        configure(settings, userAgent);
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void HttpTransfer::configure(const HttpSession::Settings& settings, const std::string& userAgent) {
     CURL* handle = easy(easy_);
     option(handle, CURLOPT_CURLU, request_.url.handle());
     option(handle, CURLOPT_PROTOCOLS_STR, "https");
@@ -125,6 +135,10 @@ HttpTransfer::HttpTransfer(HttpRequest request, const HttpSession::Settings& set
 }
 
 HttpTransfer::~HttpTransfer() {
+    release();
+}
+
+void HttpTransfer::release() {
     curl_easy_cleanup(easy(easy_));
     curl_slist_free_all(list(headerList_));
     curl_slist_free_all(list(connectTo_));
@@ -235,26 +249,29 @@ bool HttpTransfer::endOfHead() {
 
 void HttpTransfer::finish(int result) {
     if (end_ != HttpEnd::complete && head_) {
-        result_.resume(HttpResponse{.head = std::move(*head_), .body = {}, .end = end_});
+        settle(HttpResponse{.head = std::move(*head_), .body = {}, .end = end_});
         return;
     }
     if (result == CURLE_OK && head_) {
-        result_.resume(
-            HttpResponse{.head = std::move(*head_), .body = std::move(body_), .end = HttpEnd::complete});
+        settle(HttpResponse{.head = std::move(*head_), .body = std::move(body_), .end = HttpEnd::complete});
         return;
     }
     if (hasIdled_) {
-        result_.fail(std::make_exception_ptr(URLError(URLError::timedOut)));
+        settle(URLError(URLError::timedOut));
         return;
     }
     long systemError = 0;
     curl_easy_getinfo(easy(easy_), CURLINFO_OS_ERRNO, &systemError);
-    result_.fail(std::make_exception_ptr(URLError::fromTransferResult(
-        result == CURLE_OK ? CURLE_GOT_NOTHING : result, static_cast<int>(systemError))));
+    settle(URLError::fromTransferResult(result == CURLE_OK ? CURLE_GOT_NOTHING : result,
+                                        static_cast<int>(systemError)));
 }
 
 void HttpTransfer::cancel() {
-    result_.fail(std::make_exception_ptr(URLError(URLError::cancelled)));
+    settle(URLError(URLError::cancelled));
+}
+
+void HttpTransfer::settle(std::variant<HttpResponse, URLError> outcome) {
+    result_.resume(std::make_unique<std::variant<HttpResponse, URLError>>(std::move(outcome)));
 }
 
 } // namespace lyrewave::detail

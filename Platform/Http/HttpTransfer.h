@@ -4,20 +4,27 @@
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpResponse.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Http/URLError.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace lyrewave::detail {
+
+/// What a transfer hands its one waiter: a value rather than an exception, so that the error is made on the
+/// waiter's thread, and not copyable, so that the body is moved and never copied.
+using HttpOutcome = std::unique_ptr<std::variant<HttpResponse, URLError>>;
 
 /// One request on its own transfer handle, and what has come of it so far. Its callbacks run on the
 /// session's thread.
 class HttpTransfer {
 public:
     HttpTransfer(HttpRequest request, const HttpSession::Settings& settings, const std::string& userAgent,
-                 Continuation<HttpResponse> result);
+                 Continuation<HttpOutcome> result);
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
     ~HttpTransfer();
@@ -30,6 +37,10 @@ public:
     void cancel();
 
 private:
+    void configure(const HttpSession::Settings& settings, const std::string& userAgent);
+    void settle(std::variant<HttpResponse, URLError> outcome);
+    void release();
+
     /// Ends the transfer once no byte has moved for the idle time-out. The library's own low-speed limit
     /// averages over several seconds, and would end an idle transfer up to five seconds late.
     static int checkProgress(void* transfer, std::int64_t, std::int64_t received, std::int64_t,
@@ -43,7 +54,7 @@ private:
     [[nodiscard]] HttpHead currentHead() const;
 
     HttpRequest request_;
-    Continuation<HttpResponse> result_;
+    Continuation<HttpOutcome> result_;
     void* easy_ = nullptr;
     void* url_ = nullptr;
     void* headerList_ = nullptr;

@@ -73,7 +73,7 @@ HttpWorker::~HttpWorker() {
         curl_multi_cleanup(multi(multi_));
 }
 
-std::uint64_t HttpWorker::submit(HttpRequest request, Continuation<HttpResponse> result) {
+std::uint64_t HttpWorker::submit(HttpRequest request, Continuation<HttpOutcome> result) {
     std::call_once(started_, [this] { startThread(); });
     auto transfer =
         std::make_unique<HttpTransfer>(std::move(request), settings_, userAgent_, std::move(result));

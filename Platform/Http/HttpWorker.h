@@ -4,6 +4,7 @@
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpResponse.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Http/HttpTransfer.h"
 
 #include <cstdint>
 #include <deque>
@@ -13,8 +14,6 @@
 #include <thread>
 
 namespace lyrewave::detail {
-
-class HttpTransfer;
 
 /// The thread of a session: it alone touches the transfers once they are submitted, and waits for their
 /// connections and for new work in one call.
@@ -28,7 +27,7 @@ public:
 
     /// Starts the transfer, whose result settles `result`. Throws `URLError` for a request that cannot be
     /// sent, such as one of a scheme other than https.
-    [[nodiscard]] std::uint64_t submit(HttpRequest request, Continuation<HttpResponse> result);
+    [[nodiscard]] std::uint64_t submit(HttpRequest request, Continuation<HttpOutcome> result);
     /// Ends the transfer, closing its connection, unless it has ended already. Safe inside a stop callback.
     void cancel(std::uint64_t transfer);
 

@@ -301,10 +301,8 @@ TEST_F(HttpSessionTest, RunsFiftyTransfersBesideATimerOnTheMainLoop) {
 }
 
 TEST_F(HttpSessionTest, LeaksNoDescriptorIntoAChild) {
-    std::atomic<bool> sawClose = false;
-    server.handle("/wait", [&](HttpsServer::Exchange& exchange) {
-        exchange.sendHead(200, {{"Content-Length", "10"}});
-        sawClose = exchange.waitForClose();
+    server.handle("/wait", [](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(200, {{"Content-Length", "10"}}) && exchange.waitForClose();
     });
     const auto transfer =
         spawn(mainExecutor(), [&] { return session.send(requestFor("https://api.test/wait")); });
