@@ -265,10 +265,13 @@ TEST_F(HttpSessionTest, NamesWhyNoResponseCame) {
     EXPECT_EQ(server.handshakes(), 0);
 }
 
-TEST_F(HttpSessionTest, ReportsAnUnknownNameWithoutReachingTheNetwork) {
+TEST_F(HttpSessionTest, ReportsAnUnknownNameAndNoNetworkWithoutReachingOne) {
     if (!test::inOwnNetwork())
         return;
     EXPECT_EQ(failureOf(HttpSession(), requestFor("https://nowhere.invalid/")), URLError::cannotFindHost);
+    // Only the loopback device is up: any other address is unreachable.
+    const HttpSession offline({.caFile = std::nullopt, .connectTo = {"offline.test:443:192.0.2.1:443"}});
+    EXPECT_EQ(failureOf(offline, requestFor("https://offline.test/")), URLError::notConnectedToInternet);
 }
 
 TEST_F(HttpSessionTest, RunsFiftyTransfersBesideATimerOnTheMainLoop) {
