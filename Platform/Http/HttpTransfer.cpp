@@ -84,8 +84,11 @@ void HttpTransfer::configure(const HttpSession::Settings& settings, const std::s
     option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     option(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     option(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (settings.caFile)
+    if (settings.caFile) {
+        // In place of the system's store, not beside its folder of certificates.
         option(handle, CURLOPT_CAINFO, settings.caFile->c_str());
+        option(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     for (const std::string& entry : settings.connectTo)
         connectTo_ = curl_slist_append(list(connectTo_), entry.c_str());
     if (connectTo_ != nullptr)
@@ -103,8 +106,11 @@ void HttpTransfer::configure(const HttpSession::Settings& settings, const std::s
     } else if (request_.method == "HEAD") {
         option(handle, CURLOPT_NOBODY, 1L);
     } else {
+        // Never a null pointer, which would have the body read from standard input.
+        static constexpr char none[] = "";
         option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
-        option(handle, CURLOPT_POSTFIELDS, request_.body.data());
+        option(handle, CURLOPT_POSTFIELDS,
+               request_.body.empty() ? none : reinterpret_cast<const char*>(request_.body.data()));
         if (request_.method != "POST")
             option(handle, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
     }
@@ -115,8 +121,10 @@ void HttpTransfer::configure(const HttpSession::Settings& settings, const std::s
         line += value;
         headerList_ = curl_slist_append(list(headerList_), line.c_str());
     }
-    if (headerList_ != nullptr)
-        option(handle, CURLOPT_HTTPHEADER, list(headerList_));
+    // A large body goes at once rather than after a second's wait for "100 Continue".
+    if (!request_.headers.value("Expect"))
+        headerList_ = curl_slist_append(list(headerList_), "Expect:");
+    option(handle, CURLOPT_HTTPHEADER, list(headerList_));
 
     if (request_.idleTimeout) {
         option(handle, CURLOPT_NOPROGRESS, 0L);

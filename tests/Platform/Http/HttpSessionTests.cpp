@@ -78,8 +78,20 @@ TEST_F(HttpSessionTest, GetsAndPostsAForm) {
     });
     EXPECT_EQ(asText(posted.body), "POST artist=AC%2FDC%20%26%20Friends&track=caf\xC3\xA9%20%2B1");
 
+    // Any other method as it stands, even without a body; a large body without waiting for "100 Continue".
+    const HttpResponse empty =
+        get("https://api.test/form", [](HttpRequest& request) { request.method = "get"; });
+    EXPECT_EQ(asText(empty.body), "get ");
+    const std::string large(3 << 20, 'x');
+    const HttpResponse big = get("https://api.test/form", [&](HttpRequest& request) {
+        request.method = "PUT";
+        request.body = toBytes(large);
+    });
+    EXPECT_EQ(big.body.size(), large.size() + 4);
+
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2);
+    ASSERT_EQ(requests.size(), 4);
+    EXPECT_EQ(requests[3].header("Expect"), std::nullopt);
     EXPECT_EQ(requests[1].header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(requests[1].header("X-Injected"), std::nullopt);
     EXPECT_THAT(requests[0].header("User-Agent").value_or(""),
