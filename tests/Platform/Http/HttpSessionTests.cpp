@@ -32,6 +32,19 @@ int failureOf(const HttpSession& session, HttpRequest request) {
     }
 }
 
+/// A socket bound to a free port of 127.0.0.1, listening or not.
+std::pair<FileDescriptor, int> loopbackPort(bool isListening) {
+    FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    if (isListening)
+        EXPECT_EQ(::listen(socket.get(), 8), 0);
+    EXPECT_EQ(::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    return {std::move(socket), ntohs(address.sin_port)};
+}
+
 class HttpSessionTest : public testing::Test {
 protected:
     HttpSession::Settings settingsFor(std::vector<std::string> connectTo) const {
@@ -213,7 +226,7 @@ TEST_F(HttpSessionTest, FetchesOnlyOverHttps) {
     EXPECT_EQ(elsewhere.connections(), 0);
 }
 
-TEST_F(HttpSessionTest, EndsATransferThatIdlesOrLastsTooLong) {
+TEST_F(HttpSessionTest, EndsATransferThatIdlesLastsOrConnectsTooLong) {
     server.handle("/stalls", [](HttpsServer::Exchange& exchange) {
         exchange.sendHead(200, {{"Content-Length", "10"}}) && exchange.send("12345") && exchange.pause(60s);
     });
@@ -234,6 +247,15 @@ TEST_F(HttpSessionTest, EndsATransferThatIdlesOrLastsTooLong) {
     const auto again = std::chrono::steady_clock::now();
     EXPECT_EQ(failureOf(session, std::move(trickling)), URLError::timedOut);
     EXPECT_GE(std::chrono::steady_clock::now() - again, 1400ms);
+
+    // A server that never accepts: the connection is made, the secure one never is.
+    const auto [listener, port] = loopbackPort(true);
+    const HttpSession unanswered(settingsFor({"mute.test:443:127.0.0.1:" + std::to_string(port)}));
+    HttpRequest connecting = requestFor("https://mute.test/");
+    connecting.connectTimeout = 500ms;
+    const auto third = std::chrono::steady_clock::now();
+    EXPECT_EQ(failureOf(unanswered, std::move(connecting)), URLError::timedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - third, 400ms);
 }
 
 TEST_F(HttpSessionTest, CancellingTheTaskClosesTheConnectionAtOnce) {
@@ -257,14 +279,9 @@ TEST_F(HttpSessionTest, CancellingTheTaskClosesTheConnectionAtOnce) {
 }
 
 TEST_F(HttpSessionTest, NamesWhyNoResponseCame) {
-    // A port where nothing listens any more.
-    const FileDescriptor probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{
-        .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string closedPort = std::to_string(ntohs(address.sin_port));
+    // A port where nothing listens.
+    const auto [probe, port] = loopbackPort(false);
+    const std::string closedPort = std::to_string(port);
 
     const HttpSession closed(settingsFor({"closed.test:443:127.0.0.1:" + closedPort}));
     EXPECT_EQ(failureOf(closed, requestFor("https://closed.test/")), URLError::cannotConnectToHost);
