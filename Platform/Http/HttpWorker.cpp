@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <pthread.h>
 
 namespace lyrewave::detail {
 namespace {
@@ -102,6 +103,7 @@ void HttpWorker::startThread() {
 }
 
 void HttpWorker::run() {
+    ::pthread_setname_np(::pthread_self(), "http");
     for (;;) {
         {
             const std::lock_guard lock(mutex_);

@@ -5,9 +5,12 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Https/HttpsServer.h"
 #include "tests/support/OwnNetwork.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/Waiting.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -110,6 +113,26 @@ TEST_F(HttpSessionTest, GetsAndPostsAForm) {
     EXPECT_THAT(requests[0].header("User-Agent").value_or(""),
                 testing::MatchesRegex("Lyrewave/.+ \\(Linux\\)"));
     EXPECT_EQ(server.handshakes(), 1) << "the connection is reused";
+}
+
+TEST_F(HttpSessionTest, StartsItsThreadWithItsFirstRequestAndEndsItWithItself) {
+    const auto threads = [] {
+        return std::count_if(
+            std::filesystem::directory_iterator("/proc/self/task"), {},
+            [](const auto& task) { return test::readFile(task.path() / "comm") == "http\n"; });
+    };
+    server.reply("/hello", {.status = 200, .headers = {}, .body = "hi"});
+    const auto before = threads();
+    EXPECT_EQ(before, 0) << "the fixture's session has sent nothing";
+    {
+        const HttpSession idle(settingsFor({server.connectTo("api.test")}));
+        EXPECT_EQ(threads(), before);
+        const HttpSession used(settingsFor({server.connectTo("api.test")}));
+        EXPECT_EQ(test::await(used.send(requestFor("https://api.test/hello"))).head.status, 200);
+        EXPECT_EQ(threads(), before + 1);
+    }
+    // Joined, the thread may still be listed for a moment.
+    EXPECT_TRUE(test::waitUntil([&] { return threads() == before; }));
 }
 
 TEST_F(HttpSessionTest, GivesEveryStatusAsAValue) {
