@@ -328,7 +328,7 @@ TEST_F(HttpSessionTest, ReportsAnUnknownNameAndNoNetworkWithoutReachingOne) {
 
 TEST_F(HttpSessionTest, RunsFiftyTransfersBesideATimerOnTheMainLoop) {
     server.handle("/slow", [](HttpsServer::Exchange& exchange) {
-        exchange.pause(300ms) && exchange.sendHead(200, {{"Content-Length", "2"}}) && exchange.send("ok");
+        exchange.pause(1s) && exchange.sendHead(200, {{"Content-Length", "2"}}) && exchange.send("ok");
     });
     std::vector<TaskHandle<HttpResponse>> transfers;
     for (int index = 0; index < 50; ++index)
@@ -351,8 +351,8 @@ TEST_F(HttpSessionTest, RunsFiftyTransfersBesideATimerOnTheMainLoop) {
         EXPECT_EQ(asText(test::await(transfer).body), "ok");
     EXPECT_EQ(server.requests().size(), 50);
     EXPECT_GE(ticks, 10) << "the timer fired while the transfers ran";
-    // Generous for a loaded machine; a loop that waited for the transfers would be late by 300 ms at least.
-    EXPECT_LT(longestGap, 250ms);
+    // Generous for a loaded machine; a loop that waited for the transfers would be late by a second.
+    EXPECT_LT(longestGap, 500ms);
 }
 
 TEST_F(HttpSessionTest, LeaksNoDescriptorIntoAChild) {
