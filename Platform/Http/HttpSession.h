@@ -39,7 +39,7 @@ public:
 
     /// The response, whatever its status, once the transfer has ended; on the executor of the awaiting
     /// task. Throws `URLError` when no response came. Cancelling the task ends the transfer at once,
-    /// closing its connection, and throws `URLError::cancelled`.
+    /// closing its connection, and throws `CancellationError`.
     [[nodiscard]] Task<HttpResponse> send(HttpRequest request) const;
 
 private:

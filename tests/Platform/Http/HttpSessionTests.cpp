@@ -291,13 +291,13 @@ TEST_F(HttpSessionTest, CancellingTheTaskClosesTheConnectionAtOnce) {
         try {
             (void)co_await session.send(requestFor("https://api.test/wait"));
             co_return 0;
-        } catch (const URLError& error) {
-            co_return error.code();
+        } catch (const CancellationError&) {
+            co_return -1;
         }
     });
     ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
     transfer.cancel();
-    EXPECT_EQ(test::await(transfer), URLError::cancelled);
+    EXPECT_EQ(test::await(transfer), -1);
     EXPECT_TRUE(test::waitUntil([&] { return sawClose.load(); }));
 }
 
