@@ -370,7 +370,7 @@ TEST_F(HttpSessionTest, LeaksNoDescriptorIntoAChild) {
     EXPECT_THAT(child.output(), testing::Not(HasSubstr("socket:")));
     EXPECT_THAT(child.output(), testing::Not(HasSubstr("anon_inode:")));
     transfer.cancel();
-    EXPECT_THROW((void)test::await(transfer), URLError);
+    EXPECT_THROW((void)test::await(transfer), CancellationError);
 }
 
 } // namespace
