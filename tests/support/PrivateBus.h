@@ -7,7 +7,9 @@ namespace lyrewave::test {
 /// A D-Bus daemon of the test's own, which starts no services by itself.
 class PrivateBus {
 public:
-    PrivateBus();
+    /// `services` names those of the system's services, such as "org.gnome.keyring.SystemPrompter", that it
+    /// may start when asked for them, in the environment that the test has when it makes the bus.
+    explicit PrivateBus(const std::vector<std::string>& services = {});
 
     /// For `DBUS_SESSION_BUS_ADDRESS` or `DBUS_SYSTEM_BUS_ADDRESS`.
     [[nodiscard]] const std::string& address() const { return address_; }
