@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <sstream>
 
 #include <pwd.h>
 
@@ -35,6 +36,16 @@ Path home() {
 Path data() {
     const auto folder = fromEnvironment("XDG_DATA_HOME");
     return folder ? *folder : home() / ".local/share";
+}
+
+std::vector<Path> dataSearchPath() {
+    std::vector<Path> folders{data()};
+    const char* shared = std::getenv("XDG_DATA_DIRS");
+    std::istringstream list(shared && *shared ? shared : "/usr/local/share:/usr/share");
+    for (std::string folder; std::getline(list, folder, ':');)
+        if (folder.starts_with('/'))
+            folders.emplace_back(folder);
+    return folders;
 }
 
 Path configuration() {

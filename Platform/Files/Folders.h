@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 /// The user's standard folders. Each call reads the environment anew; a variable that is empty or holds
 /// a relative path counts as unset.
@@ -14,6 +15,10 @@ namespace lyrewave::Folders {
 
 /// `$XDG_DATA_HOME`, where applications keep their support files.
 [[nodiscard]] Path data();
+
+/// Where shared data is looked for, in order: `data()`, then each absolute folder of `$XDG_DATA_DIRS`, else
+/// /usr/local/share and /usr/share.
+[[nodiscard]] std::vector<Path> dataSearchPath();
 
 /// `$XDG_CONFIG_HOME`.
 [[nodiscard]] Path configuration();

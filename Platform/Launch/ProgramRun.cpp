@@ -5,7 +5,9 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -128,6 +130,23 @@ void keepChildStatuses() {
 }
 
 } // namespace
+
+std::optional<Path> findProgram(std::string_view name) {
+    const auto isExecutable = [](const Path& file) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(file, ignored) && ::access(file.c_str(), X_OK) == 0;
+    };
+    if (name.empty())
+        return std::nullopt;
+    if (name.contains('/'))
+        return isExecutable(Path(name)) ? std::optional<Path>(name) : std::nullopt;
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (Path candidate = Path(folder.empty() ? "." : folder) / name; isExecutable(candidate))
+            return candidate;
+    return std::nullopt;
+}
 
 ProgramOutcome run(const Path& executable, const std::vector<std::string>& arguments) {
     keepChildStatuses();

@@ -2,7 +2,9 @@
 
 #include "Platform/Files/FileError.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -23,6 +25,10 @@ struct ProgramOutcome {
 /// being its `argv[0]`; it inherits the environment and no descriptor but its standard three. A process
 /// started with SIGCHLD ignored, which would lose its children's exit statuses, gets the default back.
 namespace ProgramRun {
+
+/// The executable that a shell would run for `name`: the name itself when it holds a "/", else the first
+/// executable file of that name in a folder of `$PATH`.
+[[nodiscard]] std::optional<Path> findProgram(std::string_view name);
 
 /// Runs the program as a child with standard input and output on the null device, collects its standard
 /// error and waits for its end, blocking the calling thread. Throws `FileError` naming the executable

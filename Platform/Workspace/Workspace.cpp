@@ -1,16 +1,13 @@
 #include "Platform/Workspace/Workspace.h"
 
 #include "Platform/Files/Folders.h"
+#include "Platform/Launch/MimeApps.h"
 #include "Platform/Launch/ProgramRun.h"
 #include "Platform/Log/Logger.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
-#include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace lyrewave::Workspace {
 namespace {
@@ -22,19 +19,9 @@ constexpr Logger log = platformLogger("Workspace");
 /// The theme's sound names for the system's.
 const std::map<std::string_view, std::string_view> themeNames = {{"Glass", "complete"}};
 
-std::vector<Path> dataFolders() {
-    std::vector<Path> folders{Folders::data()};
-    const char* shared = std::getenv("XDG_DATA_DIRS");
-    std::istringstream list(shared && *shared ? shared : "/usr/local/share:/usr/share");
-    for (std::string folder; std::getline(list, folder, ':');)
-        if (Path(folder).is_absolute())
-            folders.emplace_back(folder);
-    return folders;
-}
-
 std::optional<Path> soundFile(std::string_view name) {
     std::error_code ignored;
-    for (const Path& folder : dataFolders())
+    for (const Path& folder : Folders::dataSearchPath())
         for (const std::string_view extension : {".oga", ".ogg", ".wav"}) {
             Path file = folder / "sounds/freedesktop/stereo" / (std::string(name) + std::string(extension));
             if (fs::is_regular_file(file, ignored))
@@ -44,21 +31,72 @@ std::optional<Path> soundFile(std::string_view name) {
 }
 
 std::optional<Path> player() {
-    const char* path = std::getenv("PATH");
-    std::istringstream list(path ? path : "/usr/bin:/bin");
-    std::error_code ignored;
-    for (std::string folder; std::getline(list, folder, ':');)
-        for (const std::string_view program : {"pw-play", "paplay", "aplay"})
-            if (Path candidate = Path(folder) / program; ::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
+    for (const std::string_view program : {"pw-play", "paplay", "aplay"})
+        if (auto found = ProgramRun::findProgram(program))
+            return found;
     return std::nullopt;
+}
+
+/// A scheme (RFC 3986) and a colon first, and no control character, which no URL holds: the launcher
+/// could take anything else for one of its options, or lose what follows a NUL.
+bool isURL(std::string_view text) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isLetter(text[0]))
+        return false;
+    for (const char c : text.substr(0, colon))
+        if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    for (const unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+bool start(const DesktopEntry& application, const std::vector<std::string>& command) {
+    const auto program = ProgramRun::findProgram(command.front());
+    if (!program) {
+        log.error("couldn't open the application %{public}s: its program is missing",
+                  application.file.string());
+        return false;
+    }
+    try {
+        ProgramRun::startDetached(*program, command);
+        return true;
+    } catch (const FileError& error) {
+        log.error("couldn't open the application %{public}s: %s", application.file.string(), error);
+        return false;
+    }
 }
 
 } // namespace
 
-void open(std::string_view url) {
-    if (!QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())))))
-        log.error("the desktop has no handler for a URL");
+bool open(std::string_view url) {
+    if (!isURL(url)) {
+        log.error("refused to open text that is no URL");
+        return false;
+    }
+    std::string scheme(url.substr(0, url.find(':')));
+    std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (const auto handler = MimeApps::defaultApplication("x-scheme-handler/" + scheme))
+        return start(*handler, handler->commandOpening(url));
+    // The desktop's own opener, or the portal's in a sandbox.
+    const auto launcher = ProgramRun::findProgram("xdg-open");
+    if (!launcher) {
+        log.error("the desktop has no handler for URLs: xdg-open is missing");
+        return false;
+    }
+    try {
+        ProgramRun::startDetached(*launcher, {launcher->string(), std::string(url)});
+        return true;
+    } catch (const FileError& error) {
+        log.error("couldn't open a URL: %s", error);
+        return false;
+    }
+}
+
+bool openApplication(const DesktopEntry& application) {
+    return start(application, application.command);
 }
 
 void playSound(std::string_view name) {
