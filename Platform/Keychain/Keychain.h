@@ -77,8 +77,9 @@ private:
     /// Ends a connection that can no longer serve, so that the next operation connects again.
     void disconnect();
     void logUnavailable(std::string_view reason);
-    /// The status for a failed call. A failure of the service itself also ends the connection.
-    std::int32_t statusOf(GError* error);
+    /// The status for a failed call, whose error it frees. A failure of the service itself also ends the
+    /// connection.
+    std::int32_t statusOf(GError* raw);
     /// Runs the operation with `mutex_` held, on a connection made anew once when the service has gone.
     template <class Operation>
     auto perform(Operation operation) -> std::invoke_result_t<Operation&, Connection&>;
