@@ -38,7 +38,8 @@ struct KeychainRead {
 ///
 /// The connection is made at the first operation, not before: a program that links this but never reads
 /// the keychain starts no daemon. A connection that fails, or fails later, is tried again at the next
-/// operation. Each call to the service is limited to 5 s. Safe on any thread.
+/// operation. Each method call to the service is limited to 5 s; the library's first reading of an item's
+/// or a collection's properties keeps D-Bus's own limit of 25 s. Safe on any thread.
 class Keychain {
 public:
     Keychain();
@@ -61,7 +62,7 @@ public:
     [[nodiscard]] Task<std::int32_t> remove(std::string service, std::string account);
 
     // The same operations on the calling thread, which each blocks for as long as the service takes to
-    // answer, 5 s at most: for code that runs on a serial executor of its own, never for the Qt loop.
+    // answer (see above): for code that runs on a serial executor of its own, never for the Qt loop.
 
     [[nodiscard]] KeychainRead copyMatchingBlocking(std::string_view service, std::string_view account);
     [[nodiscard]] std::int32_t addBlocking(std::string_view service, std::string_view account, ByteView data);

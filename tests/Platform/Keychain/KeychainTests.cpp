@@ -18,7 +18,9 @@ using testing::HasSubstr;
 
 constexpr std::string_view service = "pl.brindlemoss.Lyrewave.lastfm";
 
-/// Points the session bus at the test's own, and back at none afterwards.
+/// Points the session bus at the test's own, and back at none afterwards. The library keeps one
+/// connection to the session bus for the process, so each test needs a process of its own, as ctest gives
+/// it.
 class Keyring : public testing::Test {
 protected:
     void SetUp() override { noBus_ = std::getenv("DBUS_SESSION_BUS_ADDRESS"); }
