@@ -4,13 +4,16 @@ include(GoogleTest)
 # What ThreadSanitizer can judge: Qt's libraries are not built for it.
 add_custom_target(qt-free-tests)
 
-# lyrewave_tests([QT] LINKS <libraries>... [NEEDS <targets>...] [SOURCES <files>...] [LABELS <labels>...])
+# lyrewave_tests([QT | GLIB] LINKS <libraries>... [NEEDS <targets>...] [SOURCES <files>...]
+#                [LABELS <labels>...])
 #
 # Makes one test program of the current folder's *Tests.cpp files and any further SOURCES. With QT it
-# has private session and system buses and an off-screen QApplication. NEEDS names the programs that it
-# starts. LABELS adds ctest labels to its tests, such as "browser" for those that run headless Chromium.
+# has private session and system buses and an off-screen QApplication. GLIB marks a program without Qt
+# whose libraries run GLib's threads, which ThreadSanitizer cannot see either. NEEDS names the programs
+# that it starts. LABELS adds ctest labels to its tests, such as "browser" for those that run headless
+# Chromium.
 function(lyrewave_tests)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "QT" "" "LINKS;NEEDS;SOURCES;LABELS")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "QT;GLIB" "" "LINKS;NEEDS;SOURCES;LABELS")
     lyrewave_include_path(path)
     string(REPLACE "/" "." target "${path}")
 
@@ -24,6 +27,9 @@ function(lyrewave_tests)
     if(arg_QT)
         target_link_libraries(${target} PRIVATE tests::support::QtMain)
         set(label qt)
+    elseif(arg_GLIB)
+        target_link_libraries(${target} PRIVATE tests::support::Main)
+        set(label glib)
     else()
         target_link_libraries(${target} PRIVATE tests::support::Main)
         add_dependencies(qt-free-tests ${target})
