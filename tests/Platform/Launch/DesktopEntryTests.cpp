@@ -15,7 +15,7 @@ std::optional<Command> commandOf(std::string_view exec) {
     return entry ? std::optional(entry->command) : std::nullopt;
 }
 
-TEST(DesktopEntry, SplitsTheCommandAsTheSpecificationQuotesItAndDropsFieldCodes) {
+TEST(DesktopEntry, SplitsTheCommandByTheDesktopEntryQuotingAndDropsFieldCodes) {
     const std::pair<std::string_view, std::optional<Command>> cases[] = {
         {"spotify %U", Command{"spotify"}},
         {R"("/opt/My App/bin/app" --flag "a \"quoted\" \$HOME \`x\` \\ arg" %u)",
