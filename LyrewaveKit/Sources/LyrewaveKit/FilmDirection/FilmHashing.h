@@ -79,7 +79,7 @@ public:
         }
     void add(const T& value) {
         bytes(value.index());
-        std::visit([this](const auto& payload) { add(payload); }, value);
+        std::visit([this](const auto& payload) { this->add(payload); }, value);
     }
 
     /// As a field list calls it.
