@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace lyrewave::test {
@@ -193,6 +195,15 @@ TEST(FilmTimeline, SortsByTimeThenListOrderAndEndsWithDone) {
                     FilmTimeline::Entry{1, setting("fifth")},
                     FilmTimeline::Entry{3, FilmAction(Action::LandScrobble{})},
                     FilmTimeline::Entry{2, FilmCueCase::Done{}}));
+    // A time that is no number still sorts, after every other.
+    FilmShot odd = shot;
+    odd.actions.insert(odd.actions.begin(),
+                       {std::numeric_limits<double>::quiet_NaN(), Action::LandScrobble{}});
+    const auto cues = FilmTimeline(odd, FilmPerformer::widgetHelper).cues;
+    ASSERT_EQ(cues.size(), 8u);
+    EXPECT_TRUE(std::isnan(cues[6].time));
+    EXPECT_EQ(cues[5], (FilmTimeline::Entry{3, FilmAction(Action::LandScrobble{})}));
+
     EXPECT_EQ(performer(Action::PressNextTrack{}), FilmPerformer::app);
     EXPECT_EQ(performer(Action::SetDockCover{}), FilmPerformer::app);
 }

@@ -120,6 +120,8 @@ TEST(FilmScriptJson, RefusesEachKindOfMalformedInputWithItsPath) {
         {"a timed action's time of null",
          reading<FilmTimedAction>(R"({"time":null,"action":{"landScrobble":{}}})"), Kind::valueNotFound,
          "$.time: is missing"},
+        {"a case whose payload is null", reading<FilmPointerStep>(R"({"click":null})"), Kind::valueNotFound,
+         "$.click: is missing"},
         {"a number as text", reading<FilmRect>(R"({"x":"1","y":2,"width":3,"height":4})"), Kind::typeMismatch,
          "$.x: expected a number"},
         {"a setting that is no text",

@@ -75,6 +75,7 @@ std::vector<FilmRect> FilmShot::surfaceFrames() const {
         return {settings->frame};
     if (const auto* widgets = std::get_if<Case::Widgets>(&surface)) {
         std::vector<FilmRect> frames;
+        frames.reserve(widgets->placements.size());
         for (const FilmWidgetPlacement& placement : widgets->placements)
             frames.push_back(placement.frame);
         return frames;
