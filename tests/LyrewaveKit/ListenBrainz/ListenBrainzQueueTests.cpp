@@ -118,7 +118,9 @@ TEST_F(ListenBrainzQueueTest, DropsExactlyTheOldestBeyondItsSize) {
     EXPECT_EQ(titles(queue.peek(1)), std::vector<std::string>{"listen 1"});
     EXPECT_EQ(logCount("Queue full, dropped 1 oldest listen(s)"), 1U);
 
-    // A longer file keeps its length until the next listen comes.
+    // A longer file keeps its length until the next listen comes. The queue's own writes end first, so
+    // that none of them replaces it.
+    await(queue.flush());
     std::vector<PendingListen> longer = queue.peek(ListenBrainzQueue::maxQueueSize);
     for (std::int64_t number = 0; number < 5; ++number)
         longer.push_back({.id = UUID::random(), .listen = listen(20'000 + number)});
