@@ -7,11 +7,25 @@
 namespace lyrewave::Fonts {
 
 QFont interface(double pointSize, QFont::Weight weight) {
+    return interface(pointSize, weight, FontDesign::standard);
+}
+
+QFont interface(double pointSize, QFont::Weight weight, FontDesign design) {
+    QStringList first = {QStringLiteral("Inter")};
+    QFont::StyleHint hint = QFont::SansSerif;
+    if (design == FontDesign::serif) {
+        first = {QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif")};
+        hint = QFont::Serif;
+    } else if (design == FontDesign::monospaced) {
+        first = {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono")};
+        hint = QFont::Monospace;
+    }
     QFont font;
-    font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans Arabic"),
-                      QStringLiteral("Noto Sans Hebrew"), QStringLiteral("Noto Color Emoji")});
-    font.setStyleHint(QFont::SansSerif);
+    font.setFamilies(first + QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"),
+                                         QStringLiteral("Noto Sans Arabic"),
+                                         QStringLiteral("Noto Sans Hebrew"),
+                                         QStringLiteral("Noto Color Emoji")});
+    font.setStyleHint(hint);
     // Points are logical pixels here: the text keeps its size beside the vector drawing on every screen.
     font.setPixelSize(std::max(1, qRound(pointSize)));
     font.setWeight(weight);

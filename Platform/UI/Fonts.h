@@ -6,11 +6,17 @@
 
 namespace lyrewave {
 
+/// The character of a typeface. There is no rounded face among the product's fonts: `rounded` draws as
+/// `standard`.
+enum class FontDesign { standard, rounded, serif, monospaced };
+
 /// The product's typeface, Inter, with fallbacks that cover Chinese, Japanese, Korean, Arabic, Hebrew and
 /// emoji. Sizes are in points, which are the product's logical pixels.
 namespace Fonts {
 
 [[nodiscard]] QFont interface(double pointSize, QFont::Weight weight);
+/// In `design`, with the same fallbacks.
+[[nodiscard]] QFont interface(double pointSize, QFont::Weight weight, FontDesign design);
 
 /// The width of `text` when every digit takes the width of the widest one.
 [[nodiscard]] double tabularWidth(const QString& text, const QFont& font);

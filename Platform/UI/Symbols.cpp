@@ -14,12 +14,24 @@ namespace {
 /// How much heavier each weight draws, in em: outlines take it as their line width.
 [[nodiscard]] double lineWidth(SymbolWeight weight) {
     switch (weight) {
+    case SymbolWeight::ultralight:
+        return 0.030;
+    case SymbolWeight::thin:
+        return 0.045;
+    case SymbolWeight::light:
+        return 0.062;
     case SymbolWeight::regular:
         return 0.080;
     case SymbolWeight::medium:
         return 0.095;
     case SymbolWeight::semibold:
         return 0.110;
+    case SymbolWeight::bold:
+        return 0.128;
+    case SymbolWeight::heavy:
+        return 0.146;
+    case SymbolWeight::black:
+        return 0.164;
     }
     return 0.080;
 }
@@ -75,6 +87,95 @@ namespace {
     return path;
 }
 
+/// Moved so that the middle of its bounds lies on the origin.
+[[nodiscard]] QPainterPath centred(const QPainterPath& path) {
+    const QPointF middle = path.boundingRect().center();
+    return path.simplified().translated(-middle);
+}
+
+/// An arrowhead pointing along `direction` (1 right, -1 left), its tip at `tip`.
+[[nodiscard]] QPainterPath arrowhead(QPointF tip, double direction, double line) {
+    const QPainterPath head = solid(triangle({0, 0}, 0.13 + line, 0.22 + line * 1.6), line * 0.4);
+    QTransform place;
+    place.translate(tip.x(), tip.y());
+    place.scale(direction, 1);
+    return place.map(head);
+}
+
+/// Two paths that cross on their way to the right, each ending in an arrowhead.
+[[nodiscard]] QPainterPath shuffle(double line) {
+    QPainterPath rising;
+    rising.moveTo(-0.42, 0.22);
+    rising.lineTo(-0.22, 0.22);
+    rising.cubicTo(0.02, 0.22, 0.06, -0.22, 0.30, -0.22);
+    QPainterPath falling;
+    falling.moveTo(-0.42, -0.22);
+    falling.lineTo(-0.22, -0.22);
+    falling.cubicTo(0.02, -0.22, 0.06, 0.22, 0.30, 0.22);
+    QPainterPath shape = stroked(rising, line, Qt::FlatCap).united(stroked(falling, line, Qt::FlatCap));
+    shape = shape.united(arrowhead({0.44, -0.22}, 1, line)).united(arrowhead({0.44, 0.22}, 1, line));
+    return centred(shape);
+}
+
+/// A loop of two arrows, the upper one pointing right and the lower one left; `one` adds a 1 inside.
+[[nodiscard]] QPainterPath repeat(double line, bool one) {
+    QPainterPath upper;
+    upper.moveTo(-0.38, 0.04);
+    upper.lineTo(-0.38, -0.08);
+    upper.quadTo(-0.38, -0.22, -0.24, -0.22);
+    upper.lineTo(0.30, -0.22);
+    QPainterPath lower = QTransform().rotate(180).map(upper);
+    QPainterPath shape = stroked(upper, line, Qt::FlatCap).united(stroked(lower, line, Qt::FlatCap));
+    shape = shape.united(arrowhead({0.44, -0.22}, 1, line)).united(arrowhead({0.44, 0.22}, -1, line));
+    if (one) {
+        QPainterPath digit;
+        digit.moveTo(-0.05, -0.07);
+        digit.lineTo(0.02, -0.11);
+        digit.lineTo(0.02, 0.11);
+        shape = shape.united(stroked(digit, line * 0.85));
+    }
+    return centred(shape);
+}
+
+/// "speaker", "speaker.wave.1" to "speaker.wave.3" and "speaker.slash", each also filled: one speaker
+/// whose waves add to its width, so that the family lines up on its left edge.
+[[nodiscard]] QPainterPath speaker(std::string_view name, double line, double round) {
+    const bool filled = name.ends_with(".fill");
+    if (filled)
+        name.remove_suffix(5);
+    int waves = 0;
+    bool slashed = false;
+    if (name == "speaker.wave.1")
+        waves = 1;
+    else if (name == "speaker.wave.2")
+        waves = 2;
+    else if (name == "speaker.wave.3")
+        waves = 3;
+    else if (name == "speaker.slash")
+        slashed = true;
+    else if (name != "speaker")
+        return {};
+
+    const QPainterPath body = speakerShape(0);
+    QPainterPath shape = filled ? solid(body, round) : stroked(body, line * 1.1).simplified();
+    for (int wave = 0; wave < waves; ++wave) {
+        const double radius = 0.22 + 0.19 * wave;
+        const double sweep = 90 - 14 * wave;
+        const QRectF box(0.50 - radius, -radius, 2 * radius, 2 * radius);
+        QPainterPath arc;
+        arc.arcMoveTo(box, sweep / 2);
+        arc.arcTo(box, sweep / 2, -sweep);
+        shape = shape.united(stroked(arc, line * 0.95));
+    }
+    if (slashed) {
+        QPainterPath slash;
+        slash.moveTo(-0.06, -0.40);
+        slash.lineTo(0.62, 0.40);
+        shape = shape.subtracted(stroked(slash, line * 2.6)).united(stroked(slash, line));
+    }
+    return centred(shape);
+}
+
 /// In em, centred on the origin.
 [[nodiscard]] QPainterPath build(std::string_view name, SymbolWeight weight) {
     const double line = lineWidth(weight);
@@ -98,21 +199,33 @@ namespace {
             pair = QTransform::fromScale(-1, 1).map(pair);
         return pair;
     }
-    if (name == "speaker.fill")
-        return solid(speakerShape(-0.22), round);
-    if (name == "speaker.wave.3.fill") {
-        QPainterPath waves;
-        for (int wave = 0; wave < 3; ++wave) {
-            const double radius = 0.22 + 0.19 * wave;
-            const double sweep = 90 - 14 * wave;
-            const QRectF box(-0.28 - radius, -radius, 2 * radius, 2 * radius);
-            QPainterPath arc;
-            arc.arcMoveTo(box, sweep / 2);
-            arc.arcTo(box, sweep / 2, -sweep);
-            waves.addPath(stroked(arc, line * 0.95));
-        }
-        return solid(speakerShape(-0.78), round).united(waves).simplified().translated(0.04, 0);
+    if (name.starts_with("speaker"))
+        return speaker(name, line, round);
+    if (name == "play")
+        return centred(stroked(triangle({0.34, 0}, 0.62, 0.72), line * 1.1));
+    if (name == "stop" || name == "stop.fill") {
+        QPainterPath square;
+        square.addRoundedRect(QRectF(-0.30, -0.30, 0.60, 0.60), 0.08, 0.08);
+        return name == "stop" ? stroked(square, line * 1.1).simplified() : solid(square, round);
     }
+    if (name == "triangle" || name == "triangle.fill") {
+        const QPainterPath up = QTransform().rotate(-90).map(triangle({0.36, 0}, 0.66, 0.76));
+        return centred(name == "triangle" ? stroked(up, line * 1.1) : solid(up, round * 1.4));
+    }
+    if (name.starts_with("arrowtriangle.") && name.ends_with(".fill")) {
+        const std::string_view direction = name.substr(14, name.size() - 19);
+        const std::pair<std::string_view, double> turns[] = {{"right", 0},  {"forward", 0},    {"down", 90},
+                                                             {"left", 180}, {"backward", 180}, {"up", 270}};
+        for (const auto& [word, degrees] : turns)
+            if (direction == word)
+                return centred(
+                    QTransform().rotate(degrees).map(solid(triangle({0.30, 0}, 0.52, 0.60), round * 1.4)));
+        return {};
+    }
+    if (name == "shuffle")
+        return shuffle(line);
+    if (name == "repeat" || name == "repeat.1")
+        return repeat(line, name == "repeat.1");
     if (name == "music.note") {
         // A head tilted up to the right, a stem and a flag that curls down.
         QPainterPath head;

@@ -8,14 +8,18 @@
 
 namespace lyrewave {
 
-enum class SymbolWeight { regular, medium, semibold };
+/// From the lightest to the heaviest.
+enum class SymbolWeight { ultralight, thin, light, regular, medium, semibold, bold, heavy, black };
 
 /// The product's own vector symbols, looked up by name. A symbol of point size P fills about as much as a
 /// capital letter of a P-point font: outlines get heavier with the weight, and every symbol is centred
 /// on the origin.
 ///
-/// Names: "music.note", "heart", "heart.fill", "play.fill", "pause.fill", "backward.fill",
-/// "forward.fill", "speaker.fill", "speaker.wave.3.fill".
+/// Names: "music.note", "heart", "heart.fill", "play", "play.fill", "pause.fill", "stop", "stop.fill",
+/// "backward.fill", "forward.fill", "shuffle", "repeat", "repeat.1"; the triangles "triangle",
+/// "triangle.fill" and "arrowtriangle.<left|right|up|down|backward|forward>.fill"; and the speaker family,
+/// "speaker", "speaker.wave.1", "speaker.wave.2", "speaker.wave.3" and "speaker.slash", each also as
+/// ".fill". The speaker family shares its speaker, and each wave makes a symbol wider.
 namespace Symbols {
 
 [[nodiscard]] bool exists(std::string_view name);

@@ -58,9 +58,40 @@ TEST(Spring, SettlesAtItsEndAndBouncesOnlyWhenAskedTo) {
 }
 
 TEST(Symbols, DrawsEveryNamedSymbolHeavierWithItsWeight) {
-    const char* names[] = {"music.note",   "heart",        "heart.fill",
-                           "play.fill",    "pause.fill",   "backward.fill",
-                           "forward.fill", "speaker.fill", "speaker.wave.3.fill"};
+    const char* names[] = {"music.note",
+                           "heart",
+                           "heart.fill",
+                           "play",
+                           "play.fill",
+                           "pause.fill",
+                           "stop",
+                           "stop.fill",
+                           "backward.fill",
+                           "forward.fill",
+                           "shuffle",
+                           "repeat",
+                           "repeat.1",
+                           "triangle",
+                           "triangle.fill",
+                           "arrowtriangle.left.fill",
+                           "arrowtriangle.right.fill",
+                           "arrowtriangle.up.fill",
+                           "arrowtriangle.down.fill",
+                           "arrowtriangle.backward.fill",
+                           "arrowtriangle.forward.fill",
+                           "speaker",
+                           "speaker.fill",
+                           "speaker.wave.1",
+                           "speaker.wave.1.fill",
+                           "speaker.wave.2",
+                           "speaker.wave.2.fill",
+                           "speaker.wave.3",
+                           "speaker.wave.3.fill",
+                           "speaker.slash",
+                           "speaker.slash.fill"};
+    const SymbolWeight weights[] = {SymbolWeight::ultralight, SymbolWeight::thin,   SymbolWeight::light,
+                                    SymbolWeight::regular,    SymbolWeight::medium, SymbolWeight::semibold,
+                                    SymbolWeight::bold,       SymbolWeight::heavy,  SymbolWeight::black};
     const auto area = [](const QPixmap& pixmap) {
         const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
         double total = 0;
@@ -75,14 +106,32 @@ TEST(Symbols, DrawsEveryNamedSymbolHeavierWithItsWeight) {
         EXPECT_GT(bounds.height(), 8) << name;
         EXPECT_LT(bounds.height(), 20) << name;
         EXPECT_NEAR(bounds.center().y(), 0, 2) << name;
+        double lighter = 0;
+        for (const SymbolWeight weight : weights) {
+            const double covered = area(Symbols::pixmap(name, 20, weight, Qt::white, 1));
+            EXPECT_GT(covered, lighter) << name << " at weight " << static_cast<int>(weight);
+            lighter = covered;
+        }
         const double regular = area(Symbols::pixmap(name, 20, SymbolWeight::regular, Qt::white, 1));
-        const double medium = area(Symbols::pixmap(name, 20, SymbolWeight::medium, Qt::white, 1));
-        EXPECT_GT(medium, regular) << name;
         const double twice = area(Symbols::pixmap(name, 20, SymbolWeight::regular, Qt::white, 2));
         EXPECT_NEAR(twice / regular, 4, 0.6) << name << " at twice the pixels";
     }
-    EXPECT_FALSE(Symbols::exists("no.such.symbol"));
-    EXPECT_TRUE(Symbols::path("no.such.symbol", 20, SymbolWeight::regular).isEmpty());
+
+    // Each wave widens the speaker, and the slash too, while the speaker itself stays as it is.
+    const auto width = [](const char* name) {
+        return Symbols::path(name, 20, SymbolWeight::regular).boundingRect().width();
+    };
+    EXPECT_LT(width("speaker"), width("speaker.wave.1"));
+    EXPECT_LT(width("speaker.wave.1"), width("speaker.wave.2"));
+    EXPECT_LT(width("speaker.wave.2"), width("speaker.wave.3"));
+    EXPECT_LT(width("speaker.fill"), width("speaker.slash.fill"));
+    EXPECT_NEAR(Symbols::path("speaker.fill", 20, SymbolWeight::regular).boundingRect().height(),
+                Symbols::path("speaker.wave.3.fill", 20, SymbolWeight::regular).boundingRect().height(), 0.5);
+
+    for (const char* unknown : {"no.such.symbol", "speaker.wave.4", "arrowtriangle.sideways.fill", ""}) {
+        EXPECT_FALSE(Symbols::exists(unknown)) << unknown;
+        EXPECT_TRUE(Symbols::path(unknown, 20, SymbolWeight::regular).isEmpty()) << unknown;
+    }
 }
 
 TEST(Shadow, FallsAroundTheShapeAndNeverInsideIt) {
