@@ -1,0 +1,32 @@
+#pragma once
+
+#include "LyrewaveKit/WidgetRender/WidgetRenderModel.h"
+
+#include <QWidget>
+
+namespace lyrewave {
+
+/// What the caller puts behind the now-playing card: the artwork filling the space, blurred towards the
+/// bottom and darkened under the texts; or, without artwork that can be read, black with a faint note.
+/// The artwork is drawn in full colour: the desktop has no tinted rendering of widgets.
+class NowPlayingArtworkBackground : public QWidget {
+public:
+    explicit NowPlayingArtworkBackground(WidgetRenderModel model, QWidget* parent = nullptr);
+
+    /// Decodes the artwork anew.
+    void setModel(WidgetRenderModel model);
+    [[nodiscard]] bool showsArtwork() const { return artwork_.has_value(); }
+
+    /// Draws the background into `rect` of `painter`, for a screen of `devicePixelRatio`.
+    static void paint(QPainter& painter, const QRectF& rect, const std::optional<QImage>& artwork,
+                      double devicePixelRatio);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WidgetRenderModel model_;
+    std::optional<QImage> artwork_;
+};
+
+} // namespace lyrewave
