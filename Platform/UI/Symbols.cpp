@@ -36,18 +36,42 @@ namespace {
     return 0.080;
 }
 
+/// Outlines are made in em, where Qt's curve flattening, which works in absolute units, would turn a
+/// curve into a few straight lines: every operation on curves runs this many times larger.
+constexpr double fine = 1024;
+
+[[nodiscard]] QPainterPath enlarged(const QPainterPath& path) {
+    return QTransform::fromScale(fine, fine).map(path);
+}
+
+[[nodiscard]] QPainterPath reduced(const QPainterPath& path) {
+    return QTransform::fromScale(1 / fine, 1 / fine).map(path);
+}
+
 [[nodiscard]] QPainterPath stroked(const QPainterPath& path, double width,
                                    Qt::PenCapStyle cap = Qt::RoundCap) {
     QPainterPathStroker stroker;
-    stroker.setWidth(width);
+    stroker.setWidth(width * fine);
     stroker.setCapStyle(cap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    return stroker.createStroke(path);
+    return reduced(stroker.createStroke(enlarged(path)));
+}
+
+[[nodiscard]] QPainterPath unite(const QPainterPath& a, const QPainterPath& b) {
+    return reduced(enlarged(a).united(enlarged(b)));
+}
+
+[[nodiscard]] QPainterPath subtract(const QPainterPath& a, const QPainterPath& b) {
+    return reduced(enlarged(a).subtracted(enlarged(b)));
+}
+
+[[nodiscard]] QPainterPath simplify(const QPainterPath& path) {
+    return reduced(enlarged(path).simplified());
 }
 
 /// A filled shape grown by half a line: rounds its corners and thickens it with the weight.
 [[nodiscard]] QPainterPath solid(const QPainterPath& shape, double width) {
-    return shape.united(stroked(shape, width)).simplified();
+    return simplify(unite(shape, stroked(shape, width)));
 }
 
 /// A triangle pointing right, its tip at `tip`, `length` long and `height` high.
@@ -90,12 +114,12 @@ namespace {
 /// Moved so that the middle of its bounds lies on the origin.
 [[nodiscard]] QPainterPath centred(const QPainterPath& path) {
     const QPointF middle = path.boundingRect().center();
-    return path.simplified().translated(-middle);
+    return simplify(path).translated(-middle);
 }
 
 /// An arrowhead pointing along `direction` (1 right, -1 left), its tip at `tip`.
 [[nodiscard]] QPainterPath arrowhead(QPointF tip, double direction, double line) {
-    const QPainterPath head = solid(triangle({0, 0}, 0.13 + line, 0.22 + line * 1.6), line * 0.4);
+    const QPainterPath head = solid(triangle({0, 0}, 0.10 + line * 0.8, 0.16 + line * 1.3), line * 0.4);
     QTransform place;
     place.translate(tip.x(), tip.y());
     place.scale(direction, 1);
@@ -112,8 +136,8 @@ namespace {
     falling.moveTo(-0.42, -0.22);
     falling.lineTo(-0.22, -0.22);
     falling.cubicTo(0.02, -0.22, 0.06, 0.22, 0.30, 0.22);
-    QPainterPath shape = stroked(rising, line, Qt::FlatCap).united(stroked(falling, line, Qt::FlatCap));
-    shape = shape.united(arrowhead({0.44, -0.22}, 1, line)).united(arrowhead({0.44, 0.22}, 1, line));
+    QPainterPath shape = unite(stroked(rising, line, Qt::FlatCap), stroked(falling, line, Qt::FlatCap));
+    shape = unite(unite(shape, arrowhead({0.44, -0.22}, 1, line)), arrowhead({0.44, 0.22}, 1, line));
     return centred(shape);
 }
 
@@ -125,14 +149,14 @@ namespace {
     upper.quadTo(-0.38, -0.22, -0.24, -0.22);
     upper.lineTo(0.30, -0.22);
     QPainterPath lower = QTransform().rotate(180).map(upper);
-    QPainterPath shape = stroked(upper, line, Qt::FlatCap).united(stroked(lower, line, Qt::FlatCap));
-    shape = shape.united(arrowhead({0.44, -0.22}, 1, line)).united(arrowhead({0.44, 0.22}, -1, line));
+    QPainterPath shape = unite(stroked(upper, line, Qt::FlatCap), stroked(lower, line, Qt::FlatCap));
+    shape = unite(unite(shape, arrowhead({0.44, -0.22}, 1, line)), arrowhead({0.44, 0.22}, -1, line));
     if (one) {
         QPainterPath digit;
         digit.moveTo(-0.05, -0.07);
         digit.lineTo(0.02, -0.11);
         digit.lineTo(0.02, 0.11);
-        shape = shape.united(stroked(digit, line * 0.85));
+        shape = unite(shape, stroked(digit, line * 0.85));
     }
     return centred(shape);
 }
@@ -157,7 +181,7 @@ namespace {
         return {};
 
     const QPainterPath body = speakerShape(0);
-    QPainterPath shape = filled ? solid(body, round) : stroked(body, line * 1.1).simplified();
+    QPainterPath shape = filled ? solid(body, round) : simplify(stroked(body, line * 1.1));
     for (int wave = 0; wave < waves; ++wave) {
         const double radius = 0.22 + 0.19 * wave;
         const double sweep = 90 - 14 * wave;
@@ -165,13 +189,13 @@ namespace {
         QPainterPath arc;
         arc.arcMoveTo(box, sweep / 2);
         arc.arcTo(box, sweep / 2, -sweep);
-        shape = shape.united(stroked(arc, line * 0.95));
+        shape = unite(shape, stroked(arc, line * 0.95));
     }
     if (slashed) {
         QPainterPath slash;
         slash.moveTo(-0.06, -0.40);
         slash.lineTo(0.62, 0.40);
-        shape = shape.subtracted(stroked(slash, line * 2.6)).united(stroked(slash, line));
+        shape = unite(subtract(shape, stroked(slash, line * 2.6)), stroked(slash, line));
     }
     return centred(shape);
 }
@@ -181,7 +205,7 @@ namespace {
     const double line = lineWidth(weight);
     const double round = line * 0.6;
     if (name == "heart")
-        return stroked(heartShape(), line * 1.1).simplified();
+        return simplify(stroked(heartShape(), line * 1.1));
     if (name == "heart.fill")
         return solid(heartShape(), round);
     if (name == "play.fill")
@@ -193,7 +217,7 @@ namespace {
         return solid(bars, round);
     }
     if (name == "forward.fill" || name == "backward.fill") {
-        QPainterPath pair = triangle({0.02, 0}, 0.46, 0.52).united(triangle({0.48, 0}, 0.46, 0.52));
+        QPainterPath pair = unite(triangle({0.02, 0}, 0.46, 0.52), triangle({0.48, 0}, 0.46, 0.52));
         pair = solid(pair, round * 1.2).translated(-0.02, 0);
         if (name == "backward.fill")
             pair = QTransform::fromScale(-1, 1).map(pair);
@@ -206,7 +230,7 @@ namespace {
     if (name == "stop" || name == "stop.fill") {
         QPainterPath square;
         square.addRoundedRect(QRectF(-0.30, -0.30, 0.60, 0.60), 0.08, 0.08);
-        return name == "stop" ? stroked(square, line * 1.1).simplified() : solid(square, round);
+        return name == "stop" ? simplify(stroked(square, line * 1.1)) : solid(square, round);
     }
     if (name == "triangle" || name == "triangle.fill") {
         const QPainterPath up = QTransform().rotate(-90).map(triangle({0.36, 0}, 0.66, 0.76));
@@ -240,7 +264,7 @@ namespace {
         flag.cubicTo(0.27, -0.14, 0.19, -0.17, 0.125, -0.17);
         flag.lineTo(0.04, -0.17);
         flag.closeSubpath();
-        return solid(head.united(stem).united(flag), round * 0.6).translated(-0.02, 0);
+        return solid(unite(unite(head, stem), flag), round * 0.6).translated(-0.02, 0);
     }
     return {};
 }
