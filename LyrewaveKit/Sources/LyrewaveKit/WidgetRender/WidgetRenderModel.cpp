@@ -5,7 +5,7 @@
 namespace lyrewave {
 
 WidgetRenderModel WidgetRenderModel::placeholder(WidgetTheme theme) {
-    return {LyrewavePlayerState::empty(), std::nullopt, std::move(theme)};
+    return {LyrewavePlayerState::empty(), std::nullopt, theme};
 }
 
 std::optional<std::string> WidgetRenderModel::title() const {

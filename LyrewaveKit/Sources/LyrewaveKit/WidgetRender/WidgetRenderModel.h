@@ -19,7 +19,7 @@ struct DateInterval {
 class WidgetRenderModel {
 public:
     WidgetRenderModel(LyrewavePlayerState state, std::optional<Bytes> artworkData, WidgetTheme theme)
-        : state_(std::move(state)), artworkData_(std::move(artworkData)), theme_(std::move(theme)) {}
+        : state_(std::move(state)), artworkData_(std::move(artworkData)), theme_(theme) {}
 
     /// Nothing playing: the empty player state and no artwork.
     [[nodiscard]] static WidgetRenderModel placeholder(WidgetTheme theme);

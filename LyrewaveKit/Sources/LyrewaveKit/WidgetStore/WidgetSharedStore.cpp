@@ -74,21 +74,21 @@ WidgetTheme WidgetSharedStore::readTheme() const {
 }
 
 WidgetRenderModel WidgetSharedStore::read() const {
-    WidgetTheme theme = readTheme();
+    const WidgetTheme theme = readTheme();
     if (!defaults) {
         logger.error("read: App-Group UserDefaults unavailable");
-        return WidgetRenderModel::placeholder(std::move(theme));
+        return WidgetRenderModel::placeholder(theme);
     }
     const std::optional<Bytes> json = defaults->data(SharedDefaultsKey::widgetKitPlayerState);
     if (!json)
-        return WidgetRenderModel::placeholder(std::move(theme));
+        return WidgetRenderModel::placeholder(theme);
     std::optional<LyrewavePlayerState> state = XPCCodableHelpers::decode<LyrewavePlayerState>(*json);
     if (!state)
-        return WidgetRenderModel::placeholder(std::move(theme));
+        return WidgetRenderModel::placeholder(theme);
     std::optional<Bytes> artwork;
     if (const std::optional<Path> file = artworkURL())
         artwork = Files::tryRead(*file);
-    return {*std::move(state), std::move(artwork), std::move(theme)};
+    return {*std::move(state), std::move(artwork), theme};
 }
 
 } // namespace lyrewave
