@@ -43,6 +43,8 @@ TEST(ProgressFillPlanner, AnimatesToTheEndUnlessTheRunningAnimationIsStillRight)
     EXPECT_EQ(plan(120, true, 31, behind), ProgressFillPlan(Animate{{31.0 / 120, 1.0, 89}}));
     EXPECT_EQ(plan(120, true, 31, behind, 1.3), ProgressFillPlan(Animate{{1.0, 1.0, 89}}));
     EXPECT_EQ(plan(120, true, 31, behind, -0.2), ProgressFillPlan(Animate{{0.0, 1.0, 89}}));
+    EXPECT_EQ(plan(120, true, 31, behind, NAN), ProgressFillPlan(Animate{{31.0 / 120, 1.0, 89}}))
+        << "a displayed fill that is no number is not passed on";
 
     const ProgressFillAnchor farBehind{20, now - 1, 120};
     EXPECT_EQ(plan(120, true, 31, farBehind, 0.24), ProgressFillPlan(Animate{{31.0 / 120, 1.0, 89}}))
