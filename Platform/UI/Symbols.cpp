@@ -5,7 +5,10 @@
 #include <QPixmapCache>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <string>
 
 namespace lyrewave::Symbols {
 
@@ -282,12 +285,31 @@ constexpr double fine = 1024;
 
 } // namespace
 
+namespace {
+
+/// Each outline in em, built once: joining and stroking curves finely takes a while.
+[[nodiscard]] QPainterPath outline(std::string_view name, SymbolWeight weight) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, SymbolWeight>, QPainterPath, std::less<>> built;
+    const std::scoped_lock lock(mutex);
+    std::pair<std::string, SymbolWeight> key(name, weight);
+    if (const auto found = built.find(key); found != built.end())
+        return found->second;
+    // Unknown names are not kept, so that no caller can make the table grow.
+    QPainterPath shape = build(name, weight);
+    if (!shape.isEmpty())
+        built.emplace(std::move(key), shape);
+    return shape;
+}
+
+} // namespace
+
 bool exists(std::string_view name) {
-    return !build(name, SymbolWeight::regular).isEmpty();
+    return !outline(name, SymbolWeight::regular).isEmpty();
 }
 
 QPainterPath path(std::string_view name, double pointSize, SymbolWeight weight) {
-    return QTransform::fromScale(pointSize, pointSize).map(build(name, weight));
+    return QTransform::fromScale(pointSize, pointSize).map(outline(name, weight));
 }
 
 QPixmap pixmap(std::string_view name, double pointSize, SymbolWeight weight, const QColor& color,

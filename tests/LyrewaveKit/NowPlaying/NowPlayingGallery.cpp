@@ -156,11 +156,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(continuousRoundedRect(rect(), cornerRadius));
-        NowPlayingArtworkBackground::paint(painter, rect(), artwork_, devicePixelRatioF());
+        if (background_.isNull())
+            background_ = NowPlayingArtworkBackground::render(artwork_, size(), devicePixelRatioF());
+        painter.drawImage(QPointF(0, 0), background_);
     }
 
 private:
     std::optional<QImage> artwork_;
+    QImage background_;
     NowPlayingLayout content_;
 };
 

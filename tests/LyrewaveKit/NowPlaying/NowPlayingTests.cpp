@@ -253,11 +253,8 @@ TEST(NowPlayingLayout, FitsEachSizeInTheBottomLeadingCornerAndMirrorsAllButTheTr
 TEST(NowPlayingArtworkBackground, FallsBackToBlackWithANoteForBytesThatAreNoPicture) {
     const NowPlayingArtworkBackground background(model(track(XPCPlayerState::paused), toBytes("no picture")));
     EXPECT_FALSE(background.showsArtwork());
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&image);
-        NowPlayingArtworkBackground::paint(painter, image.rect(), std::nullopt, 1);
-    }
+    const QImage image = NowPlayingArtworkBackground::render(std::nullopt, {50, 50}, 2);
+    EXPECT_EQ(image.size(), QSize(100, 100));
     EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
     EXPECT_GT(qRed(image.pixel(50, 50)) + qRed(image.pixel(48, 58)) + qRed(image.pixel(52, 45)), 0)
         << "a note";

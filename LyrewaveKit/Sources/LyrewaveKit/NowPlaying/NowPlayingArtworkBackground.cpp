@@ -44,12 +44,19 @@ NowPlayingArtworkBackground::NowPlayingArtworkBackground(WidgetRenderModel model
 void NowPlayingArtworkBackground::setModel(WidgetRenderModel model) {
     model_ = std::move(model);
     artwork_ = model_.artworkImage();
+    rendered_ = {};
     update();
 }
 
-void NowPlayingArtworkBackground::paint(QPainter& painter, const QRectF& rect,
-                                        const std::optional<QImage>& artwork, double devicePixelRatio) {
-    painter.save();
+QImage NowPlayingArtworkBackground::render(const std::optional<QImage>& artwork, QSizeF size,
+                                           double devicePixelRatio) {
+    const QSize pixels(std::max(1, qRound(size.width() * devicePixelRatio)),
+                       std::max(1, qRound(size.height() * devicePixelRatio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::black);
+    const QRectF rect(QPointF(0, 0), size);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!artwork || artwork->isNull()) {
         painter.fillRect(rect, Qt::black);
@@ -57,13 +64,11 @@ void NowPlayingArtworkBackground::paint(QPainter& painter, const QRectF& rect,
             Symbols::path("music.note", pointSize(TextStyle::largeTitle), SymbolWeight::regular);
         painter.translate(rect.center());
         painter.fillPath(note, QColor(255, 255, 255, qRound(0.35 * 255)));
-        painter.restore();
-        return;
+        return image;
     }
 
-    const QSize pixels(std::max(1, qRound(rect.width() * devicePixelRatio)),
-                       std::max(1, qRound(rect.height() * devicePixelRatio)));
-    const QImage sharp = filling(*artwork, pixels);
+    QImage sharp = filling(*artwork, pixels);
+    sharp.setDevicePixelRatio(devicePixelRatio);
     painter.drawImage(rect, sharp);
 
     // The blurred copy shows only in the lower part, most at the bottom edge.
@@ -78,12 +83,16 @@ void NowPlayingArtworkBackground::paint(QPainter& painter, const QRectF& rect,
     painter.drawImage(rect, blurredLayer);
     painter.fillRect(
         rect, downwards(rect, {{0, black(0)}, {0.5, black(0)}, {0.78, black(0.28)}, {1, black(0.68)}}));
-    painter.restore();
+    return image;
 }
 
 void NowPlayingArtworkBackground::paintEvent(QPaintEvent*) {
+    const double ratio = devicePixelRatioF();
+    if (rendered_.isNull() || rendered_.deviceIndependentSize() != QSizeF(size()) ||
+        rendered_.devicePixelRatio() != ratio)
+        rendered_ = render(artwork_, size(), ratio);
     QPainter painter(this);
-    paint(painter, rect(), artwork_, devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), rendered_);
 }
 
 } // namespace lyrewave

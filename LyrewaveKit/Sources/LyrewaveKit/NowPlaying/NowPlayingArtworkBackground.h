@@ -2,6 +2,7 @@
 
 #include "LyrewaveKit/WidgetRender/WidgetRenderModel.h"
 
+#include <QImage>
 #include <QWidget>
 
 namespace lyrewave {
@@ -17,9 +18,9 @@ public:
     void setModel(WidgetRenderModel model);
     [[nodiscard]] bool showsArtwork() const { return artwork_.has_value(); }
 
-    /// Draws the background into `rect` of `painter`, for a screen of `devicePixelRatio`.
-    static void paint(QPainter& painter, const QRectF& rect, const std::optional<QImage>& artwork,
-                      double devicePixelRatio);
+    /// The background of `size` points for a screen of `devicePixelRatio`, at that ratio.
+    [[nodiscard]] static QImage render(const std::optional<QImage>& artwork, QSizeF size,
+                                       double devicePixelRatio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +28,8 @@ protected:
 private:
     WidgetRenderModel model_;
     std::optional<QImage> artwork_;
+    /// Blurring takes a while: the background is drawn again only for a new model, size or screen.
+    QImage rendered_;
 };
 
 } // namespace lyrewave
