@@ -56,26 +56,36 @@ ReplyHeader readReplyHeader(std::span<const std::uint8_t, replyHeaderSize> heade
 }
 
 void RequestReader::append(ByteView bytes) {
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken_));
+    taken_ = 0;
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
 }
 
 std::optional<Request> RequestReader::next() {
-    if (pending_.size() < requestHeaderSize)
+    const std::size_t unread = pending_.size() - taken_;
+    if (unread < requestHeaderSize)
         return std::nullopt;
-    const auto length = load<std::uint32_t>(pending_.data() + 8);
+    const std::uint8_t* const header = pending_.data() + taken_;
+    const auto length = load<std::uint32_t>(header + 8);
     if (length > maximumLength)
         throw ProtocolError("a request announces more than the most data allowed");
-    if (pending_.size() - requestHeaderSize < length)
+    if (unread - requestHeaderSize < length)
         return std::nullopt;
 
-    const auto begin = pending_.begin() + requestHeaderSize;
-    Request request{load<std::int32_t>(pending_.data()),
-                    (load<std::uint32_t>(pending_.data() + 4) & wantsReplyFlag) != 0,
-                    Bytes(begin, begin + length)};
-    pending_.erase(pending_.begin(), begin + length);
+    const std::uint8_t* const data = header + requestHeaderSize;
+    Request request{load<std::int32_t>(header), (load<std::uint32_t>(header + 4) & wantsReplyFlag) != 0,
+                    Bytes(data, data + length)};
+    taken_ += requestHeaderSize + length;
+    if (taken_ == pending_.size()) {
+        pending_.clear();
+        taken_ = 0;
+    }
     // What a large request made room for is not kept for the small ones that follow.
-    if (pending_.capacity() > retainedCapacity && pending_.size() <= retainedCapacity / 2)
+    if (pending_.capacity() > retainedCapacity && pending_.size() - taken_ <= retainedCapacity / 2) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken_));
+        taken_ = 0;
         pending_.shrink_to_fit();
+    }
     return request;
 }
 

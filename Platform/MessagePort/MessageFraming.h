@@ -30,6 +30,8 @@ struct Request {
     std::int32_t identifier = 0;
     bool wantsReply = false;
     Bytes data;
+
+    bool operator==(const Request&) const = default;
 };
 
 struct ReplyHeader {
@@ -57,13 +59,16 @@ public:
     [[nodiscard]] std::optional<Request> next();
 
     /// Whether a request has begun but not ended.
-    [[nodiscard]] bool isInsideRequest() const { return !pending_.empty(); }
+    [[nodiscard]] bool isInsideRequest() const { return pending_.size() > taken_; }
 
     /// The memory that it holds for the bytes of requests that have not ended.
     [[nodiscard]] std::size_t heldSize() const { return pending_.capacity(); }
 
 private:
+    /// Requests are taken from the front by moving `taken_`; the bytes before it go only when more arrive,
+    /// so that many small requests of one read cost their own size each, not that of all behind them.
     Bytes pending_;
+    std::size_t taken_ = 0;
 };
 
 } // namespace lyrewave::MessageFraming
