@@ -3,6 +3,7 @@
 //
 //     bench-message-port [rounds]
 
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/Player/XPCCodableHelpers.h"
@@ -101,7 +102,7 @@ bool writeAll(int socket, const std::uint8_t* bytes, std::size_t size) {
 [[noreturn]] void serveKit(std::size_t artworkBytes) {
     const LyrewavePlayerState state = stateWith(artworkBytes);
     MessagePortServer server;
-    server.onStateRequested = [&] { return std::optional(state); };
+    server.handler(MainPortMessages::requestState).callback = [&] { return std::optional(state); };
     server.start();
     // The ports open on threads of their own.
     while (!RemoteMessagePort::connect(MessagePortServer::portName))

@@ -1,9 +1,14 @@
 // Feeds any bytes to the message-port server's dispatcher, as a message of any type from either kind of
 // port, with and without the right secret, and to every decoder of the port's wire: the stream framing, the
-// reply header and each JSON payload.
+// reply header and each type that a registered message carries.
 //
 // Input: int32 identifier | one byte of choices (1: from a query port, 2: sealed with the secret) | data.
 
+#include "LyrewaveKit/History/HistoryMessages.h"
+#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/LastFm/LastFmMessages.h"
+#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
 #include "LyrewaveKit/Player/XPCCodableHelpers.h"
@@ -18,12 +23,8 @@ namespace {
 
 using namespace lyrewave;
 
+const MessageRegistry* messages = nullptr;
 MessagePortServer* server = nullptr;
-
-template <class... Types>
-void decodeAs(ByteView bytes) {
-    (static_cast<void>(XPCCodableHelpers::decode<Types>(bytes)), ...);
-}
 
 } // namespace
 
@@ -37,25 +38,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         ::setenv(variable, folder.c_str(), 1);
     ::setenv("LYREWAVE_LOG_FILE", "/dev/null", 1);
 
-    server = new MessagePortServer;
-    server->onStateRequested = [] { return std::optional(LyrewavePlayerState::empty()); };
-    server->onWidgetDataRequested = [] { return std::optional(toBytes("widget")); };
-    server->onActionReceived = [](LyrewaveAction) {};
-    server->onVolumeChangeReceived = [](std::int64_t) {};
-    server->onRatingChangeReceived = [](std::int64_t) {};
-    server->onLastFmQueryReceived = [](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
+    messages = new MessageRegistry(kitMessages());
+    server = new MessagePortServer(*messages);
+    server->handler(MainPortMessages::requestState).callback = [] {
+        return std::optional(LyrewavePlayerState::empty());
+    };
+    server->handler(MainPortMessages::requestWidgetData).callback = [] {
+        return std::optional(toBytes("widget"));
+    };
+    server->handler(MainPortMessages::performAction).callback = [](LyrewaveAction) {};
+    server->handler(MainPortMessages::setVolume).callback = [](std::int64_t) {};
+    server->handler(MainPortMessages::setRating).callback = [](std::int64_t) {};
+    server->handler(LastFmMessages::query).callback =
+        [](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
         co_return LastFmXPCResponse{.requestId = request.requestId};
     };
-    server->onLastFmCallReceived = [](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
+    server->handler(LastFmMessages::call).callback =
+        [](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.method));
     };
-    server->onLastFmImageReceived = [](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
+    server->handler(LastFmMessages::image).callback =
+        [](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.url));
     };
-    server->onHistoryQueryReceived = [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server->handler(HistoryMessages::query).callback =
+        [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         co_return HistoryXPCResponse::success(request.requestId, {});
     };
-    server->onLockScreenHelloReceived = [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
+    server->handler(LockScreenMessages::hello).callback =
+        [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
         co_return LockScreenAddOnConfiguration{.isEnabled = true};
     };
     server->start();
@@ -93,9 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choices = data[4];
     const ByteView payload = input.subspan(5);
 
-    decodeAs<LyrewavePlayerState, LockScreenAddOnHello, LockScreenAddOnConfiguration, LastFmXPCRequest,
-             LastFmXPCResponse, LastFmCallRequest, LastFmImageRequest, LastFmPassthroughResponse,
-             HistoryXPCRequest, HistoryXPCResponse>(payload);
+    for (const MessageRegistry::Entry& entry : messages->entries())
+        entry.decodeAll(payload);
 
     const Bytes frame = (choices & 2) != 0 ? *MessagePortWire::seal(Bytes(payload.begin(), payload.end()),
                                                                     *server->expectedSecret())

@@ -1,6 +1,8 @@
 #include "SampleHost.h"
 
 #include "Catalogue.h"
+#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
@@ -32,10 +34,14 @@ SampleHost::~SampleHost() {
 }
 
 void SampleHost::start() {
-    server_.onStateRequested = [this] { return stateForRequest(); };
-    server_.onActionReceived = [this](LyrewaveAction action) { perform(action); };
-    server_.onVolumeChangeReceived = [this](std::int64_t volume) { setVolume(volume); };
-    server_.onLockScreenHelloReceived =
+    server_.handler(MainPortMessages::requestState).callback = [this] { return stateForRequest(); };
+    server_.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
+        perform(action);
+    };
+    server_.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
+        setVolume(volume);
+    };
+    server_.handler(LockScreenMessages::hello).callback =
         [this](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
         record("hello version=" + hello.addOnVersion +
                " supersedesRemoval=" + (hello.supersedesRemoval ? "1" : "0"));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "LyrewaveKit/KitMessages/KitMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/Player/LyrewaveAction.h"
 #include "LyrewaveKit/Player/LyrewavePlayerState.h"
 
 #include <QTimer>
@@ -68,7 +70,7 @@ private:
     LyrewavePlayerState state_;
     bool isHanging_ = false;
     QTimer trackEnd_;
-    MessagePortServer server_;
+    MessagePortServer server_{kitMessages()};
 };
 
 } // namespace lyrewave::sample

@@ -3,10 +3,17 @@
 // "title <text>" and "artwork <bytes>" change the state, "restart" stops and starts the server.
 //
 // Options: --delay <seconds> before every asynchronous answer, --state-delay <seconds> before the state,
-// --history-timeout and --hello-timeout <seconds>.
+// --history-timeout and --hello-timeout <seconds>; --hold 1 keeps the Last.fm answers, instead of the delay,
+// until the command "release".
 
+#include "LyrewaveKit/History/HistoryMessages.h"
+#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/LastFm/LastFmMessages.h"
+#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "Platform/Async/Clock.h"
+#include "Platform/Async/Continuation.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/Desktop/MainLoop/LineInput.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
@@ -32,11 +39,47 @@ void say(const std::string& line) {
     std::cout << line << std::endl;
 }
 
+/// Where held answers wait until the test lets them go.
+class Gate {
+public:
+    Task<> pass() {
+        const Continuation<> opened;
+        {
+            const std::scoped_lock lock(mutex_);
+            if (!isOpen_) {
+                waiting_.push_back(opened);
+            } else {
+                opened.resume();
+            }
+        }
+        co_await opened;
+    }
+
+    void open() {
+        std::vector<Continuation<>> waiting;
+        {
+            const std::scoped_lock lock(mutex_);
+            isOpen_ = true;
+            waiting.swap(waiting_);
+        }
+        for (const Continuation<>& continuation : waiting)
+            continuation.resume();
+    }
+
+private:
+    std::mutex mutex_;
+    bool isOpen_ = false;
+    std::vector<Continuation<>> waiting_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, double> options{
-        {"--delay", 0}, {"--state-delay", 0}, {"--history-timeout", 8}, {"--hello-timeout", 3}};
+    std::map<std::string, double> options{{"--delay", 0},
+                                          {"--state-delay", 0},
+                                          {"--history-timeout", 8},
+                                          {"--hello-timeout", 3},
+                                          {"--hold", 0}};
     for (int index = 1; index + 1 < argc; index += 2)
         options[argv[index]] = std::stod(argv[index + 1]);
 
@@ -51,36 +94,57 @@ int main(int argc, char** argv) {
 
     const Duration delay = fromSeconds(options["--delay"]);
     const Duration stateDelay = fromSeconds(options["--state-delay"]);
-    MessagePortServer server;
-    server.historyQueryTimeout = options["--history-timeout"];
-    server.lockScreenHelloTimeout = options["--hello-timeout"];
-    server.onStateRequested = [&]() -> std::optional<LyrewavePlayerState> {
+    Gate gate;
+    if (options["--hold"] == 0)
+        gate.open();
+    const auto lastFmWait = [&gate, delay, holds = options["--hold"] != 0]() -> Task<> {
+        if (holds)
+            co_await gate.pass();
+        else
+            co_await continuousClock().sleep(delay);
+    };
+    MessagePortServer server(kitMessages());
+    server.handler(HistoryMessages::query).timeout = fromSeconds(options["--history-timeout"]);
+    server.handler(LockScreenMessages::hello).timeout = fromSeconds(options["--hello-timeout"]);
+    server.handler(MainPortMessages::requestState).callback = [&]() -> std::optional<LyrewavePlayerState> {
         std::this_thread::sleep_for(stateDelay);
         const std::scoped_lock lock(stateMutex);
         return *state;
     };
-    server.onWidgetDataRequested = [] { return std::optional(toBytes("widget data")); };
-    server.onActionReceived = [](LyrewaveAction action) { say("action " + std::to_string(int(action))); };
-    server.onVolumeChangeReceived = [](std::int64_t volume) { say("volume " + std::to_string(volume)); };
-    server.onRatingChangeReceived = [](std::int64_t rating) { say("rating " + std::to_string(rating)); };
-    server.onLastFmQueryReceived = [delay](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
-        co_await continuousClock().sleep(delay);
+    server.handler(MainPortMessages::requestWidgetData).callback = [] {
+        return std::optional(toBytes("widget data"));
+    };
+    server.handler(MainPortMessages::performAction).callback = [](LyrewaveAction action) {
+        say("action " + std::to_string(int(action)));
+    };
+    server.handler(MainPortMessages::setVolume).callback = [](std::int64_t volume) {
+        say("volume " + std::to_string(volume));
+    };
+    server.handler(MainPortMessages::setRating).callback = [](std::int64_t rating) {
+        say("rating " + std::to_string(rating));
+    };
+    server.handler(LastFmMessages::query).callback =
+        [lastFmWait](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
+        co_await lastFmWait();
         co_return LastFmXPCResponse{.requestId = request.requestId, .success = true, .data = toBytes("{}")};
     };
-    server.onLastFmCallReceived = [delay](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
+    server.handler(LastFmMessages::call).callback =
+        [lastFmWait](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
         say("call " + request.requestId);
-        co_await continuousClock().sleep(delay);
+        co_await lastFmWait();
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.method));
     };
-    server.onLastFmImageReceived = [delay](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
-        co_await continuousClock().sleep(delay);
+    server.handler(LastFmMessages::image).callback =
+        [lastFmWait](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
+        co_await lastFmWait();
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.url), "image/png");
     };
-    server.onHistoryQueryReceived = [delay](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server.handler(HistoryMessages::query).callback =
+        [delay](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         co_await continuousClock().sleep(delay);
         co_return HistoryXPCResponse::success(request.requestId, toBytes("{\"plays\":3}"));
     };
-    server.onLockScreenHelloReceived =
+    server.handler(LockScreenMessages::hello).callback =
         [delay](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
         co_await continuousClock().sleep(delay);
         say("hello " + hello.addOnVersion);
@@ -92,6 +156,8 @@ int main(int argc, char** argv) {
         [&](const std::string& line) {
             if (line == "post") {
                 DarwinNotifications::post("pl.brindlemoss.Lyrewave.playerStateChanged");
+            } else if (line == "release") {
+                gate.open();
             } else if (line == "restart") {
                 server.stop();
                 server.start();

@@ -1,3 +1,8 @@
+#include "LyrewaveKit/History/HistoryMessages.h"
+#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/LastFm/LastFmMessages.h"
+#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
@@ -54,9 +59,13 @@ class ServerDispatch : public testing::Test {
 protected:
     void SetUp() override {
         state.track = XPCTrack{.title = "Song", .artist = "Band"};
-        server.onStateRequested = [this] { return std::optional(state); };
-        server.onVolumeChangeReceived = [this](std::int64_t volume) { volumes.push_back(volume); };
-        server.onActionReceived = [this](LyrewaveAction action) { actions.push_back(action); };
+        server.handler(MainPortMessages::requestState).callback = [this] { return std::optional(state); };
+        server.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
+            volumes.push_back(volume);
+        };
+        server.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
+            actions.push_back(action);
+        };
         server.start();
         ASSERT_TRUE(waitForPort(mainPort) && waitForPort(queryPort));
     }
@@ -64,7 +73,7 @@ protected:
     LyrewavePlayerState state;
     std::vector<std::int64_t> volumes;
     std::vector<LyrewaveAction> actions;
-    MessagePortServer server;
+    MessagePortServer server{kitMessages()};
 };
 
 TEST_F(ServerDispatch, DropsWhatLacksTheSecretOrComesToTheWrongPort) {
@@ -128,13 +137,15 @@ TEST_F(ServerDispatch, AnswersEachTypeOrFallsBackWhenItCannot) {
 
 TEST_F(ServerDispatch, GivesAWaitedCallbackItsTimeOutAndDropsItsLateAnswer) {
     server.stop();
-    server.historyQueryTimeout = 0.2;
-    server.lockScreenHelloTimeout = 0.2;
-    server.onHistoryQueryReceived = [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server.handler(HistoryMessages::query).timeout = 200ms;
+    server.handler(LockScreenMessages::hello).timeout = 200ms;
+    server.handler(HistoryMessages::query).callback =
+        [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         co_await continuousClock().sleep(600ms);
         co_return HistoryXPCResponse::success(request.requestId, toBytes("late"));
     };
-    server.onLockScreenHelloReceived = [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
+    server.handler(LockScreenMessages::hello).callback =
+        [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
         co_await continuousClock().sleep(600ms);
         co_return LockScreenAddOnConfiguration{.isEnabled = true};
     };
@@ -152,8 +163,8 @@ TEST_F(ServerDispatch, GivesAWaitedCallbackItsTimeOutAndDropsItsLateAnswer) {
 
 TEST(MessagePortServer, DropsACommandWhoseTurnComesAfterItIsGone) {
     bool wasCalled = false;
-    auto server = std::make_unique<MessagePortServer>();
-    server->onVolumeChangeReceived = [&](std::int64_t) { wasCalled = true; };
+    auto server = std::make_unique<MessagePortServer>(kitMessages());
+    server->handler(MainPortMessages::setVolume).callback = [&](std::int64_t) { wasCalled = true; };
     server->start();
     const auto port = waitForPort(mainPort);
     ASSERT_TRUE(port);
@@ -170,7 +181,9 @@ TEST(MessagePortServer, EndsTheThreadsOfAnEarlierStartAndKeepsEachStartsSecret) 
     ASSERT_EQ(holder.firstLine(), "serving");
     {
         MessagePortServer server;
-        server.onStateRequested = [] { return std::optional(LyrewavePlayerState::empty()); };
+        server.handler(MainPortMessages::requestState).callback = [] {
+            return std::optional(LyrewavePlayerState::empty());
+        };
         server.start();
         const std::optional<Bytes> firstSecret = server.expectedSecret();
         ASSERT_TRUE(waitUntil([] { return logged("busy (attempt 1)"); }));

@@ -1,5 +1,6 @@
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
 
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
@@ -17,9 +18,6 @@
 
 namespace lyrewave {
 namespace {
-
-constexpr Duration mainPortSendTimeout = 1s;
-constexpr Duration stateReceiveTimeout = 1s;
 
 std::string titleOf(const LyrewavePlayerState& state) {
     return state.track ? state.track->title : "nil";
@@ -128,8 +126,9 @@ void MessagePortClient::requestStateUpdate() {
     const std::optional<Bytes> frame = seal(std::nullopt);
     if (!frame)
         return;
-    const RemoteMessagePort::Result result = remotePort_->send(rawValue(MessageType::requestState), *frame,
-                                                               mainPortSendTimeout, stateReceiveTimeout);
+    constexpr auto message = MainPortMessages::requestState;
+    const RemoteMessagePort::Result result =
+        remotePort_->send(rawValue(message.type), *frame, message.sendTimeout, message.receiveTimeout);
     if (result.status != SendStatus::success) {
         logger_.debug("Message port disconnected, status: %d", result.status);
         disconnect();
@@ -137,7 +136,7 @@ void MessagePortClient::requestStateUpdate() {
     }
     if (!result.reply)
         return;
-    std::optional<LyrewavePlayerState> state = XPCCodableHelpers::decode<LyrewavePlayerState>(*result.reply);
+    std::optional<LyrewavePlayerState> state = message.read(*result.reply);
     if (!state)
         return;
     const std::string oldTitle = titleOf(playerState_.get());
@@ -148,7 +147,7 @@ void MessagePortClient::requestStateUpdate() {
         onStateChanged(*state);
 }
 
-void MessagePortClient::send(MessageType type, const Bytes& payload) {
+void MessagePortClient::send(MessageType type, Duration sendTimeout, const Bytes& payload) {
     if (!remotePort_) {
         logger_.error("Cannot send message: not connected");
         return;
@@ -157,7 +156,7 @@ void MessagePortClient::send(MessageType type, const Bytes& payload) {
     if (!frame)
         return;
     const RemoteMessagePort::Result result =
-        remotePort_->send(rawValue(type), *frame, mainPortSendTimeout, std::nullopt);
+        remotePort_->send(rawValue(type), *frame, sendTimeout, std::nullopt);
     if (result.status != SendStatus::success) {
         logger_.error("Failed to send message, status: %d", result.status);
         disconnect();
@@ -165,19 +164,15 @@ void MessagePortClient::send(MessageType type, const Bytes& payload) {
 }
 
 void MessagePortClient::perform(LyrewaveAction action) {
-    send(MessageType::performAction, Bytes{static_cast<std::uint8_t>(action)});
-}
-
-void MessagePortClient::sendByte(std::int64_t value, MessageType type) {
-    send(type, Bytes{static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255))});
+    sendCommand(MainPortMessages::performAction, action);
 }
 
 void MessagePortClient::setVolume(std::int64_t volume) {
-    sendByte(volume, MessageType::setVolume);
+    sendCommand(MainPortMessages::setVolume, volume);
 }
 
 void MessagePortClient::setRating(std::int64_t rating) {
-    sendByte(rating, MessageType::setRating);
+    sendCommand(MainPortMessages::setRating, rating);
 }
 
 } // namespace lyrewave

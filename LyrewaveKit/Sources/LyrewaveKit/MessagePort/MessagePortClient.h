@@ -1,23 +1,17 @@
 #pragma once
 
-#include "LyrewaveKit/History/HistoryQuery.h"
-#include "LyrewaveKit/History/HistoryXPCResponse.h"
-#include "LyrewaveKit/LastFm/LastFmCallRequest.h"
-#include "LyrewaveKit/LastFm/LastFmImageRequest.h"
-#include "LyrewaveKit/LastFm/LastFmPassthroughResponse.h"
-#include "LyrewaveKit/LastFm/LastFmXPCRequest.h"
-#include "LyrewaveKit/LastFm/LastFmXPCResponse.h"
-#include "LyrewaveKit/LockScreen/LockScreenAddOnConfiguration.h"
-#include "LyrewaveKit/LockScreen/LockScreenAddOnHello.h"
 #include "LyrewaveKit/MessagePort/MessagePortLocalResponder.h"
 #include "LyrewaveKit/MessagePort/MessageType.h"
+#include "LyrewaveKit/MessagePort/PortMessage.h"
 #include "LyrewaveKit/Notifications/DarwinNotificationObserver.h"
 #include "LyrewaveKit/Player/LyrewaveAction.h"
 #include "LyrewaveKit/Player/LyrewavePlayerState.h"
+#include "LyrewaveKit/Player/XPCCodableHelpers.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Observable.h"
 #include "Platform/Log/Logger.h"
+#include "Platform/MessagePort/SendStatus.h"
 
 #include <array>
 #include <functional>
@@ -108,12 +102,10 @@ public:
     /// Clamped to 0 ... 255.
     void setRating(std::int64_t rating);
 
-    // Queries. Each always produces its result, a fixed failure where the main app cannot answer.
-    Task<std::optional<LastFmXPCResponse>> lastFmQuery(LastFmXPCRequest request);
-    Task<LastFmPassthroughResponse> lastFmCall(LastFmCallRequest request);
-    Task<LastFmPassthroughResponse> lastFmImage(LastFmImageRequest request);
-    Task<HistoryXPCResponse> historyQuery(HistoryXPCRequest request);
-    Task<LockScreenAddOnConfiguration> sendLockScreenHello(LockScreenAddOnHello hello);
+    /// One query on the query ports, or to the local responder. It always produces its result: the
+    /// message's fixed answer where the main app cannot answer.
+    template <class Request, class Response, class Result>
+    Task<Result> query(QueryMessage<Request, Response, Result> message, Request request);
 
     /// The least loaded slot, ties going to the first in turn after `after`, so that equal slots take turns.
     [[nodiscard]] static std::size_t pickQuerySlot(std::span<const int> load,
@@ -126,11 +118,12 @@ private:
     void observePlayerStateChanged();
     void disconnect();
     [[nodiscard]] std::optional<Bytes> seal(const std::optional<Bytes>& payload) const;
-    void send(MessageType type, const Bytes& payload);
-    void sendByte(std::int64_t value, MessageType type);
-    Task<QueryOutcome> sendQuery(MessageType type, Bytes payload, double receiveTimeout);
-    Task<LastFmPassthroughResponse> passthrough(MessageType type, std::string requestId,
-                                                std::optional<Bytes> payload);
+    void send(MessageType type, Duration sendTimeout, const Bytes& payload);
+    template <class Value>
+    void sendCommand(const CommandMessage<Value>& message, Value value) {
+        send(message.type, message.sendTimeout, Bytes{message.write(value)});
+    }
+    Task<QueryOutcome> sendQuery(MessageType type, Bytes payload, Duration receiveTimeout);
 
     Logger logger_{"LyrewaveKit", "MessagePortClient"};
     Observable<LyrewavePlayerState> playerState_;
@@ -147,5 +140,40 @@ private:
     Clock& clock_;
     Lifetime lifetime_;
 };
+
+template <class Request, class Response, class Result>
+Task<Result> MessagePortClient::query(QueryMessage<Request, Response, Result> message, Request request) {
+    using WithoutHook = typename QueryMessage<Request, Response, Result>::WithoutHook;
+    if (localResponder_) {
+        if (const auto* hook = localResponder_->hook(message)) {
+            const MessagePortLocalResponder::Hook<decltype(message)> answer = *hook;
+            co_return co_await answer(std::move(request));
+        }
+        if (message.withoutHook == WithoutHook::answerNotSent)
+            co_return message.client.notSent(request);
+    }
+    const std::optional<Bytes> payload = XPCCodableHelpers::encode(request);
+    if (!payload) {
+        if (!message.client.unencodableLine.empty())
+            logger_.error("%{public}s", message.client.unencodableLine);
+        co_return message.client.unencodable(request);
+    }
+    const QueryOutcome outcome = co_await sendQuery(message.type, *payload, message.receiveTimeout);
+    if (std::holds_alternative<NotSent>(outcome))
+        co_return message.client.notSent(request);
+    if (std::holds_alternative<ExpiredInQueue>(outcome))
+        co_return message.client.expiredInQueue(request);
+    const Sent& sent = std::get<Sent>(outcome);
+    if (sent.status != SendStatus::success)
+        co_return message.client.failed(request, sent.status);
+    if (sent.reply)
+        if (std::optional<Response> response = XPCCodableHelpers::decode<Response>(*sent.reply)) {
+            if constexpr (std::same_as<Result, std::optional<Response>>)
+                co_return response;
+            else
+                co_return Result(std::move(*response));
+        }
+    co_return message.client.unanswered(request);
+}
 
 } // namespace lyrewave

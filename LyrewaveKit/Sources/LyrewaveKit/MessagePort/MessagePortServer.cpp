@@ -1,6 +1,7 @@
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
+#include "LyrewaveKit/MessagePort/MessageRegistry.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/MessagePort/LocalMessagePort.h"
 
@@ -60,6 +61,11 @@ std::string MessagePortServer::queryPortName(std::int64_t index) {
 }
 
 MessagePortServer::MessagePortServer() = default;
+
+MessagePortServer::MessagePortServer(const MessageRegistry& messages) {
+    for (const MessageRegistry::Entry& entry : messages.entries())
+        served_[entry.type] = entry.serve();
+}
 
 MessagePortServer::~MessagePortServer() {
     stop();

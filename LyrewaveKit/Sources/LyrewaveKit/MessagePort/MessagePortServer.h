@@ -1,22 +1,14 @@
 #pragma once
 
-#include "LyrewaveKit/History/HistoryQuery.h"
-#include "LyrewaveKit/History/HistoryXPCResponse.h"
-#include "LyrewaveKit/LastFm/LastFmCallRequest.h"
-#include "LyrewaveKit/LastFm/LastFmImageRequest.h"
-#include "LyrewaveKit/LastFm/LastFmPassthroughResponse.h"
-#include "LyrewaveKit/LastFm/LastFmXPCRequest.h"
-#include "LyrewaveKit/LastFm/LastFmXPCResponse.h"
-#include "LyrewaveKit/LockScreen/LockScreenAddOnConfiguration.h"
-#include "LyrewaveKit/LockScreen/LockScreenAddOnHello.h"
-#include "LyrewaveKit/Player/LyrewaveAction.h"
-#include "LyrewaveKit/Player/LyrewavePlayerState.h"
+#include "LyrewaveKit/MessagePort/PortMessage.h"
+#include "LyrewaveKit/Player/XPCCodableHelpers.h"
 #include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Task.h"
 #include "Platform/Log/Logger.h"
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,18 +16,42 @@
 
 namespace lyrewave {
 
+class MessageRegistry;
+
+/// What the owner of a server gives for one message: by the kind of its descriptor.
+template <class Message>
+struct ServerHandler;
+
+/// Answered later, waited for up to `timeout`.
+template <class Request, class Response, class Result>
+struct ServerHandler<QueryMessage<Request, Response, Result>> {
+    std::function<Task<Response>(Request)> callback;
+    Duration timeout;
+};
+
+/// Called on the main executor.
+template <class Value>
+struct ServerHandler<CommandMessage<Value>> {
+    std::function<void(Value)> callback;
+};
+
+/// Called on the main port's thread.
+template <class Reply>
+struct ServerHandler<ImmediateMessage<Reply>> {
+    std::function<std::optional<Reply>()> callback;
+};
+
 /// The main app's end of the link to the family's other programs: the main port and four query ports, each
 /// served by a thread of its own, one message at a time. Every request must carry the secret of the current
 /// start.
 ///
-/// The owner sets the callbacks before `start()`. The synchronous ones run on the main port's thread; the
-/// commands on the main executor; the asynchronous ones on the pool, waited for up to a time-out. The
-/// destructor stops the server and waits for its threads.
+/// It serves the messages of the registry that it is made with, each by its descriptor, and any other whose
+/// handler its owner sets; every other identifier is unknown to it. The owner sets the handlers before
+/// `start()`. The immediate ones run on the main port's thread; the commands on the main executor; the
+/// queries on the pool, waited for up to a time-out. The destructor stops the server and waits for its
+/// threads.
 class MessagePortServer {
 public:
-    template <class Response, class Request>
-    using AsyncHandler = std::function<Task<Response>(Request)>;
-
     /// One of the five ports.
     struct Endpoint {
         enum class Kind { main, query };
@@ -52,7 +68,9 @@ public:
     static constexpr int queryPortCount = 4;
     [[nodiscard]] static std::string queryPortName(std::int64_t index);
 
+    /// Serves only the messages whose handlers are set.
     MessagePortServer();
+    explicit MessagePortServer(const MessageRegistry& messages);
     MessagePortServer(const MessagePortServer&) = delete;
     MessagePortServer& operator=(const MessagePortServer&) = delete;
     ~MessagePortServer();
@@ -73,20 +91,23 @@ public:
     /// The secret of the last start.
     [[nodiscard]] const std::optional<Bytes>& expectedSecret() const { return expectedSecret_; }
 
-    std::function<void(LyrewaveAction)> onActionReceived;
-    std::function<void(std::int64_t)> onVolumeChangeReceived;
-    std::function<void(std::int64_t)> onRatingChangeReceived;
-    std::function<std::optional<LyrewavePlayerState>()> onStateRequested;
-    std::function<std::optional<Bytes>()> onWidgetDataRequested;
-    AsyncHandler<LastFmXPCResponse, LastFmXPCRequest> onLastFmQueryReceived;
-    AsyncHandler<LastFmPassthroughResponse, LastFmCallRequest> onLastFmCallReceived;
-    AsyncHandler<LastFmPassthroughResponse, LastFmImageRequest> onLastFmImageReceived;
-    AsyncHandler<HistoryXPCResponse, HistoryXPCRequest> onHistoryQueryReceived;
-    /// Seconds.
-    double historyQueryTimeout = 8;
-    AsyncHandler<LockScreenAddOnConfiguration, LockScreenAddOnHello> onLockScreenHelloReceived;
-    /// Seconds.
-    double lockScreenHelloTimeout = 3;
+    /// What the owner gives for `message`, which the server serves from now on: nothing until it is set, and
+    /// for a query the descriptor's wait.
+    template <class Message>
+    ServerHandler<Message>& handler(const Message& message);
+
+    /// How the server serves one message.
+    class ServedMessage {
+    public:
+        virtual ~ServedMessage() = default;
+        [[nodiscard]] virtual bool isQuery() const = 0;
+        /// The reply to a payload that came with the right secret through the right kind of port.
+        [[nodiscard]] virtual std::optional<Bytes> serve(const MessagePortServer& server,
+                                                         const Bytes& payload) const = 0;
+    };
+
+    template <class Message>
+    class Served;
 
 private:
     struct Generation;
@@ -94,22 +115,17 @@ private:
     void portLoop(const std::shared_ptr<Generation>& generation, Endpoint endpoint);
     [[nodiscard]] std::optional<Bytes> dispatch(std::int32_t identifier, const std::optional<Bytes>& frame,
                                                 bool fromQueryPort, const std::optional<Bytes>& secret) const;
-    void deliverCommand(std::function<void(const MessagePortServer&)> command) const;
-    /// A command whose payload is one number in its first byte, for `handler` when the server has one.
-    void deliverNumber(const Bytes& payload,
-                       std::function<void(std::int64_t)> MessagePortServer::* handler) const;
+    void deliverCommand(std::function<void()> command) const;
 
-    /// A Last.fm request: no answer when it does not decode, without a callback, or after 12 seconds.
-    template <class Response, class Request>
-    [[nodiscard]] std::optional<Bytes> awaitLastFm(std::string_view label, const Bytes& payload,
-                                                   const AsyncHandler<Response, Request>& callback) const;
-
-    template <class Response>
-    [[nodiscard]] std::optional<Bytes> awaitHandler(std::string_view label, double timeout,
-                                                    const std::function<Response()>& fallback,
-                                                    std::function<Task<Response>()> operation) const;
+    /// Runs `operation` on the pool and waits for its reply up to `timeout`; then logs and answers with
+    /// `fallback`, or nothing without one.
+    [[nodiscard]] std::optional<Bytes>
+    awaitHandler(std::string_view label, Duration timeout,
+                 const std::function<std::optional<Bytes>()>& fallback,
+                 std::function<Task<std::optional<Bytes>>()> operation) const;
 
     Logger logger_{"LyrewaveKit", "MessagePortServer"};
+    std::map<MessageType, std::unique_ptr<ServedMessage>> served_;
     std::optional<Bytes> expectedSecret_;
     std::shared_ptr<Generation> running_;
     Lifetime lifetime_;
@@ -120,3 +136,5 @@ private:
 };
 
 } // namespace lyrewave
+
+#include "LyrewaveKit/MessagePort/MessagePortServedMessages.h"

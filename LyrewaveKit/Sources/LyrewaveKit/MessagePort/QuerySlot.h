@@ -23,7 +23,7 @@ public:
     std::atomic<int> load = 0;
 
     /// On `queue` only: one exchange, on the port that it keeps while it stays valid.
-    [[nodiscard]] QueryOutcome send(MessageType type, const Bytes& frame, double receiveTimeout);
+    [[nodiscard]] QueryOutcome send(MessageType type, const Bytes& frame, Duration receiveTimeout);
     /// On `queue` only.
     void dropPort() { remotePort_.reset(); }
 

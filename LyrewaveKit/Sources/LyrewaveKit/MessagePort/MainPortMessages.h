@@ -1,0 +1,53 @@
+#pragma once
+
+#include "LyrewaveKit/MessagePort/PortMessage.h"
+#include "LyrewaveKit/Player/LyrewaveAction.h"
+#include "LyrewaveKit/Player/LyrewavePlayerState.h"
+#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+
+#include <algorithm>
+#include <tuple>
+
+/// The messages of the main port: the player state and the commands that the client itself sends, and the
+/// widget data that the widget runtime asks for.
+namespace lyrewave::MainPortMessages {
+
+inline constexpr ImmediateMessage<LyrewavePlayerState> requestState{
+    .type = MessageType::requestState,
+    .write = [](const LyrewavePlayerState& state) { return XPCCodableHelpers::encode(state); },
+    .read = [](ByteView json) { return XPCCodableHelpers::decode<LyrewavePlayerState>(json); },
+    .sendTimeout = 1s,
+    .receiveTimeout = 1s};
+
+inline constexpr CommandMessage<LyrewaveAction> performAction{
+    .type = MessageType::performAction,
+    .write = [](LyrewaveAction action) { return static_cast<std::uint8_t>(action); },
+    .read = [](std::uint8_t byte) { return fromRawValue<LyrewaveAction>(byte); },
+    .sendTimeout = 1s};
+
+/// The number, clamped to 0 ... 255, as one byte.
+constexpr std::uint8_t clampedByte(std::int64_t number) {
+    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(number, 0, 255));
+}
+
+inline constexpr CommandMessage<std::int64_t> setVolume{
+    .type = MessageType::setVolume,
+    .write = clampedByte,
+    .read = [](std::uint8_t byte) { return std::optional<std::int64_t>(byte); },
+    .sendTimeout = 1s};
+
+inline constexpr CommandMessage<std::int64_t> setRating{
+    .type = MessageType::setRating,
+    .write = clampedByte,
+    .read = [](std::uint8_t byte) { return std::optional<std::int64_t>(byte); },
+    .sendTimeout = 1s};
+
+/// Sent by the widget runtime with time-outs of its own; the reply is the owner's bytes unchanged.
+inline constexpr ImmediateMessage<Bytes> requestWidgetData{
+    .type = MessageType::requestWidgetData,
+    .write = [](const Bytes& data) { return std::optional(data); },
+    .read = [](ByteView data) { return std::optional(Bytes(data.begin(), data.end())); }};
+
+inline constexpr std::tuple all{requestState, performAction, setVolume, setRating, requestWidgetData};
+
+} // namespace lyrewave::MainPortMessages
