@@ -1,5 +1,6 @@
 #include "Platform/MessagePort/RemoteMessagePort.h"
 
+#include "Platform/Async/ClockAlarm.h"
 #include "Platform/Base/SystemCall.h"
 #include "Platform/Log/Logger.h"
 #include "Platform/MessagePort/MessageFraming.h"
@@ -8,6 +9,7 @@
 #include "Platform/MessagePort/SendStatus.h"
 
 #include <algorithm>
+#include <array>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,28 +31,31 @@ constexpr std::size_t growthStep = 256 * 1024;
 
 enum class Wait { ready, timedOut, failed };
 
-/// Waits for the socket to become ready for `events`, until the deadline.
-Wait waitFor(int socket, short events, SteadyClock::time_point deadline) {
+/// Waits for the socket to become ready for `events`, until the deadline or until `alarm`, when there is
+/// one, becomes readable.
+Wait waitFor(int socket, short events, SteadyClock::time_point deadline, int alarm = -1) {
     for (;;) {
         const auto left = std::max(deadline - SteadyClock::now(), SteadyClock::duration::zero());
         const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
         const timespec timeout{.tv_sec = seconds.count(),
                                .tv_nsec = std::chrono::nanoseconds(left - seconds).count()};
-        pollfd entry{.fd = socket, .events = events, .revents = 0};
-        const int count = ::ppoll(&entry, 1, &timeout, nullptr);
+        // A negative descriptor is left out by `ppoll`.
+        std::array<pollfd, 2> entries{pollfd{.fd = socket, .events = events, .revents = 0},
+                                      pollfd{.fd = alarm, .events = POLLIN, .revents = 0}};
+        const int count = ::ppoll(entries.data(), entries.size(), &timeout, nullptr);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return Wait::failed;
-        if (count == 0)
+        if (count == 0 || (entries[0].revents == 0 && entries[1].revents != 0))
             return Wait::timedOut;
         // A hang-up with bytes still to read is seen when they are read.
-        return (entry.revents & events) != 0 ? Wait::ready : Wait::failed;
+        return (entries[0].revents & events) != 0 ? Wait::ready : Wait::failed;
     }
 }
 
 /// Reads exactly `bytes.size()` bytes, or says why not.
-Wait receive(int socket, std::span<std::uint8_t> bytes, SteadyClock::time_point deadline) {
+Wait receive(int socket, std::span<std::uint8_t> bytes, SteadyClock::time_point deadline, int alarm) {
     while (!bytes.empty()) {
         const ssize_t count =
             retryingInterrupted([&] { return ::recv(socket, bytes.data(), bytes.size(), MSG_DONTWAIT); });
@@ -60,7 +65,7 @@ Wait receive(int socket, std::span<std::uint8_t> bytes, SteadyClock::time_point 
         }
         if (count == 0 || errno != EAGAIN)
             return Wait::failed;
-        if (const Wait wait = waitFor(socket, POLLIN, deadline); wait != Wait::ready)
+        if (const Wait wait = waitFor(socket, POLLIN, deadline, alarm); wait != Wait::ready)
             return wait;
     }
     return Wait::ready;
@@ -101,7 +106,7 @@ bool RemoteMessagePort::isValid() {
 
 RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteView data,
                                                   Duration sendTimeout,
-                                                  std::optional<Duration> receiveTimeout) {
+                                                  std::optional<Duration> receiveTimeout, Clock* clock) {
     if (!socket_ || data.size() > MessageFraming::maximumLength)
         return {SendStatus::portFailed, std::nullopt};
     const int socket = socket_.get();
@@ -145,11 +150,15 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
         return {SendStatus::success, std::nullopt};
 
     const auto receiveDeadline = SteadyClock::now() + *receiveTimeout;
+    std::optional<ClockAlarm> alarm;
+    if (clock)
+        alarm.emplace(*clock, *receiveTimeout);
+    const int alarmDescriptor = alarm ? alarm->descriptor() : -1;
     const auto statusOf = [](Wait wait) {
         return wait == Wait::timedOut ? SendStatus::receiveTimedOut : SendStatus::portFailed;
     };
     std::array<std::uint8_t, MessageFraming::replyHeaderSize> replyHeader{};
-    if (const Wait wait = receive(socket, replyHeader, receiveDeadline); wait != Wait::ready)
+    if (const Wait wait = receive(socket, replyHeader, receiveDeadline, alarmDescriptor); wait != Wait::ready)
         return failed(statusOf(wait));
     MessageFraming::ReplyHeader reply;
     try {
@@ -165,7 +174,8 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
     while (bytes.size() < reply.length) {
         const std::size_t begin = bytes.size();
         bytes.resize(std::min<std::size_t>(reply.length, begin + std::max(begin, growthStep)));
-        if (const Wait wait = receive(socket, std::span(bytes).subspan(begin), receiveDeadline);
+        if (const Wait wait =
+                receive(socket, std::span(bytes).subspan(begin), receiveDeadline, alarmDescriptor);
             wait != Wait::ready)
             return failed(statusOf(wait));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Async/Clock.h"
 #include "Platform/Async/Instant.h"
 #include "Platform/Base/Bytes.h"
 #include "Platform/Base/FileDescriptor.h"
@@ -34,8 +35,10 @@ public:
 
     /// Sends one message. With a receive time-out it waits for the reply; without one it returns once the
     /// message is handed over, and no reply comes. Data above the framing's maximum is refused unsent.
+    /// With `clock`, the wait for the reply also ends once that clock has moved the receive time-out on
+    /// from the end of the send.
     [[nodiscard]] Result send(std::int32_t identifier, ByteView data, Duration sendTimeout,
-                              std::optional<Duration> receiveTimeout);
+                              std::optional<Duration> receiveTimeout, Clock* clock = nullptr);
 
 private:
     explicit RemoteMessagePort(FileDescriptor socket) : socket_(std::move(socket)) {}

@@ -178,8 +178,8 @@ TEST(MessagePortLink, SendsNothingWithoutTheRightSecretOrPort) {
 }
 
 TEST(MessagePortLink, GivesEachTimeOutItsFixedAnswer) {
-    Host host(
-        {"--delay", "11", "--history-timeout", "0.3", "--hello-timeout", "0.3", "--state-delay", "1.5"});
+    Host host({"--hold", "1", "--delay", "11", "--history-timeout", "0.3", "--hello-timeout", "0.3",
+               "--state-delay", "1.5"});
     ManualClock clock;
     MessagePortClient client(mainPort, MessagePortSecret::current, clock);
 
@@ -196,21 +196,30 @@ TEST(MessagePortLink, GivesEachTimeOutItsFixedAnswer) {
     EXPECT_EQ(await(sendLockScreenHello(client, {})), LockScreenAddOnConfiguration::locked);
     EXPECT_TRUE(logged("Lock-screen hello handler timed out"));
 
-    // Last.fm waits longer at the host than the client does, in all four slots at once.
+    // The waits of the answered queries have gone.
+    ASSERT_TRUE(waitUntil([&] { return clock.sleeperCount() == 0; }));
+
+    // Last.fm waits longer at the host than the client does, in all four slots at once: the host holds its
+    // answers until the client's clock has ended each wait.
     std::vector<TaskHandle<LastFmPassthroughResponse>> calls;
     for (const std::string id : {"c0", "c1", "c2", "c3"})
         calls.push_back(
             spawn(mainExecutor(), [&client, id] { return lastFmCall(client, {.requestId = id}); }));
     for (const std::string id : {"c0", "c1", "c2", "c3"})
         EXPECT_TRUE(host.hasSaid("call " + id));
+    ASSERT_TRUE(waitUntil([&] { return clock.sleeperCount() == 4; }));
 
     // Behind them, one query waits exactly five seconds and is sent; one waits longer and is dropped.
     const auto expired = spawn(mainExecutor(), [&] { return lastFmImage(client, {.requestId = "late"}); });
     MainQueue::drain();
-    clock.advance(1ns);
+    clock.advance(5s);
     const auto waited = spawn(mainExecutor(), [&] { return historyQuery(client, {.requestId = "in time"}); });
     MainQueue::drain();
     clock.advance(5s);
+    // Only once the client has given up may the host answer: its answer would otherwise win the race.
+    EXPECT_TRUE(waitUntil(
+        [&] { return std::ranges::all_of(calls, &TaskHandle<LastFmPassthroughResponse>::isFinished); }));
+    host.command("release");
 
     for (const auto& call : calls) {
         const LastFmPassthroughResponse response = await(call);

@@ -26,7 +26,7 @@ MessagePortClient::QuerySlot::QuerySlot(std::size_t slotIndex, std::string portN
 }
 
 MessagePortClient::QueryOutcome MessagePortClient::QuerySlot::send(MessageType type, const Bytes& frame,
-                                                                   Duration receiveTimeout) {
+                                                                   Duration receiveTimeout, Clock& clock) {
     if (!remotePort_ || !remotePort_->isValid()) {
         remotePort_ = RemoteMessagePort::connect(name);
         if (!remotePort_) {
@@ -35,7 +35,7 @@ MessagePortClient::QueryOutcome MessagePortClient::QuerySlot::send(MessageType t
         }
     }
     RemoteMessagePort::Result result =
-        remotePort_->send(rawValue(type), frame, querySendTimeout, receiveTimeout);
+        remotePort_->send(rawValue(type), frame, querySendTimeout, receiveTimeout, &clock);
     if (!remotePort_->isValid())
         remotePort_.reset();
     return Sent{result.status, std::move(result.reply)};
@@ -91,7 +91,7 @@ Task<MessagePortClient::QueryOutcome> MessagePortClient::sendQuery(MessageType t
             answer(NotSent{});
             return;
         }
-        answer(slot->send(type, *frame, receiveTimeout));
+        answer(slot->send(type, *frame, receiveTimeout, clock));
     });
 
     const Logger logger = logger_;

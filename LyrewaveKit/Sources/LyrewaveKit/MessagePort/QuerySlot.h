@@ -22,8 +22,10 @@ public:
     /// just before the answer goes out, so that a query whose caller was cancelled is counted out as well.
     std::atomic<int> load = 0;
 
-    /// On `queue` only: one exchange, on the port that it keeps while it stays valid.
-    [[nodiscard]] QueryOutcome send(MessageType type, const Bytes& frame, Duration receiveTimeout);
+    /// On `queue` only: one exchange, on the port that it keeps while it stays valid, waiting for the reply
+    /// on `clock`.
+    [[nodiscard]] QueryOutcome send(MessageType type, const Bytes& frame, Duration receiveTimeout,
+                                    Clock& clock);
     /// On `queue` only.
     void dropPort() { remotePort_.reset(); }
 
