@@ -1,3 +1,5 @@
+#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
@@ -31,6 +33,19 @@ TEST(MessageType, KnowsItsIdentifiersAndWhichAreQueries) {
     EXPECT_TRUE(isQuery(MessageType::lastFmQuery));
     EXPECT_EQ(std::ranges::count_if(allCases<MessageType>(), isQuery), 5);
     EXPECT_EQ(MessagePortServer::queryPortName(0), "group.pl.brindlemoss.Lyrewave.messageport.query.0");
+}
+
+TEST(MessageRegistry, HoldsEveryTypeOnceAndServesItOnItsKindOfPort) {
+    MessageRegistry messages = kitMessages();
+    std::vector<MessageType> types;
+    for (const MessageRegistry::Entry& entry : messages.entries()) {
+        types.push_back(entry.type);
+        EXPECT_EQ(entry.serve()->isQuery(), isQuery(entry.type)) << rawValue(entry.type);
+    }
+    std::ranges::sort(types);
+    EXPECT_TRUE(std::ranges::equal(types, allCases<MessageType>()));
+    // Two components that claimed one number would answer each other's messages.
+    EXPECT_THROW(messages.add(LockScreenMessages::hello), std::logic_error);
 }
 
 TEST(MessagePortWire, OpensOnlyFramesThatCarryTheExpectedSecret) {
