@@ -75,6 +75,8 @@ public:
             if (clock.sleeperCount() > 0)
                 clock.advance(sleeps.at(waitedOut++));
         }
+        // The queue's writes end before the test folder goes.
+        await(queue->flush());
         return await(task);
     }
 };

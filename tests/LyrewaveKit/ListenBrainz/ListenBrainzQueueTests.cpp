@@ -48,12 +48,25 @@ constexpr std::string_view someID = "0A6E2A4F-5C6B-4E43-9E4B-0E8E3B1A2C3D";
 
 class ListenBrainzQueueTest : public testing::Test {
 protected:
+    /// A queue whose writes end with the test, before its folder goes.
+    ListenBrainzQueue& queueIn(const Path& path) {
+        return *queues_.emplace_back(std::make_unique<ListenBrainzQueue>(path));
+    }
+
+    void TearDown() override {
+        for (const auto& queue : queues_)
+            await(queue->flush());
+    }
+
     Path file = scratchFolder() / "pending_listens.json";
     Path corruptCopy = scratchFolder() / "pending_listens.corrupt.json";
+
+private:
+    std::vector<std::unique_ptr<ListenBrainzQueue>> queues_;
 };
 
 TEST_F(ListenBrainzQueueTest, LoadsNothingQuietlyWhenThereIsNoFile) {
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     queue.enqueue(listen(1));
     queue.loadFromDisk();
     EXPECT_EQ(queue.count(), 0);
@@ -69,7 +82,7 @@ TEST_F(ListenBrainzQueueTest, MovesAnUnreadableFileAsideAndStartsEmpty) {
     };
     for (const std::string_view text : unreadable) {
         writeFile(file, text);
-        ListenBrainzQueue queue(file);
+        ListenBrainzQueue& queue = queueIn(file);
         queue.loadFromDisk();
         EXPECT_EQ(queue.count(), 0);
         EXPECT_FALSE(std::filesystem::exists(file));
@@ -87,7 +100,7 @@ TEST_F(ListenBrainzQueueTest, ReadsAMissingCountAsNoneAndKeepsWhatTheFileHolds) 
                 "1B6E2A4F-5C6B-4E43-9E4B-0E8E3B1A2C3D",
                 R"(,"failureCount":null,"historyTrackId":"2C6E2A4F-5C6B-4E43-9E4B-0E8E3B1A2C3D","extra":1)") +
             "]");
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     queue.loadFromDisk();
     const auto entries = queue.peek(10);
     ASSERT_EQ(entries.size(), 2U);
@@ -99,7 +112,7 @@ TEST_F(ListenBrainzQueueTest, ReadsAMissingCountAsNoneAndKeepsWhatTheFileHolds) 
 }
 
 TEST_F(ListenBrainzQueueTest, RefusesListensThatCouldNeverBeSent) {
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     ListenBrainzListen blank = listen(1);
     blank.track.title = " \n";
     queue.enqueue(blank);
@@ -111,7 +124,7 @@ TEST_F(ListenBrainzQueueTest, RefusesListensThatCouldNeverBeSent) {
 }
 
 TEST_F(ListenBrainzQueueTest, DropsExactlyTheOldestBeyondItsSize) {
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     for (std::int64_t number = 0; number <= ListenBrainzQueue::maxQueueSize; ++number)
         queue.enqueue(listen(number));
     EXPECT_EQ(queue.count(), ListenBrainzQueue::maxQueueSize);
@@ -134,7 +147,7 @@ TEST_F(ListenBrainzQueueTest, DropsExactlyTheOldestBeyondItsSize) {
 }
 
 TEST_F(ListenBrainzQueueTest, GivesUpOnAListenAtItsFifthRejection) {
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     queue.enqueue(listen(1));
     const UUID id = queue.peek(1).front().id;
     for (std::int64_t attempts = 1; attempts < 5; ++attempts)
@@ -153,7 +166,7 @@ TEST_F(ListenBrainzQueueTest, NeitherAHugeCountNorAHugeTimeInTheFileBlocksTheQue
             entryText("1B6E2A4F-5C6B-4E43-9E4B-0E8E3B1A2C3D", R"(,"failureCount":7)") + "," +
             R"({"id":"2C6E2A4F-5C6B-4E43-9E4B-0E8E3B1A2C3D","listen":{"track":{"title":"t","artist":"a"},"listenedAt":1e300}})" +
             "]");
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     queue.loadFromDisk();
     ASSERT_EQ(queue.count(), 3);
     EXPECT_EQ(queue.recordFailure(*UUID::parse(someID)), Outcome{dropped});
@@ -167,7 +180,7 @@ TEST_F(ListenBrainzQueueTest, NeitherAHugeCountNorAHugeTimeInTheFileBlocksTheQue
 }
 
 TEST_F(ListenBrainzQueueTest, StoresADurationThatIsNotANumberAsAbsent) {
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     ListenBrainzListen odd = listen(1);
     odd.track.duration = NAN;
     queue.enqueue(odd);
@@ -179,7 +192,7 @@ TEST_F(ListenBrainzQueueTest, StoresADurationThatIsNotANumberAsAbsent) {
 }
 
 TEST_F(ListenBrainzQueueTest, RemovesByIdentifierAndWritesOnlyWhenAsked) {
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     for (std::int64_t number = 0; number < 4; ++number)
         queue.enqueue(listen(number));
     const auto entries = queue.peek(4);
@@ -259,7 +272,7 @@ TEST_F(ListenBrainzQueueTest, AListenWithAnOddDurationKeepsTheNextOnesOnDisk) {
     ASSERT_TRUE(writer.waitForOutput("flushed 11\n"));
     writer.signal(SIGKILL);
     writer.wait();
-    ListenBrainzQueue queue(file);
+    ListenBrainzQueue& queue = queueIn(file);
     queue.loadFromDisk();
     EXPECT_EQ(queue.count(), 11);
 }
