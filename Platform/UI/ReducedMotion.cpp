@@ -1,10 +1,12 @@
 #include "Platform/UI/ReducedMotion.h"
 
+#include "Platform/Async/Spawn.h"
+
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
+
+#include <map>
+#include <vector>
 
 namespace lyrewave {
 
@@ -28,59 +30,68 @@ const QString settingChangedSignal = QStringLiteral("SettingChanged");
 
 } // namespace
 
-class ReducedMotion::Listener : public QObject {
-    Q_OBJECT
-
+class ReducedMotion::Listener {
 public:
-    Listener(ReducedMotion& owner, QDBusConnection bus) : owner_(owner), bus_(std::move(bus)) {
-        bus_.connect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
-                     SLOT(settingChanged(QDBusMessage)));
-        readAll();
-        // A portal that starts after us, or again, is read as it appears.
-        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { readAll(); });
+    Listener(ReducedMotion& owner, Bus bus) : owner_(owner), bus_(std::move(bus)) {
+        changes_ = bus_.subscribe({portalService, portalPath, settingsInterface, settingChangedSignal},
+                                  [this](const QDBusMessage& message) { settingChanged(message); });
+        // Read as the portal is found, and again whenever it starts anew.
+        portal_ = bus_.watchName(portalService, [this](const NameOwner& change) {
+            if (!change.owner.isEmpty())
+                readAll();
+        });
     }
 
-    ~Listener() override {
-        bus_.disconnect(portalService, portalPath, settingsInterface, settingChangedSignal, this,
-                        SLOT(settingChanged(QDBusMessage)));
-    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
 
-public Q_SLOTS:
-    void settingChanged(const QDBusMessage& message) {
-        const QList<QVariant> arguments = message.arguments();
-        if (arguments.size() == 3)
-            take(arguments.at(0).toString(), arguments.at(1).toString(), arguments.at(2));
+    ~Listener() {
+        for (const TaskHandle<>& read : reads_)
+            read.cancel();
     }
 
 private:
+    using Setting = std::pair<QString, QString>;
+
+    void settingChanged(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() != 3)
+            return;
+        const Setting setting{arguments.at(0).toString(), arguments.at(1).toString()};
+        // A read still under way says older news than this.
+        ++changeCounts_[setting];
+        take(setting, arguments.at(2));
+    }
+
     void readAll() {
-        read(appearance, reducedMotionKey);
-        read(gnomeInterface, animationsKey);
+        read({appearance, reducedMotionKey});
+        read({gnomeInterface, animationsKey});
     }
 
-    void read(const QString& space, const QString& key, const QString& method = QStringLiteral("ReadOne")) {
-        const QDBusPendingCall call = bus_.asyncCall(
-            QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method)
-            << space << key);
-        auto* watcher = new QDBusPendingCallWatcher(call, this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, space, key, method](QDBusPendingCallWatcher* finished) {
-                    finished->deleteLater();
-                    const QDBusMessage reply = finished->reply();
-                    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-                        take(space, key, reply.arguments().constFirst());
-                    // ReadOne is the current method; portals older than it only have Read.
-                    else if (method != QStringLiteral("Read") &&
-                             reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
-                        read(space, key, QStringLiteral("Read"));
-                });
+    void read(Setting setting) {
+        std::erase_if(reads_, [](const TaskHandle<>& read) { return read.isFinished(); });
+        reads_.push_back(spawn(mainExecutor(), [this, setting = std::move(setting)]() -> Task<> {
+            const std::uint64_t changesBefore = changeCounts_[setting];
+            // ReadOne is the current method; portals older than it only have Read.
+            for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
+                const QDBusMessage reply = co_await bus_.call(busMethodCall(
+                    portalService, portalPath, settingsInterface, method, {setting.first, setting.second}));
+                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                    if (changeCounts_[setting] == changesBefore)
+                        take(setting, reply.arguments().constFirst());
+                    co_return;
+                }
+                if (reply.errorName() != QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"))
+                    co_return;
+            }
+        }));
     }
 
-    void take(const QString& space, const QString& key, const QVariant& raw) {
+    void take(const Setting& setting, const QVariant& raw) {
         const QVariant value = unwrapped(raw);
-        if (space == appearance && key == reducedMotionKey)
+        if (setting == Setting{appearance, reducedMotionKey})
             owner_.appearance_ = value.toUInt() == 1;
-        else if (space == gnomeInterface && key == animationsKey)
+        else if (setting == Setting{gnomeInterface, animationsKey})
             owner_.gnome_ = !value.toBool();
         else
             return;
@@ -88,19 +99,22 @@ private:
     }
 
     ReducedMotion& owner_;
-    QDBusConnection bus_;
-    QDBusServiceWatcher watcher_{portalService, bus_, QDBusServiceWatcher::WatchForRegistration};
+    Bus bus_;
+    std::map<Setting, std::uint64_t> changeCounts_;
+    std::vector<TaskHandle<>> reads_;
+    Subscription changes_;
+    Subscription portal_;
 };
 
 ReducedMotion& ReducedMotion::shared() {
     // Never destroyed: at exit the bus connection is gone before any static would be.
-    static auto* const instance = new ReducedMotion(QDBusConnection::sessionBus());
+    static auto* const instance = new ReducedMotion(Bus::session());
     return *instance;
 }
 
-ReducedMotion::ReducedMotion(const QDBusConnection& bus) {
-    if (bus.isConnected())
-        listener_ = std::make_unique<Listener>(*this, bus);
+ReducedMotion::ReducedMotion(Bus bus) {
+    if (bus.connection())
+        listener_ = std::make_unique<Listener>(*this, std::move(bus));
 }
 
 ReducedMotion::~ReducedMotion() = default;
@@ -111,5 +125,3 @@ void ReducedMotion::settle() {
 }
 
 } // namespace lyrewave
-
-#include "ReducedMotion.moc"

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Platform/Async/Observable.h"
-
-#include <QDBusConnection>
+#include "Platform/Desktop/Bus/Bus.h"
 
 #include <memory>
 
@@ -16,7 +15,7 @@ public:
     /// The process's one follower of the session bus, made on first use.
     [[nodiscard]] static ReducedMotion& shared();
 
-    explicit ReducedMotion(const QDBusConnection& bus);
+    explicit ReducedMotion(Bus bus);
     ReducedMotion(const ReducedMotion&) = delete;
     ReducedMotion& operator=(const ReducedMotion&) = delete;
     ~ReducedMotion();

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     const Subscription mainExecutor = attachMainExecutorToQt();
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     const QDBusConnection noBus(QStringLiteral("none"));
-    const ReducedMotion motion(noBus);
+    const ReducedMotion motion{Bus(noBus)};
 
     PlayerModel model([] { return Date::now(); });
     auto* view = new PlayerView(model, {}, motion);

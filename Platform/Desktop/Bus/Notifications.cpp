@@ -1,23 +1,13 @@
-#include "Platform/Async/Guarded.h"
+#include "Platform/Desktop/Bus/Bus.h"
 #include "Platform/Desktop/Bus/BusNames.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/Desktop/Bus/DistributedNotifications.h"
-#include "Platform/Desktop/Bus/NotificationReceiver.h"
-#include "Platform/Desktop/Bus/SessionBus.h"
 #include "Platform/Log/Logger.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
 
 namespace lyrewave {
-
-using SessionBus::text;
-
-void NotificationReceiver::receive(const QDBusMessage& message) {
-    if (!hasEnded_)
-        runGuarded("notification", [&] { deliver_(message); });
-}
-
 namespace {
 
 constexpr Logger log = platformLogger("Notifications");
@@ -32,88 +22,72 @@ constexpr Signal distributed{"Distributed", "sa{sv}"};
 
 /// Returns once the bus has taken every message that this program sent it before: it handles a
 /// connection's messages in order, and answers this one last.
-void roundTrip(const QDBusConnection& bus) {
-    constexpr int patience = 5000;
-    const QDBusMessage answer =
-        bus.call(QDBusMessage::createMethodCall(
-                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                     QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
-                 QDBus::Block, patience);
+void roundTrip(const Bus& bus) {
+    constexpr Duration patience = 5s;
+    const QDBusMessage answer = bus.callAndWait(
+        busMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                      QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+        patience);
     if (answer.type() == QDBusMessage::ErrorMessage)
         log.error("the bus did not answer: %{public}s", answer.errorMessage().toStdString());
 }
 
 void send(const Signal& kind, const QList<QVariant>& arguments) {
-    const auto bus = SessionBus::connection();
-    if (!bus)
+    const Bus bus = Bus::session();
+    const auto connection = bus.connection();
+    if (!connection)
         return;
-    QDBusMessage message = QDBusMessage::createSignal(text(BusNames::objectPath),
-                                                      text(BusNames::notificationInterface), kind.member);
+    QDBusMessage message = QDBusMessage::createSignal(busText(BusNames::objectPath),
+                                                      busText(BusNames::notificationInterface), kind.member);
     message.setArguments(arguments);
-    if (!bus->send(message)) {
-        log.error("could not post a notification: %{public}s", bus->lastError().message().toStdString());
+    if (!connection->send(message)) {
+        log.error("could not post a notification: %{public}s",
+                  connection->lastError().message().toStdString());
         return;
     }
     // The toolkit writes it out later, from a thread of its own: a program that posts and then exits, as
     // the main app does with its last notice, would lose it.
-    roundTrip(*bus);
+    roundTrip(bus);
 }
 
 /// The bus side of one observation: its match rule names the notification, so that the bus sends this
 /// program nothing else. The bus refuses a rule that is longer than 1024 bytes, and Qt quotes the name
 /// into it as it is, so that an apostrophe would end the quote early; either way the observer would never
-/// hear a thing. Such a name is left out of the rule, and the receiver picks it from all notifications of
+/// hear a thing. Such a name is left out of the rule, and the callback picks it from all notifications of
 /// its kind.
-struct Match {
-    QDBusConnection bus;
-    const Signal& kind;
-    QString name;
-
-    [[nodiscard]] QStringList arguments() const {
-        // Leaves the rest of the rule ample room.
-        constexpr qsizetype longestInRule = 512;
-        if (name.contains(u'\'') || name.toUtf8().size() > longestInRule)
-            return {};
-        return {name};
-    }
-
-    bool connect(NotificationReceiver* receiver) {
-        return bus.connect(QString(), text(BusNames::objectPath), text(BusNames::notificationInterface),
-                           QString::fromLatin1(kind.member), arguments(), QString::fromLatin1(kind.signature),
-                           receiver, SLOT(receive(QDBusMessage)));
-    }
-
-    void disconnect(NotificationReceiver* receiver) {
-        bus.disconnect(QString(), text(BusNames::objectPath), text(BusNames::notificationInterface),
-                       QString::fromLatin1(kind.member), arguments(), QString::fromLatin1(kind.signature),
-                       receiver, SLOT(receive(QDBusMessage)));
-    }
-};
+BusMatch matchOf(const Signal& kind, const QString& name) {
+    // Leaves the rest of the rule ample room.
+    constexpr qsizetype longestInRule = 512;
+    const bool fitsRule = !name.contains(u'\'') && name.toUtf8().size() <= longestInRule;
+    return {QString(),
+            busText(BusNames::objectPath),
+            busText(BusNames::notificationInterface),
+            QString::fromLatin1(kind.member),
+            fitsRule ? QStringList{name} : QStringList(),
+            QString::fromLatin1(kind.signature)};
+}
 
 Subscription connect(const Signal& kind, std::string_view name,
                      std::function<void(const QDBusMessage&)> deliver) {
-    const auto bus = SessionBus::connection();
-    if (!bus)
+    const Bus bus = Bus::session();
+    const auto connection = bus.connection();
+    if (!connection)
         return {};
-    Match match{*bus, kind, text(name)};
-    auto receiver = std::make_unique<NotificationReceiver>(
-        [wanted = match.name, deliver = std::move(deliver)](const QDBusMessage& message) {
+    const QString wanted = busText(name);
+    Subscription subscription = bus.subscribe(
+        matchOf(kind, wanted), [wanted, deliver = std::move(deliver)](const QDBusMessage& message) {
             if (const QList<QVariant> arguments = message.arguments();
                 !arguments.isEmpty() && arguments.front().toString() == wanted)
                 deliver(message);
         });
-    if (!match.connect(receiver.get())) {
+    if (!subscription) {
         log.error("could not observe the notification %{public}s: %{public}s", std::string(name),
-                  bus->lastError().message().toStdString());
+                  connection->lastError().message().toStdString());
         return {};
     }
     // The match rule travels without an answer: once the bus has answered after it, it holds.
-    roundTrip(*bus);
-    return Subscription([match = std::move(match), receiver = receiver.release()]() mutable {
-        match.disconnect(receiver);
-        receiver->end();
-        receiver->deleteLater();
-    });
+    roundTrip(bus);
+    return subscription;
 }
 
 QVariant toVariant(const NotificationValue& value) {
@@ -171,7 +145,7 @@ NotificationInfo userInfoOf(const QDBusMessage& message) {
 } // namespace
 
 void DarwinNotifications::post(std::string_view name) {
-    send(darwin, {text(name)});
+    send(darwin, {busText(name)});
 }
 
 Subscription DarwinNotifications::observe(std::string_view name, std::function<void()> callback) {
@@ -182,7 +156,7 @@ void DistributedNotifications::post(std::string_view name, const NotificationInf
     QVariantMap map;
     for (const auto& [key, value] : userInfo)
         map.insert(QString::fromStdString(key), toVariant(value));
-    send(distributed, {text(name), map});
+    send(distributed, {busText(name), map});
 }
 
 Subscription DistributedNotifications::observe(std::string_view name,

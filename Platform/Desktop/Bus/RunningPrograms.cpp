@@ -2,12 +2,11 @@
 
 #include "Platform/Async/Guarded.h"
 #include "Platform/Desktop/Bus/ApplicationObject.h"
+#include "Platform/Desktop/Bus/Bus.h"
 #include "Platform/Desktop/Bus/BusNames.h"
-#include "Platform/Desktop/Bus/SessionBus.h"
 #include "Platform/Log/Logger.h"
 #include "Platform/Process/Processes.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
@@ -18,8 +17,6 @@
 #include <unistd.h>
 
 namespace lyrewave {
-
-using SessionBus::text;
 
 void ApplicationObject::Terminate() {
     if (!hasEnded_)
@@ -89,12 +86,12 @@ Subscription RunningPrograms::publish(std::string bundleIdentifier, std::functio
         log.error("%{public}s makes no bus name; this program is not published", bundleIdentifier);
         return {};
     }
-    auto bus = SessionBus::connection();
+    auto bus = Bus::session().connection();
     if (!bus)
         return {};
-    const QString name = text(busName(bundleIdentifier, ::getpid()));
+    const QString name = busText(busName(bundleIdentifier, ::getpid()));
     auto object = std::make_unique<ApplicationObject>(std::move(onTerminate));
-    if (!bus->registerObject(text(BusNames::objectPath), object.get(),
+    if (!bus->registerObject(busText(BusNames::objectPath), object.get(),
                              QDBusConnection::ExportScriptableSlots)) {
         log.error("could not serve the application object: %{public}s",
                   bus->lastError().message().toStdString());
@@ -103,13 +100,13 @@ Subscription RunningPrograms::publish(std::string bundleIdentifier, std::functio
     if (!bus->registerService(name)) {
         log.error("could not own the bus name %{public}s: %{public}s", name.toStdString(),
                   bus->lastError().message().toStdString());
-        bus->unregisterObject(text(BusNames::objectPath));
+        bus->unregisterObject(busText(BusNames::objectPath));
         return {};
     }
     publishedIdentifier() = bundleIdentifier;
     return Subscription([bus = *bus, name, object = object.release()]() mutable {
         bus.unregisterService(name);
-        bus.unregisterObject(text(BusNames::objectPath));
+        bus.unregisterObject(busText(BusNames::objectPath));
         object->end();
         object->deleteLater();
         publishedIdentifier().clear();
@@ -118,11 +115,15 @@ Subscription RunningPrograms::publish(std::string bundleIdentifier, std::functio
 
 std::vector<RunningProgram> RunningPrograms::list(std::string_view bundleIdentifier) {
     std::vector<RunningProgram> programs;
-    const auto bus = SessionBus::connection();
-    if (!bus || !makesBusName(bundleIdentifier))
+    const Bus bus = Bus::session();
+    if (!bus.connection() || !makesBusName(bundleIdentifier))
         return programs;
-    QDBusConnectionInterface* const daemon = bus->interface();
-    const QDBusReply<QStringList> names = daemon->registeredServiceNames();
+    const auto askDaemon = [&](const char* method, const QVariantList& arguments = {}) {
+        return bus.callAndWait(
+            busMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                          QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method), arguments));
+    };
+    const QDBusReply<QStringList> names = askDaemon("ListNames");
     if (!names.isValid()) {
         log.error("could not list the bus names: %{public}s", names.error().message().toStdString());
         return programs;
@@ -132,7 +133,7 @@ std::vector<RunningProgram> RunningPrograms::list(std::string_view bundleIdentif
         if (!pid)
             continue;
         // Any program may take any free name: only the process that the name gives counts.
-        if (const QDBusReply<uint> owner = daemon->servicePid(name);
+        if (const QDBusReply<uint> owner = askDaemon("GetConnectionUnixProcessID", {name});
             !owner.isValid() || owner.value() != uint(*pid))
             continue;
         if (RunningProgram program = describe(std::string(bundleIdentifier), *pid); program.startTime)
@@ -148,12 +149,12 @@ bool RunningPrograms::hasTerminated(const RunningProgram& program) {
 }
 
 bool RunningPrograms::requestTermination(const RunningProgram& program) {
-    const auto bus = SessionBus::connection();
+    const auto bus = Bus::session().connection();
     if (!bus || !makesBusName(program.bundleIdentifier))
         return false;
     QDBusMessage request = QDBusMessage::createMethodCall(
-        text(busName(program.bundleIdentifier, program.pid)), text(BusNames::objectPath),
-        text(BusNames::applicationInterface), QStringLiteral("Terminate"));
+        busText(busName(program.bundleIdentifier, program.pid)), busText(BusNames::objectPath),
+        busText(BusNames::applicationInterface), QStringLiteral("Terminate"));
     request.setAutoStartService(false);
     return bus->send(request);
 }

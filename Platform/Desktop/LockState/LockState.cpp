@@ -1,16 +1,16 @@
 #include "Platform/Desktop/LockState/LockState.h"
 
-#include "Platform/Desktop/LockState/SignalReceiver.h"
+#include "Platform/Async/Spawn.h"
+#include "Platform/Desktop/Bus/Bus.h"
 #include "Platform/Log/Logger.h"
 
 #include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,29 +38,19 @@ const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager"
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString lockedHint = QStringLiteral("LockedHint");
-const QString receiveSlot = QStringLiteral("1receive(QDBusMessage)");
 
 /// A service that hangs costs the program no more than this, once.
-constexpr int callTimeout = 1000;
-
-QDBusMessage methodCall(const QString& service, const QString& path, const QString& interface,
-                        const QString& method, const QVariantList& arguments = {}) {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    // Asking must not start a service that is not running.
-    message.setAutoStartService(false);
-    return message;
-}
+constexpr Duration callTimeout = 1s;
 
 QDBusMessage lockedHintCall(const QString& session) {
-    return methodCall(login, session, propertiesInterface, QStringLiteral("Get"),
-                      {sessionInterface, lockedHint});
+    return busMethodCall(login, session, propertiesInterface, QStringLiteral("Get"),
+                         {sessionInterface, lockedHint});
 }
 
 QDBusMessage sessionCall() {
     // "auto": the caller's own session, else the user's graphical one.
-    return methodCall(login, managerPath, managerInterface, QStringLiteral("GetSession"),
-                      {QStringLiteral("auto")});
+    return busMethodCall(login, managerPath, managerInterface, QStringLiteral("GetSession"),
+                         {QStringLiteral("auto")});
 }
 
 std::optional<bool> boolean(const QVariant& value) {
@@ -76,18 +66,29 @@ std::optional<bool> firstBoolean(const QDBusMessage& message) {
     return boolean(message.arguments().constFirst());
 }
 
-bool isRegistered(const QDBusConnection& bus, const QString& service) {
-    const QDBusConnectionInterface* names = bus.interface();
-    return names && names->isServiceRegistered(service).value();
+/// The owner of the name now, or empty.
+QString ownerOf(const Bus& bus, const QString& service) {
+    const QDBusMessage reply = bus.callAndWait(
+        busMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"), {service}),
+        callTimeout);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().constFirst().toString();
 }
 
-/// One service's word on the lock. Replies that come after its owner changed are dropped.
+/// One service's word on the lock. A reply that comes after its owner changed, or after a signal that
+/// said more recently what the reply would say, is dropped.
 class Source {
 public:
-    explicit Source(std::function<void()> onChange) : onChange_(std::move(onChange)) {}
+    Source(Bus bus, const QString& service, std::function<void()> onChange)
+        : bus_(std::move(bus)), onChange_(std::move(onChange)) {
+        if (bus_.connection())
+            owner_ = ownerOf(bus_, service);
+    }
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
-    virtual ~Source() = default;
+    virtual ~Source() { forgetPendingReplies(); }
 
     [[nodiscard]] bool isLocked() const { return isLocked_; }
 
@@ -97,112 +98,103 @@ protected:
             onChange_();
     }
 
-    /// Calls back with the reply unless the owner changed meanwhile or the source is gone.
-    void ask(const QDBusConnection& bus, const QDBusMessage& message,
-             std::function<void(const QDBusMessage&)> onReply) {
-        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, callTimeout), &context_);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                         [this, watcher, generation = generation_, onReply = std::move(onReply)] {
-                             watcher->deleteLater();
-                             if (generation == generation_)
-                                 onReply(watcher->reply());
-                         });
+    /// Calls back with the reply unless the replies were forgotten meanwhile or the source is gone.
+    void ask(QDBusMessage message, std::function<void(const QDBusMessage&)> onReply) {
+        std::erase_if(asks_, [](const TaskHandle<>& ask) { return ask.isFinished(); });
+        asks_.push_back(
+            spawn(mainExecutor(), [bus = bus_, message, onReply = std::move(onReply)]() -> Task<> {
+                onReply(co_await bus.call(message, callTimeout));
+            }));
     }
 
-    void forgetPendingReplies() { ++generation_; }
+    void forgetPendingReplies() {
+        for (const TaskHandle<>& ask : std::exchange(asks_, {}))
+            ask.cancel();
+    }
 
-    QObject context_;
+    /// Follows the owner of the service's name; `onOwner` hears each new owner, empty when it leaves,
+    /// but not the one that it had when the source was made.
+    void follow(const QString& service, std::function<void(const QString&)> onOwner) {
+        watch_ = bus_.watchName(service, [this, onOwner = std::move(onOwner)](const NameOwner& change) {
+            if (std::exchange(owner_, change.owner) != change.owner)
+                onOwner(change.owner);
+        });
+    }
+
+    [[nodiscard]] bool hasOwner() const { return !owner_.isEmpty(); }
+
+    Bus bus_;
 
 private:
     std::function<void()> onChange_;
     bool isLocked_ = false;
-    std::uint64_t generation_ = 0;
+    QString owner_;
+    std::vector<TaskHandle<>> asks_;
+    Subscription watch_;
 };
 
 class ScreenSaverSource final : public Source {
 public:
-    ScreenSaverSource(QDBusConnection bus, const ScreenSaverService& service, std::function<void()> onChange)
-        : Source(std::move(onChange)),
-          bus_(std::move(bus)),
-          service_(service),
-          watcher_(QString::fromLatin1(service.service), bus_, QDBusServiceWatcher::WatchForOwnerChange),
-          receiver_([this](const QDBusMessage& message) {
-              if (const auto isActive = firstBoolean(message))
-                  set(*isActive);
-          }) {
-        bus_.connect(QString::fromLatin1(service_.service), QString::fromLatin1(service_.path),
-                     QString::fromLatin1(service_.interface), QStringLiteral("ActiveChanged"), &receiver_,
-                     qPrintable(receiveSlot));
-        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, &context_,
-                         [this](const QString&, const QString&, const QString& owner) {
-                             forgetPendingReplies();
-                             set(false);
-                             if (!owner.isEmpty())
-                                 ask(bus_, activeCall(), [this](const QDBusMessage& reply) {
-                                     set(firstBoolean(reply).value_or(false));
-                                 });
-                         });
-        if (isRegistered(bus_, QString::fromLatin1(service_.service)))
-            set(firstBoolean(bus_.call(activeCall(), QDBus::Block, callTimeout)).value_or(false));
-    }
-
-    ~ScreenSaverSource() override {
-        bus_.disconnect(QString::fromLatin1(service_.service), QString::fromLatin1(service_.path),
-                        QString::fromLatin1(service_.interface), QStringLiteral("ActiveChanged"), &receiver_,
-                        qPrintable(receiveSlot));
+    ScreenSaverSource(Bus bus, const ScreenSaverService& service, std::function<void()> onChange)
+        : Source(std::move(bus), QString::fromLatin1(service.service), std::move(onChange)),
+          service_(service) {
+        activeChanged_ =
+            bus_.subscribe({QString::fromLatin1(service_.service), QString::fromLatin1(service_.path),
+                            QString::fromLatin1(service_.interface), QStringLiteral("ActiveChanged")},
+                           [this](const QDBusMessage& message) {
+                               if (const auto isActive = firstBoolean(message)) {
+                                   forgetPendingReplies();
+                                   set(*isActive);
+                               }
+                           });
+        follow(QString::fromLatin1(service_.service), [this](const QString& owner) {
+            forgetPendingReplies();
+            set(false);
+            if (!owner.isEmpty())
+                ask(activeCall(),
+                    [this](const QDBusMessage& reply) { set(firstBoolean(reply).value_or(false)); });
+        });
+        if (hasOwner())
+            set(firstBoolean(bus_.callAndWait(activeCall(), callTimeout)).value_or(false));
     }
 
 private:
     [[nodiscard]] QDBusMessage activeCall() const {
-        return methodCall(QString::fromLatin1(service_.service), QString::fromLatin1(service_.path),
-                          QString::fromLatin1(service_.interface), QStringLiteral("GetActive"));
+        return busMethodCall(QString::fromLatin1(service_.service), QString::fromLatin1(service_.path),
+                             QString::fromLatin1(service_.interface), QStringLiteral("GetActive"));
     }
 
-    QDBusConnection bus_;
     ScreenSaverService service_;
-    QDBusServiceWatcher watcher_;
-    SignalReceiver receiver_;
+    Subscription activeChanged_;
 };
 
 class LoginSource final : public Source {
 public:
-    LoginSource(QDBusConnection bus, std::function<void()> onChange, std::function<void()> onWake)
-        : Source(std::move(onChange)),
-          bus_(std::move(bus)),
-          watcher_(login, bus_, QDBusServiceWatcher::WatchForOwnerChange),
-          hintReceiver_([this](const QDBusMessage& message) { propertiesChanged(message); }),
-          sleepReceiver_([onWake = std::move(onWake)](const QDBusMessage& message) {
-              if (firstBoolean(message) == false)
-                  onWake();
-          }) {
-        bus_.connect(login, managerPath, managerInterface, QStringLiteral("PrepareForSleep"), &sleepReceiver_,
-                     qPrintable(receiveSlot));
-        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, &context_,
-                         [this](const QString&, const QString&, const QString& owner) {
-                             forgetPendingReplies();
-                             follow({});
-                             set(false);
-                             if (!owner.isEmpty())
-                                 ask(bus_, sessionCall(), [this](const QDBusMessage& reply) {
-                                     follow(sessionOf(reply));
-                                     if (!session_.isEmpty())
-                                         ask(bus_, lockedHintCall(session_),
-                                             [this](const QDBusMessage& hint) {
-                                                 set(firstBoolean(hint).value_or(false));
-                                             });
-                                 });
-                         });
-        if (!isRegistered(bus_, login))
+    LoginSource(Bus bus, std::function<void()> onChange, std::function<void()> onWake)
+        : Source(std::move(bus), login, std::move(onChange)) {
+        prepareForSleep_ =
+            bus_.subscribe({login, managerPath, managerInterface, QStringLiteral("PrepareForSleep")},
+                           [onWake = std::move(onWake)](const QDBusMessage& message) {
+                               if (firstBoolean(message) == false)
+                                   onWake();
+                           });
+        follow(login, [this](const QString& owner) {
+            forgetPendingReplies();
+            followSession({});
+            set(false);
+            if (!owner.isEmpty())
+                ask(sessionCall(), [this](const QDBusMessage& reply) {
+                    followSession(sessionOf(reply));
+                    if (!session_.isEmpty())
+                        ask(lockedHintCall(session_),
+                            [this](const QDBusMessage& hint) { set(firstBoolean(hint).value_or(false)); });
+                });
+        });
+        if (!hasOwner())
             return;
-        follow(sessionOf(bus_.call(sessionCall(), QDBus::Block, callTimeout)));
+        followSession(sessionOf(bus_.callAndWait(sessionCall(), callTimeout)));
         if (!session_.isEmpty())
-            set(firstBoolean(bus_.call(lockedHintCall(session_), QDBus::Block, callTimeout)).value_or(false));
-    }
-
-    ~LoginSource() override {
-        follow({});
-        bus_.disconnect(login, managerPath, managerInterface, QStringLiteral("PrepareForSleep"),
-                        &sleepReceiver_, qPrintable(receiveSlot));
+            set(firstBoolean(bus_.callAndWait(lockedHintCall(session_), callTimeout)).value_or(false));
     }
 
 private:
@@ -212,14 +204,13 @@ private:
         return reply.arguments().constFirst().value<QDBusObjectPath>().path();
     }
 
-    void follow(const QString& session) {
-        if (!session_.isEmpty())
-            bus_.disconnect(login, session_, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                            &hintReceiver_, qPrintable(receiveSlot));
+    void followSession(const QString& session) {
         session_ = session;
+        propertiesChanged_.reset();
         if (!session_.isEmpty())
-            bus_.connect(login, session_, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                         &hintReceiver_, qPrintable(receiveSlot));
+            propertiesChanged_ =
+                bus_.subscribe({login, session_, propertiesInterface, QStringLiteral("PropertiesChanged")},
+                               [this](const QDBusMessage& message) { propertiesChanged(message); });
     }
 
     void propertiesChanged(const QDBusMessage& message) {
@@ -228,19 +219,19 @@ private:
             return;
         const auto changed = qdbus_cast<QVariantMap>(arguments[1]);
         if (const auto found = changed.find(lockedHint); found != changed.end()) {
-            if (const auto isLocked = boolean(*found))
+            if (const auto isLocked = boolean(*found)) {
+                forgetPendingReplies();
                 set(*isLocked);
+            }
         } else if (qdbus_cast<QStringList>(arguments[2]).contains(lockedHint)) {
-            ask(bus_, lockedHintCall(session_),
+            ask(lockedHintCall(session_),
                 [this](const QDBusMessage& hint) { set(firstBoolean(hint).value_or(isLocked())); });
         }
     }
 
-    QDBusConnection bus_;
-    QDBusServiceWatcher watcher_;
-    SignalReceiver hintReceiver_;
-    SignalReceiver sleepReceiver_;
     QString session_;
+    Subscription prepareForSleep_;
+    Subscription propertiesChanged_;
 };
 
 } // namespace
@@ -264,17 +255,19 @@ struct LockState::Implementation {
 
     void start() {
         auto onChange = [this] { changed(); };
-        const QDBusConnection system = QDBusConnection::systemBus();
-        const QDBusConnection session = QDBusConnection::sessionBus();
-        if (system.isConnected())
+        const Bus system = Bus::system();
+        const Bus session = Bus::session();
+        const bool hasSystem = system.connection().has_value();
+        const bool hasSession = session.connection().has_value();
+        if (hasSystem)
             sources.push_back(std::make_unique<LoginSource>(system, onChange, [this] {
                 if (observer.onWake)
                     observer.onWake();
             }));
-        if (session.isConnected())
+        if (hasSession)
             for (const ScreenSaverService& service : screenSavers)
                 sources.push_back(std::make_unique<ScreenSaverSource>(session, service, onChange));
-        if (!system.isConnected() && !session.isConnected())
+        if (!hasSystem && !hasSession)
             log.error("no bus to learn the lock state from");
 
         isStarting = false;

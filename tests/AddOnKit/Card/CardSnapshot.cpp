@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
     const QDBusConnection noBus(QStringLiteral("none"));
-    const ReducedMotion motion(noBus);
+    const ReducedMotion motion{Bus(noBus)};
 
     for (const Scene& scene : scenes()) {
         PlayerModel model([] { return Date::since1970(snapshotTime + 10); });

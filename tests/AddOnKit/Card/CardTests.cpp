@@ -115,7 +115,7 @@ struct CardFixture : testing::Test {
     std::vector<std::string> calls;
     std::vector<int> volumes;
     QDBusConnection noBus{QStringLiteral("none")};
-    ReducedMotion motion{noBus};
+    ReducedMotion motion{Bus(noBus)};
     PlayerView* view = nullptr;
     std::unique_ptr<GlassCardView> card;
 
@@ -525,7 +525,7 @@ TEST_F(CardFixture, AnExitOfAHiddenCardDoesNothing) {
 
 TEST(GlassCardView, WithReducedMotionOnlyFadesIn) {
     FakeSettingsPortal portal({{reducedMotionSetting, 1U}});
-    const ReducedMotion motion(QDBusConnection::sessionBus());
+    const ReducedMotion motion(Bus::session());
     ASSERT_TRUE(waitUntil([&] { return motion.isRequested(); }));
     GlassCardView card(new QWidget, motion);
     card.show();
@@ -539,7 +539,7 @@ TEST(GlassCardView, WithReducedMotionOnlyFadesIn) {
 
 TEST(GlassCardView, ANewCardIsHiddenUntilShown) {
     const QDBusConnection noBus(QStringLiteral("none"));
-    const ReducedMotion motion(noBus);
+    const ReducedMotion motion{Bus(noBus)};
     GlassCardView card(new QWidget, motion);
     EXPECT_FALSE(card.isShown());
     EXPECT_FALSE(card.isStageVisible());

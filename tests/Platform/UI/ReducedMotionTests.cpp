@@ -19,7 +19,7 @@ const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
 
 TEST(ReducedMotion, FollowsTheDesktopWideSettingAndItsChanges) {
     FakeSettingsPortal portal({{appearance, 1U}, {gnome, true}});
-    const ReducedMotion motion(QDBusConnection::sessionBus());
+    const ReducedMotion motion(Bus::session());
     EXPECT_TRUE(waitUntil([&] { return motion.isRequested(); })) << "the desktop-wide key wins";
     portal.change(appearance.first, appearance.second, 0U);
     EXPECT_TRUE(waitUntil([&] { return !motion.isRequested(); }));
@@ -27,14 +27,14 @@ TEST(ReducedMotion, FollowsTheDesktopWideSettingAndItsChanges) {
 
 TEST(ReducedMotion, TakesGnomesAnimationsSwitchWhereTheDesktopWideKeyIsMissing) {
     FakeSettingsPortal portal({{gnome, false}}, false);
-    const ReducedMotion motion(QDBusConnection::sessionBus());
+    const ReducedMotion motion(Bus::session());
     EXPECT_TRUE(waitUntil([&] { return motion.isRequested(); }));
     portal.change(gnome.first, gnome.second, true);
     EXPECT_TRUE(waitUntil([&] { return !motion.isRequested(); }));
 }
 
 TEST(ReducedMotion, AllowsMotionWithoutAPortalAndNoticesOneThatComesLater) {
-    const ReducedMotion motion(QDBusConnection::sessionBus());
+    const ReducedMotion motion(Bus::session());
     // A round trip to the bus, so that the reads have had their answers.
     (void)QDBusConnection::sessionBus().interface()->isServiceRegistered(service);
     EXPECT_FALSE(motion.isRequested());
@@ -45,7 +45,7 @@ TEST(ReducedMotion, AllowsMotionWithoutAPortalAndNoticesOneThatComesLater) {
 }
 
 TEST(ReducedMotion, AllowsMotionWithoutABus) {
-    const ReducedMotion motion(QDBusConnection(QStringLiteral("none")));
+    const ReducedMotion motion(Bus(QDBusConnection(QStringLiteral("none"))));
     EXPECT_FALSE(motion.isRequested());
 }
 

@@ -9,19 +9,20 @@
 
 namespace lyrewave {
 
-/// What Qt calls when a signal that matches its connection arrives: on the thread that made it.
+/// What Qt's bus connection calls for a signal that matches: it needs a slot by name, on the thread that
+/// made the receiver.
 ///
-/// An observer may end its subscription from its own callback, so the receiver is not deleted at once but
+/// A subscriber may end its subscription from its own callback, so the receiver is not deleted at once but
 /// ended, and deleted by the event loop.
-class NotificationReceiver : public QObject {
+class BusReceiver : public QObject {
     Q_OBJECT
 
 public:
-    explicit NotificationReceiver(std::function<void(const QDBusMessage&)> deliver)
-        : deliver_(std::move(deliver)) {}
+    explicit BusReceiver(std::function<void(const QDBusMessage&)> deliver) : deliver_(std::move(deliver)) {}
 
     /// Delivers nothing from now on, signals already queued for it included.
     void end() { hasEnded_ = true; }
+    [[nodiscard]] bool hasEnded() const { return hasEnded_; }
 
 public Q_SLOTS:
     void receive(const QDBusMessage& message);
