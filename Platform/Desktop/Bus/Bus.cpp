@@ -163,6 +163,8 @@ private:
     }
 
     void tell(const QString& name, const QString& owner) {
+        // The callback may end the watch.
+        const auto self = shared_from_this();
         const auto told = owners_.find(name);
         const QString before = told == owners_.end() ? QString() : told->second;
         if (owner == before)
