@@ -35,7 +35,8 @@ public:
     Listener(ReducedMotion& owner, Bus bus) : owner_(owner), bus_(std::move(bus)) {
         changes_ = bus_.subscribe({portalService, portalPath, settingsInterface, settingChangedSignal},
                                   [this](const QDBusMessage& message) { settingChanged(message); });
-        // Read as the portal is found, and again whenever it starts anew.
+        readAll();
+        // Read again when a portal appears: one that started after us, or anew.
         portal_ = bus_.watchName(portalService, [this](const NameOwner& change) {
             if (!change.owner.isEmpty())
                 readAll();
@@ -74,8 +75,11 @@ private:
             const std::uint64_t changesBefore = changeCounts_[setting];
             // ReadOne is the current method; portals older than it only have Read.
             for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-                const QDBusMessage reply = co_await bus_.call(busMethodCall(
-                    portalService, portalPath, settingsInterface, method, {setting.first, setting.second}));
+                QDBusMessage request = busMethodCall(portalService, portalPath, settingsInterface, method,
+                                                     {setting.first, setting.second});
+                // The desktop starts its portal when first asked.
+                request.setAutoStartService(true);
+                const QDBusMessage reply = co_await bus_.call(request);
                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                     if (changeCounts_[setting] == changesBefore)
                         take(setting, reply.arguments().constFirst());

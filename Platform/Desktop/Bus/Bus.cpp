@@ -63,11 +63,6 @@ struct PendingCall {
     void abandon() { delete std::exchange(watcher, nullptr); }
 };
 
-QDBusMessage withoutAutoStart(QDBusMessage message) {
-    message.setAutoStartService(false);
-    return message;
-}
-
 QDBusMessage noBus() {
     return QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("There is no bus."));
 }
@@ -83,9 +78,9 @@ Task<QDBusMessage> callOn(Bus bus, QDBusMessage message, Duration timeout) {
 
     auto pending = std::make_shared<PendingCall>();
     const Continuation<QDBusMessage> reply = pending->reply;
-    onMainThread(
-        [pending, connection = *connection, message = withoutAutoStart(message),
-         timeout = milliseconds(timeout)] { pending->start(connection, message, timeout, pending); });
+    onMainThread([pending, connection = *connection, message, timeout = milliseconds(timeout)] {
+        pending->start(connection, message, timeout, pending);
+    });
     // Settles the reply, so that whichever of this and the await's own wake-up comes first, the task sees
     // the cancellation and nothing else; the call itself is dropped on the main thread.
     const std::stop_callback abandon(cancellation, [pending] {
@@ -244,7 +239,7 @@ QDBusMessage Bus::callAndWait(QDBusMessage message, Duration timeout) const {
     const auto bus = connection();
     if (!bus)
         return noBus();
-    return bus->call(withoutAutoStart(message), QDBus::Block, milliseconds(timeout));
+    return bus->call(message, QDBus::Block, milliseconds(timeout));
 }
 
 bool Bus::sync(Duration timeout) const {

@@ -56,8 +56,8 @@ public:
 
     /// Sends the call and gives its reply, which is an error message when the peer answers with an
     /// error, does not answer within `timeout` ("org.freedesktop.DBus.Error.NoReply") or there is no bus.
-    /// Never blocks the thread that awaits it, and starts no service (auto-start is off). Cancelling the
-    /// task abandons the call at once with `CancellationError`: a reply that comes later is dropped.
+    /// Never blocks the thread that awaits it. Cancelling the task abandons the call at once with
+    /// `CancellationError`: a reply that comes later, or that has come but not yet been taken, is dropped.
     [[nodiscard]] Task<QDBusMessage> call(QDBusMessage message, Duration timeout = defaultTimeout) const;
 
     /// The same call, waited for on this thread for at most `timeout`. For a worker that may block, and
@@ -91,7 +91,7 @@ private:
     std::optional<QDBusConnection> other_;
 };
 
-/// A method call that starts no service that is not running.
+/// A method call that starts no service that is not running: the bus would start one that it knows how to.
 [[nodiscard]] QDBusMessage busMethodCall(const QString& service, const QString& path,
                                          const QString& interface, const QString& method,
                                          const QVariantList& arguments = {});

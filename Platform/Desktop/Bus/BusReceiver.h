@@ -22,7 +22,6 @@ public:
 
     /// Delivers nothing from now on, signals already queued for it included.
     void end() { hasEnded_ = true; }
-    [[nodiscard]] bool hasEnded() const { return hasEnded_; }
 
 public Q_SLOTS:
     void receive(const QDBusMessage& message);
