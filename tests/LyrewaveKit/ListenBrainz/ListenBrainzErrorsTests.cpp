@@ -1,6 +1,8 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
 #include "LyrewaveKit/ListenBrainz/ListenBrainzListen.h"
+#include "LyrewaveKit/ListenBrainz/WebAuthentication.h"
 #include "Platform/Async/Guarded.h"
+#include "Platform/Http/URLError.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,38 @@ TEST(ListenBrainzFailure, ClassifiesEveryOtherError) {
     const ListenBrainzFailure limited(Kind::rateLimited, 30s);
     EXPECT_EQ(ListenBrainzFailure::of(std::make_exception_ptr(limited)), limited);
     EXPECT_NE(limited, ListenBrainzFailure(Kind::rateLimited));
+}
+
+TEST(ListenBrainzFailure, ClassifiesTransferErrorsByCodeAndTheUsersEndOfASignIn) {
+    using Code = URLError::Code;
+    const std::pair<Code, Kind> transfers[] = {
+        {URLError::notConnectedToInternet, Kind::offline},
+        {URLError::networkConnectionLost, Kind::offline},
+        {URLError::cannotConnectToHost, Kind::offline},
+        {URLError::cannotFindHost, Kind::offline},
+        {URLError::dnsLookupFailed, Kind::offline},
+        {URLError::dataNotAllowed, Kind::offline},
+        {URLError::internationalRoamingOff, Kind::offline},
+        {URLError::timedOut, Kind::serviceTrouble},
+        {URLError::badServerResponse, Kind::serviceTrouble},
+        {URLError::cannotParseResponse, Kind::serviceTrouble},
+        {URLError::zeroByteResource, Kind::serviceTrouble},
+        {URLError::cancelled, Kind::unknown},
+        {URLError::serverCertificateUntrusted, Kind::unknown},
+        {URLError::badURL, Kind::unknown},
+        {URLError::unknown, Kind::unknown},
+    };
+    for (const auto& [code, kind] : transfers)
+        EXPECT_EQ(ListenBrainzFailure::of(std::make_exception_ptr(URLError(code))).kind(), kind) << code;
+
+    EXPECT_EQ(ListenBrainzFailure::of(
+                  std::make_exception_ptr(WebAuthenticationError(WebAuthenticationError::canceledLogin)))
+                  .kind(),
+              Kind::cancelled);
+    EXPECT_EQ(ListenBrainzFailure::of(std::make_exception_ptr(WebAuthenticationError(
+                                          WebAuthenticationError::presentationContextInvalid)))
+                  .kind(),
+              Kind::unknown);
 }
 
 TEST(ListenBrainzFailure, CallsOnlyWaitsOutagesAndTroubleTransient) {

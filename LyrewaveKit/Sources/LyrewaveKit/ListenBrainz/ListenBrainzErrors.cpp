@@ -1,8 +1,10 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
 
 #include "LyrewaveKit/ListenBrainz/ListenBrainzListen.h"
+#include "LyrewaveKit/ListenBrainz/WebAuthentication.h"
 #include "Platform/Async/Guarded.h"
 #include "Platform/Coding/Json.h"
+#include "Platform/Http/URLError.h"
 #include "Platform/Text/Scalars.h"
 
 #include <charconv>
@@ -64,6 +66,26 @@ ListenBrainzFailure ListenBrainzFailure::of(const ListenBrainzHTTPError& error) 
     }
 }
 
+ListenBrainzFailure ListenBrainzFailure::of(const URLError& error) {
+    switch (error.code()) {
+    case URLError::notConnectedToInternet:
+    case URLError::networkConnectionLost:
+    case URLError::cannotConnectToHost:
+    case URLError::cannotFindHost:
+    case URLError::dnsLookupFailed:
+    case URLError::dataNotAllowed:
+    case URLError::internationalRoamingOff:
+        return Kind::offline;
+    case URLError::timedOut:
+    case URLError::badServerResponse:
+    case URLError::cannotParseResponse:
+    case URLError::zeroByteResource:
+        return Kind::serviceTrouble;
+    default:
+        return Kind::unknown; // the transfer's own cancellation too
+    }
+}
+
 ListenBrainzFailure ListenBrainzFailure::of(const std::exception_ptr& error) {
     using AuthKind = ListenBrainzAuthError::Kind;
     try {
@@ -72,6 +94,8 @@ ListenBrainzFailure ListenBrainzFailure::of(const std::exception_ptr& error) {
         return failure;
     } catch (const CancellationError&) {
         return Kind::cancelled;
+    } catch (const WebAuthenticationError& sessionError) {
+        return sessionError.code() == WebAuthenticationError::canceledLogin ? Kind::cancelled : Kind::unknown;
     } catch (const ListenBrainzAuthError& authError) {
         switch (authError.kind()) {
         case AuthKind::denied:
@@ -92,6 +116,8 @@ ListenBrainzFailure ListenBrainzFailure::of(const std::exception_ptr& error) {
         return Kind::rejected;
     } catch (const ListenBrainzHTTPError& httpError) {
         return of(httpError);
+    } catch (const URLError& urlError) {
+        return of(urlError);
     } catch (...) {
         return Kind::unknown;
     }

@@ -12,6 +12,8 @@
 
 namespace lyrewave {
 
+class URLError;
+
 /// A refused HTTP answer of ListenBrainz, of the sign-in service or of the token function. Its description
 /// is fixed: nothing of the answer shows in it.
 class ListenBrainzHTTPError : public std::exception {
@@ -94,10 +96,14 @@ public:
     ListenBrainzFailure(Kind kind, std::optional<std::chrono::seconds> retryAfter = std::nullopt)
         : kind_(kind), retryAfter_(kind == Kind::rateLimited ? retryAfter : std::nullopt) {}
 
-    /// Classifies any error: a failure as it is, a cancelled task as `cancelled`, then the sign-in, body,
-    /// transport and HTTP errors of the component; anything else is `unknown`.
+    /// Classifies any error: a failure as it is, a cancelled task or a sign-in that the user ended as
+    /// `cancelled`, then the sign-in, body, HTTP and transport errors of the component; anything else is
+    /// `unknown`.
     [[nodiscard]] static ListenBrainzFailure of(const std::exception_ptr& error);
     [[nodiscard]] static ListenBrainzFailure of(const ListenBrainzHTTPError& error);
+    /// No network is `offline`; a timed-out or unreadable answer is `serviceTrouble`; any other code, the
+    /// transfer's own cancellation included, is `unknown`.
+    [[nodiscard]] static ListenBrainzFailure of(const URLError& error);
 
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] std::optional<std::chrono::seconds> retryAfter() const { return retryAfter_; }

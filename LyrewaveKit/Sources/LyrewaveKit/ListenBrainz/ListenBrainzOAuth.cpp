@@ -1,0 +1,239 @@
+#include "LyrewaveKit/ListenBrainz/ListenBrainzOAuth.h"
+
+#include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
+#include "Platform/Base/Random.h"
+#include "Platform/Coding/Base64.h"
+#include "Platform/Crypto/Digest.h"
+#include "Platform/Http/PercentEncoding.h"
+
+#include <algorithm>
+
+namespace lyrewave {
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return result;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isValidUTF8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t scalar = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            scalar = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            scalar = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            scalar = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            scalar = (scalar << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && scalar < 0x800) || (length == 4 && (scalar < 0x10000 || scalar > 0x10FFFF)) ||
+            (scalar >= 0xD800 && scalar <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+/// Nothing for a broken escape or a result that is not UTF-8.
+std::optional<std::string> percentDecoded(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            result += text[i];
+            continue;
+        }
+        const int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        result += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (!isValidUTF8(result))
+        return std::nullopt;
+    return result;
+}
+
+bool isSchemeCharacter(char c, bool first) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return first ? letter : letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+[[noreturn]] void unexpectedCallback() {
+    throw ListenBrainzAuthError(ListenBrainzAuthError::Kind::authorizationError, "unexpected-callback");
+}
+
+} // namespace
+
+Bytes SystemRandom::bytes(std::size_t count) {
+    return secureRandomBytes(count);
+}
+
+std::string base64url(ByteView bytes) {
+    std::string text = Base64::encode(bytes);
+    std::string result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        if (c == '=')
+            continue;
+        result += c == '+' ? '-' : c == '/' ? '_' : c;
+    }
+    return result;
+}
+
+PKCEPair PKCEPair::make(const RandomBytes& randomBytes) {
+    std::string verifier = base64url(randomBytes(32));
+    std::string challenged = challengeFor(verifier);
+    return {std::move(verifier), std::move(challenged)};
+}
+
+std::string PKCEPair::challengeFor(std::string_view verifier) {
+    return base64url(Digest::sha256(asBytes(verifier)));
+}
+
+std::optional<CallbackURL> CallbackURL::parse(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            return std::nullopt;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!isSchemeCharacter(text[i], i == 0))
+            return std::nullopt;
+    CallbackURL url;
+    url.scheme = std::string(text.substr(0, colon));
+    std::string_view rest = text.substr(colon + 1);
+    if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos)
+        rest = rest.substr(0, hash);
+    std::string_view query;
+    bool hasQuery = false;
+    if (const std::size_t question = rest.find('?'); question != std::string_view::npos) {
+        query = rest.substr(question + 1);
+        hasQuery = true;
+        rest = rest.substr(0, question);
+    }
+    if (rest.starts_with("//")) {
+        std::string_view authority = rest.substr(2);
+        authority = authority.substr(0, authority.find('/'));
+        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+            authority = authority.substr(at + 1);
+        if (!authority.starts_with('['))
+            authority = authority.substr(0, authority.find(':'));
+        url.host = std::string(authority);
+    }
+    if (hasQuery && !query.empty()) {
+        std::size_t start = 0;
+        while (start <= query.size()) {
+            const std::size_t end = std::min(query.find('&', start), query.size());
+            const std::string_view item = query.substr(start, end - start);
+            const std::size_t equals = item.find('=');
+            const auto name = percentDecoded(item.substr(0, equals));
+            std::optional<std::string> value;
+            if (equals != std::string_view::npos)
+                value = percentDecoded(item.substr(equals + 1));
+            url.queryItems.emplace_back(name.value_or(""), std::move(value));
+            start = end + 1;
+        }
+    }
+    return url;
+}
+
+namespace ListenBrainzOAuth {
+
+std::string makeState(const RandomBytes& randomBytes) {
+    return base64url(randomBytes(32));
+}
+
+std::string authorizationURL(const ListenBrainzConfiguration& configuration, std::string_view state,
+                             std::string_view challenge) {
+    std::string scope;
+    for (const std::string& each : configuration.scopes)
+        scope += (scope.empty() ? "" : " ") + each;
+    const std::pair<std::string_view, std::string_view> items[] = {
+        {"response_type", "code"},
+        {"client_id", configuration.clientID},
+        {"redirect_uri", configuration.redirectURI},
+        {"scope", scope},
+        {"state", state},
+        {"code_challenge", challenge},
+        {"code_challenge_method", "S256"},
+    };
+    std::string url = configuration.authorizeURL;
+    if (const std::size_t cut = url.find_first_of("?#"); cut != std::string::npos)
+        url.resize(cut);
+    char separator = '?';
+    for (const auto& [name, value] : items) {
+        url += separator;
+        url += name;
+        url += '=';
+        url += percentEncode(value, PercentEncodingSet::unreserved);
+        separator = '&';
+    }
+    return url;
+}
+
+std::optional<std::string> queryValue(std::string_view name,
+                                      const std::vector<CallbackURL::QueryItem>& items) {
+    const auto found = std::ranges::find_if(items, [&](const auto& item) { return item.first == name; });
+    return found == items.end() ? std::nullopt : found->second;
+}
+
+std::string code(std::string_view callback, std::string_view expectedState,
+                 const ListenBrainzConfiguration& configuration) {
+    using Kind = ListenBrainzAuthError::Kind;
+    const auto url = CallbackURL::parse(callback);
+    if (!url || lowered(url->scheme) != lowered(configuration.callbackScheme))
+        unexpectedCallback();
+    if (!url->host || lowered(*url->host) != lowered(configuration.callbackHost))
+        unexpectedCallback();
+    const auto state = queryValue("state", url->queryItems);
+    if (!state || *state != expectedState)
+        throw ListenBrainzAuthError(Kind::stateMismatch);
+    if (const auto error = queryValue("error", url->queryItems)) {
+        if (*error == "access_denied")
+            throw ListenBrainzAuthError(Kind::denied);
+        throw ListenBrainzAuthError(Kind::authorizationError, *error);
+    }
+    auto code = queryValue("code", url->queryItems);
+    if (!code || code->empty())
+        throw ListenBrainzAuthError(Kind::missingCode);
+    return std::move(*code);
+}
+
+} // namespace ListenBrainzOAuth
+} // namespace lyrewave
