@@ -61,7 +61,10 @@ void credentials(ByteView bytes) {
 void httpError(ByteView body) {
     const std::string_view text = asText(body);
     const auto error = ListenBrainzHTTPError::from(
-        429, [&](std::string_view name) { return name == "Retry-After" ? std::optional<std::string>(text) : std::nullopt; },
+        429,
+        [&](std::string_view name) {
+            return name == "Retry-After" ? std::optional<std::string>(text) : std::nullopt;
+        },
         body);
     require(!error.retryAfter || error.retryAfter->count() >= 0);
     (void)ListenBrainzFailure::of(error);

@@ -107,16 +107,16 @@ const std::optional<ListenBrainzCredentials>& ListenBrainzAccount::loaded() {
 }
 
 Task<std::optional<ListenBrainzCredentials>> ListenBrainzAccount::credentials() {
-    return onActor([](ListenBrainzAccount& self) { return self.loaded(); });
+    return onActor([](std::shared_ptr<ListenBrainzAccount> self) { return self->loaded(); });
 }
 
 Task<ListenBrainzConnection> ListenBrainzAccount::connection() {
-    return onActor([](ListenBrainzAccount& self) { return self.currentConnection(); });
+    return onActor([](std::shared_ptr<ListenBrainzAccount> self) { return self->currentConnection(); });
 }
 
 Task<> ListenBrainzAccount::apply(std::optional<ListenBrainzCredentials> credentials) {
-    return onActor([credentials = std::move(credentials)](ListenBrainzAccount& self) mutable {
-        return self.applied(std::move(credentials));
+    return onActor([credentials = std::move(credentials)](std::shared_ptr<ListenBrainzAccount> self) mutable {
+        return self->applied(std::move(credentials));
     });
 }
 
@@ -130,8 +130,8 @@ Task<> ListenBrainzAccount::applied(std::optional<ListenBrainzCredentials> crede
 }
 
 Task<> ListenBrainzAccount::markSignInLost(std::function<bool(const ListenBrainzCredentials&)> predicate) {
-    return onActor([predicate = std::move(predicate)](ListenBrainzAccount& self) mutable {
-        return self.markedSignInLost(std::move(predicate));
+    return onActor([predicate = std::move(predicate)](std::shared_ptr<ListenBrainzAccount> self) mutable {
+        return self->markedSignInLost(std::move(predicate));
     });
 }
 
@@ -151,18 +151,18 @@ Task<> ListenBrainzAccount::markedSignInLost(std::function<bool(const ListenBrai
 }
 
 Task<ListenBrainzConnection> ListenBrainzAccount::signInWithUserToken(std::string token) {
-    return onActor([token =
-                        std::move(token)](ListenBrainzAccount& self) mutable -> Task<ListenBrainzConnection> {
+    return onActor([token = std::move(token)](
+                       std::shared_ptr<ListenBrainzAccount> self) mutable -> Task<ListenBrainzConnection> {
         // Read what is stored before the new credentials replace it, so that the change is seen and posted.
-        (void)self.loaded();
+        (void)self->loaded();
         const std::string trimmed(Text::trimmed(token, Text::isBlankOrLineBreak));
         if (trimmed.empty())
             throw ListenBrainzAuthError(AuthKind::invalidUserToken);
         HttpRequest request =
-            requestTo(ListenBrainzURL::appending(self.configuration_.apiBase, "1/validate-token"));
+            requestTo(ListenBrainzURL::appending(self->configuration_.apiBase, "1/validate-token"));
         if (!request.headers.set("Authorization", "Token " + trimmed))
             throw ListenBrainzAuthError(AuthKind::invalidUserToken); // a line break inside: no token
-        const HttpResponse response = co_await self.transport_.send(std::move(request));
+        const HttpResponse response = co_await self->transport_.send(std::move(request));
         if (!isSuccess(response))
             throw httpError(response);
         const auto validation = JsonDecoder().tryDecode<TokenValidation>(response.body);
@@ -171,63 +171,64 @@ Task<ListenBrainzConnection> ListenBrainzAccount::signInWithUserToken(std::strin
         ListenBrainzCredentials credentials{.authorization = ListenBrainzAuthorization::userToken(trimmed),
                                             .username = *validation->userName,
                                             .needsSignIn = false};
-        self.store_.save(credentials);
-        co_await self.applied(std::move(credentials));
-        co_return self.currentConnection();
+        self->store_.save(credentials);
+        co_await self->applied(std::move(credentials));
+        co_return self->currentConnection();
     });
 }
 
 Task<ListenBrainzConnection> ListenBrainzAccount::signInWithMetaBrainz() {
-    return onActor([](ListenBrainzAccount& self) -> Task<ListenBrainzConnection> {
-        (void)self.loaded();
-        const PKCEPair pkce = PKCEPair::make(self.randomBytes_);
-        const std::string state = ListenBrainzOAuth::makeState(self.randomBytes_);
+    return onActor([](std::shared_ptr<ListenBrainzAccount> self) -> Task<ListenBrainzConnection> {
+        (void)self->loaded();
+        const PKCEPair pkce = PKCEPair::make(self->randomBytes_);
+        const std::string state = ListenBrainzOAuth::makeState(self->randomBytes_);
         const std::string url =
-            ListenBrainzOAuth::authorizationURL(self.configuration_, state, pkce.challenge);
+            ListenBrainzOAuth::authorizationURL(self->configuration_, state, pkce.challenge);
         const std::string callback =
-            co_await self.webAuthentication_.authenticate(url, self.configuration_.callbackScheme);
-        const std::string code = ListenBrainzOAuth::code(callback, state, self.configuration_);
+            co_await self->webAuthentication_.authenticate(url, self->configuration_.callbackScheme);
+        const std::string code = ListenBrainzOAuth::code(callback, state, self->configuration_);
         const ListenBrainzOAuthTokens tokens =
-            co_await self.requestTokens({{"grant_type", "authorization_code"},
-                                         {"code", code},
-                                         {"code_verifier", pkce.verifier},
-                                         {"redirect_uri", self.configuration_.redirectURI}},
-                                        std::nullopt);
-        const std::string username = co_await self.fetchUserInfo(tokens.accessToken);
+            co_await self->requestTokens({{"grant_type", "authorization_code"},
+                                          {"code", code},
+                                          {"code_verifier", pkce.verifier},
+                                          {"redirect_uri", self->configuration_.redirectURI}},
+                                         std::nullopt);
+        const std::string username = co_await self->fetchUserInfo(tokens.accessToken);
         HttpRequest services = withAuthorization(
             requestTo(ListenBrainzURL::appending(
-                self.configuration_.apiBase, "1/user/" + ListenBrainzURL::segment(username) + "/services")),
+                self->configuration_.apiBase, "1/user/" + ListenBrainzURL::segment(username) + "/services")),
             "Bearer " + tokens.accessToken);
-        const HttpResponse answer = co_await self.transport_.send(std::move(services));
+        const HttpResponse answer = co_await self->transport_.send(std::move(services));
         if (answer.head.status == 401) {
-            co_await self.revoked(tokens.refreshToken);
+            co_await self->revoked(tokens.refreshToken);
             throw ListenBrainzAuthError(AuthKind::noListenBrainzAccount);
         }
         if (!isSuccess(answer))
             throw httpError(answer);
         ListenBrainzCredentials credentials{
             .authorization = tokens, .username = username, .needsSignIn = false};
-        self.store_.save(credentials);
-        co_await self.applied(std::move(credentials));
-        co_return self.currentConnection();
+        self->store_.save(credentials);
+        co_await self->applied(std::move(credentials));
+        co_return self->currentConnection();
     });
 }
 
 Task<> ListenBrainzAccount::signOut() {
-    return onActor([](ListenBrainzAccount& self) -> Task<> {
-        const std::optional<ListenBrainzCredentials> old = self.loaded();
-        self.store_.delete_();
-        co_await self.applied(std::nullopt);
+    return onActor([](std::shared_ptr<ListenBrainzAccount> self) -> Task<> {
+        const std::optional<ListenBrainzCredentials> old = self->loaded();
+        self->store_.delete_();
+        co_await self->applied(std::nullopt);
         if (old)
             if (const auto* tokens = old->authorization.oauth())
-                co_await self.revoked(tokens->refreshToken);
+                co_await self->revoked(tokens->refreshToken);
     });
 }
 
 Task<> ListenBrainzAccount::revoke(std::string refreshToken) {
-    return onActor([refreshToken = std::move(refreshToken)](ListenBrainzAccount& self) mutable {
-        return self.revoked(std::move(refreshToken));
-    });
+    return onActor(
+        [refreshToken = std::move(refreshToken)](std::shared_ptr<ListenBrainzAccount> self) mutable {
+            return self->revoked(std::move(refreshToken));
+        });
 }
 
 Task<> ListenBrainzAccount::revoked(std::string refreshToken) {
@@ -245,23 +246,24 @@ Task<> ListenBrainzAccount::revoked(std::string refreshToken) {
 }
 
 Task<> ListenBrainzAccount::submit(ListenBrainzSubmissionType type, std::vector<ListenBrainzListen> listens) {
-    return onActor([type, listens = std::move(listens)](ListenBrainzAccount& self) -> Task<> {
-        Bytes body = ListenBrainzSubmission::body(type, listens, self.configuration_.clientVersion);
-        co_await self.posted(std::move(body));
+    return onActor([type, listens = std::move(listens)](std::shared_ptr<ListenBrainzAccount> self) -> Task<> {
+        Bytes body = ListenBrainzSubmission::body(type, listens, self->configuration_.clientVersion);
+        co_await self->posted(std::move(body));
     });
 }
 
 Task<> ListenBrainzAccount::submitPlayingNow(ListenBrainzTrack track) {
-    return onActor([track = std::move(track)](ListenBrainzAccount& self) -> Task<> {
+    return onActor([track = std::move(track)](std::shared_ptr<ListenBrainzAccount> self) -> Task<> {
         Bytes body = ListenBrainzSubmission::body(ListenBrainzSubmissionType::playingNow, track,
-                                                  self.configuration_.clientVersion);
-        co_await self.posted(std::move(body));
+                                                  self->configuration_.clientVersion);
+        co_await self->posted(std::move(body));
     });
 }
 
 Task<> ListenBrainzAccount::postSubmission(Bytes body) {
-    return onActor(
-        [body = std::move(body)](ListenBrainzAccount& self) mutable { return self.posted(std::move(body)); });
+    return onActor([body = std::move(body)](std::shared_ptr<ListenBrainzAccount> self) mutable {
+        return self->posted(std::move(body));
+    });
 }
 
 Task<> ListenBrainzAccount::posted(Bytes body) {
@@ -278,58 +280,59 @@ Task<> ListenBrainzAccount::posted(Bytes body) {
 }
 
 Task<std::vector<ListenBrainzRecentListen>> ListenBrainzAccount::recentListens(std::int64_t count) {
-    return onActor([count](ListenBrainzAccount& self) -> Task<std::vector<ListenBrainzRecentListen>> {
-        if (count < 0)
-            throw std::invalid_argument("a negative count of recent listens");
-        const std::string username = self.requireUsername();
-        auto playing = spawn(self.executor_, [owner = self.shared_from_this(), username] {
-            return owner->getUserResource(username, "playing-now", {});
-        });
-        auto recent = spawn(self.executor_, [owner = self.shared_from_this(), username, count] {
-            return owner->getUserResource(username, "listens", {{"count", std::to_string(count)}});
-        });
-        // Ends both reads however this call ends.
-        struct Cancelling {
-            TaskHandle<Bytes>& first;
-            TaskHandle<Bytes>& second;
-            ~Cancelling() {
-                first.cancel();
-                second.cancel();
-            }
-        } const cancelling{playing, recent};
-        std::vector<ListenBrainzRecentListen> playingNow;
-        std::exception_ptr failure;
-        try {
-            playingNow = ListenBrainzRecentListensDecoder::listens(co_await playing, self.links_);
-        } catch (const CancellationError&) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            recent.cancel();
+    return onActor(
+        [count](std::shared_ptr<ListenBrainzAccount> self) -> Task<std::vector<ListenBrainzRecentListen>> {
+            if (count < 0)
+                throw std::invalid_argument("a negative count of recent listens");
+            const std::string username = self->requireUsername();
+            auto playing = spawn(self->executor_, [owner = self, username] {
+                return owner->getUserResource(username, "playing-now", {});
+            });
+            auto recent = spawn(self->executor_, [owner = self, username, count] {
+                return owner->getUserResource(username, "listens", {{"count", std::to_string(count)}});
+            });
+            // Ends both reads however this call ends.
+            struct Cancelling {
+                TaskHandle<Bytes>& first;
+                TaskHandle<Bytes>& second;
+                ~Cancelling() {
+                    first.cancel();
+                    second.cancel();
+                }
+            } const cancelling{playing, recent};
+            std::vector<ListenBrainzRecentListen> playingNow;
+            std::exception_ptr failure;
             try {
-                (void)co_await recent;
+                playingNow = ListenBrainzRecentListensDecoder::listens(co_await playing, self->links_);
+            } catch (const CancellationError&) {
+                throw;
             } catch (...) {
-                (void)0; // the first read's failure is the one reported
+                failure = std::current_exception();
             }
-            std::rethrow_exception(failure);
-        }
-        std::vector<ListenBrainzRecentListen> listens =
-            ListenBrainzRecentListensDecoder::listens(co_await recent, self.links_);
-        std::vector<ListenBrainzRecentListen> result;
-        if (!playingNow.empty())
-            result.push_back(std::move(playingNow.front()));
-        const auto kept = std::min<std::size_t>(listens.size(), static_cast<std::size_t>(count));
-        result.insert(result.end(), std::make_move_iterator(listens.begin()),
-                      std::make_move_iterator(listens.begin() + static_cast<std::ptrdiff_t>(kept)));
-        co_return result;
-    });
+            if (failure) {
+                recent.cancel();
+                try {
+                    (void)co_await recent;
+                } catch (...) {
+                    (void)0; // the first read's failure is the one reported
+                }
+                std::rethrow_exception(failure);
+            }
+            std::vector<ListenBrainzRecentListen> listens =
+                ListenBrainzRecentListensDecoder::listens(co_await recent, self->links_);
+            std::vector<ListenBrainzRecentListen> result;
+            if (!playingNow.empty())
+                result.push_back(std::move(playingNow.front()));
+            const auto kept = std::min<std::size_t>(listens.size(), static_cast<std::size_t>(count));
+            result.insert(result.end(), std::make_move_iterator(listens.begin()),
+                          std::make_move_iterator(listens.begin() + static_cast<std::ptrdiff_t>(kept)));
+            co_return result;
+        });
 }
 
 Task<std::int64_t> ListenBrainzAccount::listenCount() {
-    return onActor([](ListenBrainzAccount& self) -> Task<std::int64_t> {
-        const Bytes body = co_await self.getUserResource(self.requireUsername(), "listen-count", {});
+    return onActor([](std::shared_ptr<ListenBrainzAccount> self) -> Task<std::int64_t> {
+        const Bytes body = co_await self->getUserResource(self->requireUsername(), "listen-count", {});
         co_return ListenBrainzRecentListensDecoder::listenCount(body);
     });
 }
@@ -357,8 +360,8 @@ ListenBrainzAccount::getUserResource(std::string username, std::string path,
 }
 
 Task<HttpResponse> ListenBrainzAccount::sendAuthorized(RequestBuilder build) {
-    return onActor([build = std::move(build)](ListenBrainzAccount& self) mutable {
-        return self.sentAuthorized(std::move(build));
+    return onActor([build = std::move(build)](std::shared_ptr<ListenBrainzAccount> self) mutable {
+        return self->sentAuthorized(std::move(build));
     });
 }
 
@@ -449,7 +452,7 @@ Task<ListenBrainzOAuthTokens> ListenBrainzAccount::refreshTokens(std::string ref
         logger.error("ListenBrainz token refresh refused: %{public}ld %{public}s", refused->status,
                      refused->oauthError.value_or("-"));
         if (refused->status == 429)
-            throw *refused;
+            throw ListenBrainzHTTPError(refused->status, refused->oauthError, refused->retryAfter);
         throw URLError(URLError::badServerResponse);
     }
     const auto& stored = loaded();

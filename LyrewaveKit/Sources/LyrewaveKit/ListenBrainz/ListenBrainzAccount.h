@@ -84,7 +84,7 @@ private:
     template <class Body>
     auto onActor(Body body) {
         return runOn(executor_,
-                     [self = shared_from_this(), body = std::move(body)]() mutable { return body(*self); });
+                     [self = shared_from_this(), body = std::move(body)]() mutable { return body(self); });
     }
 
     /// Reads the store at the first call only.

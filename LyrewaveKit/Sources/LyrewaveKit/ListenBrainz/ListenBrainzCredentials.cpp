@@ -9,10 +9,8 @@ namespace {
 
 const Json& member(const Json::Object& object, std::string_view key) {
     const auto found = object.find(key);
-    if (found == object.end()) {
-        JsonError error("missing member \"" + std::string(key) + "\"", JsonError::Kind::keyNotFound);
-        throw error;
-    }
+    if (found == object.end())
+        throw JsonError("missing member \"" + std::string(key) + "\"", JsonError::Kind::keyNotFound);
     if (found->second.isNull())
         throw JsonError("member \"" + std::string(key) + "\" is null", JsonError::Kind::valueNotFound);
     return found->second;
