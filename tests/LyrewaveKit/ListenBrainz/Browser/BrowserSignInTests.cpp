@@ -1,6 +1,7 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzClient.h"
 #include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
 #include "Platform/Async/Spawn.h"
+#include "Platform/MessagePort/LocalMessagePort.h"
 #include "tests/support/Display/VirtualDisplay.h"
 #include "tests/support/ListenBrainz/ListenBrainzStandIn.h"
 #include "tests/support/OwnNetwork.h"
@@ -165,6 +166,35 @@ TEST_F(BrowserSignIn, OnlyTheWaitingAttemptsOwnStateEndsItAndCancelEndsTheWait) 
     EXPECT_THROW((void)await(third), CancellationError);
     EXPECT_TRUE(waitUntil([] { return !WebAuthenticationPort::offer("probe://").has_value(); }));
     EXPECT_EQ(offer("lyrewave://listenbrainz-auth?code=late&state=S3"), 1);
+}
+
+TEST_F(BrowserSignIn, ASignInThatCannotHoldThePortOrIsCancelledBeforeItBeginsOpensNoPage) {
+    if (!inOwnNetwork())
+        return;
+    start();
+    const WebAuthenticationClient web = WebAuthenticationClient::live();
+    const auto visited = [] {
+        std::error_code error;
+        return std::filesystem::exists(scratchFolder() / "visited", error);
+    };
+    {
+        const auto held = LocalMessagePort::open(
+            WebAuthenticationPort::name, [](std::int32_t, ByteView) { return std::optional<Bytes>(); });
+        ASSERT_TRUE(held);
+        try {
+            (void)await(web.authenticate("https://metabrainz.test/wait?state=S", "lyrewave"));
+            ADD_FAILURE() << "signed in without the port";
+        } catch (const WebAuthenticationError& error) {
+            EXPECT_EQ(error.code(), WebAuthenticationError::presentationContextInvalid);
+        }
+    }
+    const auto cancelled = spawn(
+        mainExecutor(), [&] { return web.authenticate("https://metabrainz.test/wait?state=S", "lyrewave"); });
+    cancelled.cancel();
+    EXPECT_THROW((void)await(cancelled), CancellationError);
+    MainQueue::drain();
+    EXPECT_FALSE(visited());
+    EXPECT_FALSE(WebAuthenticationPort::offer("lyrewave://listenbrainz-auth?state=S").has_value());
 }
 
 } // namespace
