@@ -1,5 +1,6 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzConnection.h"
 #include "LyrewaveKit/ListenBrainz/ListenBrainzCredentialStore.h"
+#include "Platform/Keychain/KeychainStatus.h"
 
 #include <gmock/gmock.h>
 
@@ -90,6 +91,21 @@ TEST(ListenBrainzCredentialStore, KeepsTheItemAsJsonAndReadsUndecodableOnesAsNon
     keychain.write(toBytes("one"), "a", "bc");
     EXPECT_FALSE(keychain.read("ab", "c"));
     EXPECT_FALSE(GenericPasswordKeychain::inMemory().read("a", "bc"));
+}
+
+TEST(ListenBrainzCredentialStore, PassesOnARefusedWriteButKeepsASignInForTheRunWithoutAKeychain) {
+    for (const std::int32_t status : {KeychainStatus::interactionNotAllowed, KeychainStatus::notAvailable}) {
+        GenericPasswordKeychain keychain = GenericPasswordKeychain::inMemory();
+        keychain.write = [status](const Bytes&, const std::string&, const std::string&) {
+            throw GenericPasswordKeychain::WriteError(status);
+        };
+        const ListenBrainzCredentialStore store = ListenBrainzCredentialStore::keychain(keychain);
+        const auto save = [&] { store.save({tokens, "rosa", false}); };
+        if (status == KeychainStatus::notAvailable)
+            EXPECT_NO_THROW(save());
+        else
+            EXPECT_THROW(save(), GenericPasswordKeychain::WriteError);
+    }
 }
 
 TEST(ListenBrainzConnection, FollowsTheLostMarkWhateverTheKindOfAuthorization) {

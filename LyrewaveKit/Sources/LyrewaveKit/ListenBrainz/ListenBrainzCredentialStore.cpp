@@ -86,8 +86,15 @@ ListenBrainzCredentialStore ListenBrainzCredentialStore::keychain(GenericPasswor
         },
         .save =
             [shared](const ListenBrainzCredentials& credentials) {
-                shared->write(ListenBrainzCredentialsCoding::encode(credentials), std::string(service),
-                              std::string(account));
+                try {
+                    shared->write(ListenBrainzCredentialsCoding::encode(credentials), std::string(service),
+                                  std::string(account));
+                } catch (const GenericPasswordKeychain::WriteError& error) {
+                    // Without a keychain service the sign-in lasts for the run; the keychain has logged
+                    // that it is missing. There is no file to fall back to.
+                    if (error.status != KeychainStatus::notAvailable)
+                        throw;
+                }
             },
         .delete_ = [shared] { shared->delete_(std::string(service), std::string(account)); },
     };

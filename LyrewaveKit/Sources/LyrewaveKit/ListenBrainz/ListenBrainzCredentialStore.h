@@ -42,7 +42,8 @@ struct ListenBrainzCredentialStore {
 
     /// Nothing when none are stored or they cannot be read: undecodable ones are left as they are.
     std::function<std::optional<ListenBrainzCredentials>()> load;
-    /// Throws the keychain's `WriteError`.
+    /// Throws the keychain's `WriteError`; without any keychain service it keeps nothing and succeeds, so
+    /// that a sign-in lasts for the run.
     std::function<void(const ListenBrainzCredentials&)> save;
     std::function<void()> delete_;
 
