@@ -128,4 +128,19 @@ private:
     std::stop_token token_;
 };
 
+/// `co_await CurrentExecutor{}` gives the executor that the running task continues on, without suspending.
+class CurrentExecutor {
+public:
+    [[nodiscard]] bool await_ready() const { return false; }
+    template <class Promise>
+    bool await_suspend(std::coroutine_handle<Promise> caller) {
+        executor_ = caller.promise().context->executor;
+        return false;
+    }
+    ExecutorPtr await_resume() { return std::move(executor_); }
+
+private:
+    ExecutorPtr executor_;
+};
+
 } // namespace lyrewave

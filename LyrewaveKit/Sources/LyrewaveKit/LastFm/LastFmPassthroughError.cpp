@@ -1,6 +1,7 @@
 #include "LyrewaveKit/LastFm/LastFmPassthroughError.h"
 
 #include "Platform/Async/Guarded.h"
+#include "Platform/Http/URLError.h"
 
 #include <fmt/format.h>
 
@@ -61,6 +62,10 @@ LastFmPassthroughError LastFmPassthroughError::wrapping(const std::exception_ptr
         return passthrough;
     } catch (const CancellationError&) {
         return timeout();
+    } catch (const URLError& transfer) {
+        if (transfer.code() == URLError::timedOut || transfer.code() == URLError::cancelled)
+            return timeout();
+        return network(transfer.what());
     } catch (const std::exception& other) {
         return network(other.what());
     } catch (...) {

@@ -41,8 +41,8 @@ public:
         return LastFmPassthroughError(Kind::permissionDenied);
     }
 
-    /// Any failure as one of these: itself unchanged, a cancellation as `timeout`, anything else as
-    /// `network` with its description.
+    /// Any failure as one of these: itself unchanged, a cancellation and a transfer that timed out or was
+    /// cancelled as `timeout`, anything else as `network` with its description.
     [[nodiscard]] static LastFmPassthroughError wrapping(const std::exception_ptr& error);
 
     [[nodiscard]] Kind kind() const { return kind_; }
