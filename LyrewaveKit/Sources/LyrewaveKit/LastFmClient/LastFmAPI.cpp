@@ -186,17 +186,17 @@ const LastFmSession& LastFmAPI::requireSession() const {
 // Authorisation
 
 Task<bool> LastFmAPI::isAuthenticated() {
-    co_return co_await onActor([self = shared_from_this()] { return self->signedIn_.has_value(); });
+    return onActor([self = shared_from_this()] { return self->signedIn_.has_value(); });
 }
 
 Task<std::optional<std::string>> LastFmAPI::username() {
-    co_return co_await onActor([self = shared_from_this()] {
+    return onActor([self = shared_from_this()] {
         return self->signedIn_ ? std::optional(self->signedIn_->name) : std::nullopt;
     });
 }
 
 Task<WebURL> LastFmAPI::startAuthentication() {
-    co_return co_await onActor([self = shared_from_this()]() -> Task<WebURL> {
+    return onActor([self = shared_from_this()]() -> Task<WebURL> {
         if (self->pendingToken_)
             logger.error("Overwriting pending authentication token");
         const TokenResponse answer = co_await self->request<TokenResponse>(
@@ -212,7 +212,7 @@ Task<WebURL> LastFmAPI::startAuthentication() {
 }
 
 Task<LastFmSession> LastFmAPI::completeAuthentication() {
-    co_return co_await onActor([self = shared_from_this()]() -> Task<LastFmSession> {
+    return onActor([self = shared_from_this()]() -> Task<LastFmSession> {
         if (!self->pendingToken_)
             throw LastFmError::authenticationFailed("No pending authentication token");
         const std::string token = *self->pendingToken_;
@@ -239,7 +239,7 @@ Task<LastFmSession> LastFmAPI::completeAuthentication() {
 }
 
 Task<> LastFmAPI::signOut() {
-    co_await onActor([self = shared_from_this()] {
+    return onActor([self = shared_from_this()] {
         self->signedIn_.reset();
         self->pendingToken_.reset();
         // The legacy items too: left behind, the next start would move them back and sign the user in.
@@ -255,9 +255,8 @@ Task<> LastFmAPI::signOut() {
 template <class Response>
 Task<> LastFmAPI::write(std::string method, Parameters parameters, std::string_view logLine,
                         std::string track, std::string artist) {
-    co_await onActor([self = shared_from_this(), method = std::move(method),
-                      parameters = std::move(parameters), logLine, track = std::move(track),
-                      artist = std::move(artist)]() mutable -> Task<> {
+    return onActor([self = shared_from_this(), method = std::move(method), parameters = std::move(parameters),
+                    logLine, track = std::move(track), artist = std::move(artist)]() mutable -> Task<> {
         const LastFmSession& session = self->requireSession();
         parameters.insert_or_assign("method", method);
         parameters.insert_or_assign("api_key", self->apiKey_);
@@ -281,8 +280,8 @@ Task<> LastFmAPI::scrobble(std::string track, std::string artist, std::optional<
     Parameters parameters{{"timestamp", wholeSeconds(timestamp.secondsSince1970)}};
     if (album)
         parameters.emplace("album", *album);
-    co_await write<ScrobbleResponse>("track.scrobble", std::move(parameters), "scrobble", std::move(track),
-                                     std::move(artist));
+    return write<ScrobbleResponse>("track.scrobble", std::move(parameters), "scrobble", std::move(track),
+                                   std::move(artist));
 }
 
 Task<> LastFmAPI::updateNowPlaying(std::string track, std::string artist, std::optional<std::string> album,
@@ -292,48 +291,46 @@ Task<> LastFmAPI::updateNowPlaying(std::string track, std::string artist, std::o
         parameters.emplace("album", *album);
     if (duration)
         parameters.emplace("duration", wholeSeconds(*duration));
-    co_await write<NowPlayingResponse>("track.updateNowPlaying", std::move(parameters), "nowPlaying",
-                                       std::move(track), std::move(artist));
+    return write<NowPlayingResponse>("track.updateNowPlaying", std::move(parameters), "nowPlaying",
+                                     std::move(track), std::move(artist));
 }
 
 Task<> LastFmAPI::loveTrack(std::string track, std::string artist) {
-    co_await write<EmptyResponse>("track.love", {}, "love", std::move(track), std::move(artist));
+    return write<EmptyResponse>("track.love", {}, "love", std::move(track), std::move(artist));
 }
 
 Task<> LastFmAPI::unloveTrack(std::string track, std::string artist) {
-    co_await write<EmptyResponse>("track.unlove", {}, "unlove", std::move(track), std::move(artist));
+    return write<EmptyResponse>("track.unlove", {}, "unlove", std::move(track), std::move(artist));
 }
 
 // Reads
 
 Task<std::vector<LastFmArtist>> LastFmAPI::similarArtists(std::string artist, std::int64_t limit) {
-    co_return co_await onActor(
-        [self = shared_from_this(), artist, limit]() -> Task<std::vector<LastFmArtist>> {
-            co_return LastFmReading::similarArtists(
-                co_await self->request<SimilarArtistsResponse>({{"method", "artist.getSimilar"},
-                                                                {"api_key", self->apiKey_},
-                                                                {"artist", artist},
-                                                                {"limit", std::to_string(limit)}},
-                                                               false, "GET"));
-        });
+    return onActor([self = shared_from_this(), artist, limit]() -> Task<std::vector<LastFmArtist>> {
+        co_return LastFmReading::similarArtists(
+            co_await self->request<SimilarArtistsResponse>({{"method", "artist.getSimilar"},
+                                                            {"api_key", self->apiKey_},
+                                                            {"artist", artist},
+                                                            {"limit", std::to_string(limit)}},
+                                                           false, "GET"));
+    });
 }
 
 Task<std::vector<LastFmTrack>> LastFmAPI::similarTracks(std::string track, std::string artist,
                                                         std::int64_t limit) {
-    co_return co_await onActor(
-        [self = shared_from_this(), track, artist, limit]() -> Task<std::vector<LastFmTrack>> {
-            co_return LastFmReading::similarTracks(
-                co_await self->request<SimilarTracksResponse>({{"method", "track.getSimilar"},
-                                                               {"api_key", self->apiKey_},
-                                                               {"artist", artist},
-                                                               {"track", track},
-                                                               {"limit", std::to_string(limit)}},
-                                                              false, "GET"));
-        });
+    return onActor([self = shared_from_this(), track, artist, limit]() -> Task<std::vector<LastFmTrack>> {
+        co_return LastFmReading::similarTracks(
+            co_await self->request<SimilarTracksResponse>({{"method", "track.getSimilar"},
+                                                           {"api_key", self->apiKey_},
+                                                           {"artist", artist},
+                                                           {"track", track},
+                                                           {"limit", std::to_string(limit)}},
+                                                          false, "GET"));
+    });
 }
 
 Task<LastFmUserInfo> LastFmAPI::userInfo() {
-    co_return co_await onActor([self = shared_from_this()]() -> Task<LastFmUserInfo> {
+    return onActor([self = shared_from_this()]() -> Task<LastFmUserInfo> {
         const std::string user = self->requireSession().name;
         const auto answer = co_await self->request<UserInfoResponse>(
             {{"method", "user.getInfo"}, {"api_key", self->apiKey_}, {"user", user}}, false, "GET");
@@ -342,7 +339,7 @@ Task<LastFmUserInfo> LastFmAPI::userInfo() {
 }
 
 Task<std::int64_t> LastFmAPI::lovedTracksCount() {
-    co_return co_await onActor([self = shared_from_this()]() -> Task<std::int64_t> {
+    return onActor([self = shared_from_this()]() -> Task<std::int64_t> {
         const std::string user = self->requireSession().name;
         co_return LastFmReading::lovedTracksCount(co_await self->request<LovedTracksResponse>(
             {{"method", "user.getLovedTracks"}, {"api_key", self->apiKey_}, {"user", user}, {"limit", "1"}},
@@ -351,49 +348,46 @@ Task<std::int64_t> LastFmAPI::lovedTracksCount() {
 }
 
 Task<std::vector<LastFmAlbum>> LastFmAPI::topAlbums(LastFmPeriod period, std::int64_t limit) {
-    co_return co_await onActor(
-        [self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmAlbum>> {
-            const std::string user = self->requireSession().name;
-            co_return LastFmReading::topAlbums(
-                co_await self->request<TopAlbumsResponse>({{"method", "user.getTopAlbums"},
-                                                           {"api_key", self->apiKey_},
-                                                           {"user", user},
-                                                           {"period", std::string(rawValue(period))},
-                                                           {"limit", std::to_string(limit)}},
-                                                          false, "GET"));
-        });
+    return onActor([self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmAlbum>> {
+        const std::string user = self->requireSession().name;
+        co_return LastFmReading::topAlbums(
+            co_await self->request<TopAlbumsResponse>({{"method", "user.getTopAlbums"},
+                                                       {"api_key", self->apiKey_},
+                                                       {"user", user},
+                                                       {"period", std::string(rawValue(period))},
+                                                       {"limit", std::to_string(limit)}},
+                                                      false, "GET"));
+    });
 }
 
 Task<std::vector<LastFmArtist>> LastFmAPI::topArtists(LastFmPeriod period, std::int64_t limit) {
-    co_return co_await onActor(
-        [self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmArtist>> {
-            const std::string user = self->requireSession().name;
-            co_return LastFmReading::topArtists(
-                co_await self->request<TopArtistsResponse>({{"method", "user.getTopArtists"},
-                                                            {"api_key", self->apiKey_},
-                                                            {"user", user},
-                                                            {"period", std::string(rawValue(period))},
-                                                            {"limit", std::to_string(limit)}},
-                                                           false, "GET"));
-        });
+    return onActor([self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmArtist>> {
+        const std::string user = self->requireSession().name;
+        co_return LastFmReading::topArtists(
+            co_await self->request<TopArtistsResponse>({{"method", "user.getTopArtists"},
+                                                        {"api_key", self->apiKey_},
+                                                        {"user", user},
+                                                        {"period", std::string(rawValue(period))},
+                                                        {"limit", std::to_string(limit)}},
+                                                       false, "GET"));
+    });
 }
 
 Task<std::vector<LastFmTrack>> LastFmAPI::topTracks(LastFmPeriod period, std::int64_t limit) {
-    co_return co_await onActor(
-        [self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmTrack>> {
-            const std::string user = self->requireSession().name;
-            co_return LastFmReading::topTracks(
-                co_await self->request<TopTracksResponse>({{"method", "user.getTopTracks"},
-                                                           {"api_key", self->apiKey_},
-                                                           {"user", user},
-                                                           {"period", std::string(rawValue(period))},
-                                                           {"limit", std::to_string(limit)}},
-                                                          false, "GET"));
-        });
+    return onActor([self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmTrack>> {
+        const std::string user = self->requireSession().name;
+        co_return LastFmReading::topTracks(
+            co_await self->request<TopTracksResponse>({{"method", "user.getTopTracks"},
+                                                       {"api_key", self->apiKey_},
+                                                       {"user", user},
+                                                       {"period", std::string(rawValue(period))},
+                                                       {"limit", std::to_string(limit)}},
+                                                      false, "GET"));
+    });
 }
 
 Task<std::vector<LastFmRecentTrack>> LastFmAPI::recentTracks(std::int64_t limit) {
-    co_return co_await onActor([self = shared_from_this(), limit]() -> Task<std::vector<LastFmRecentTrack>> {
+    return onActor([self = shared_from_this(), limit]() -> Task<std::vector<LastFmRecentTrack>> {
         const std::string user = self->requireSession().name;
         co_return LastFmReading::recentTracks(
             co_await self->request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
@@ -407,23 +401,22 @@ Task<std::vector<LastFmRecentTrack>> LastFmAPI::recentTracks(std::int64_t limit)
 
 Task<LastFmRecentTracksPage> LastFmAPI::recentTracksPage(Date from, Date to, std::int64_t page,
                                                          std::int64_t limit) {
-    co_return co_await onActor(
-        [self = shared_from_this(), from, to, page, limit]() -> Task<LastFmRecentTracksPage> {
-            const std::string user = self->requireSession().name;
-            co_return LastFmReading::recentTracksPage(
-                co_await self->request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
-                                                              {"api_key", self->apiKey_},
-                                                              {"user", user},
-                                                              {"from", wholeSeconds(from.secondsSince1970)},
-                                                              {"to", wholeSeconds(to.secondsSince1970)},
-                                                              {"page", std::to_string(page)},
-                                                              {"limit", std::to_string(limit)}},
-                                                             false, "GET"));
-        });
+    return onActor([self = shared_from_this(), from, to, page, limit]() -> Task<LastFmRecentTracksPage> {
+        const std::string user = self->requireSession().name;
+        co_return LastFmReading::recentTracksPage(
+            co_await self->request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
+                                                          {"api_key", self->apiKey_},
+                                                          {"user", user},
+                                                          {"from", wholeSeconds(from.secondsSince1970)},
+                                                          {"to", wholeSeconds(to.secondsSince1970)},
+                                                          {"page", std::to_string(page)},
+                                                          {"limit", std::to_string(limit)}},
+                                                         false, "GET"));
+    });
 }
 
 Task<LastFmTrackInfo> LastFmAPI::trackInfo(std::string track, std::string artist) {
-    co_return co_await onActor([self = shared_from_this(), track, artist]() -> Task<LastFmTrackInfo> {
+    return onActor([self = shared_from_this(), track, artist]() -> Task<LastFmTrackInfo> {
         Parameters parameters{
             {"method", "track.getInfo"}, {"api_key", self->apiKey_}, {"artist", artist}, {"track", track}};
         if (self->signedIn_)
@@ -434,7 +427,7 @@ Task<LastFmTrackInfo> LastFmAPI::trackInfo(std::string track, std::string artist
 }
 
 Task<LastFmArtistInfo> LastFmAPI::artistInfo(std::string artist) {
-    co_return co_await onActor([self = shared_from_this(), artist]() -> Task<LastFmArtistInfo> {
+    return onActor([self = shared_from_this(), artist]() -> Task<LastFmArtistInfo> {
         Parameters parameters{{"method", "artist.getInfo"}, {"api_key", self->apiKey_}, {"artist", artist}};
         if (self->signedIn_)
             parameters.emplace("username", self->signedIn_->name);

@@ -22,12 +22,28 @@ std::function<Task<>(Arguments...)> failingNotConfiguredVoid() {
     };
 }
 
+// Coroutines of their own, taking everything by value: a task may outlive the client value it came from.
+template <class Result>
+Task<Result> report(std::string name, Result placeholder) {
+    reportUnimplemented(name);
+    co_return placeholder;
+}
+
+Task<> report(std::string name) {
+    reportUnimplemented(name);
+    co_return;
+}
+
 template <class Result>
 std::function<Task<Result>()> reporting(std::string name, Result placeholder) {
-    return [name = std::move(name), placeholder]() -> Task<Result> {
-        reportUnimplemented(name);
-        co_return placeholder;
-    };
+    return [name = std::move(name), placeholder] { return report(name, placeholder); };
+}
+
+Task<> retried(LastFmRetry retry, LastFmRetry::Sleep sleep,
+               std::function<Task<>(std::string, std::string)> operation, std::string track,
+               std::string artist) {
+    co_await retry.run<void>(std::move(sleep), nullptr,
+                             [operation, track, artist] { return operation(track, artist); });
 }
 
 } // namespace
@@ -77,11 +93,7 @@ LastFmClient LastFmClient::placeholder() {
         .startAuthentication = unimplemented<decltype(Self::startAuthentication)::result_type()>(
             "LastFmClient.startAuthentication"),
         .completeAuthentication = unimplemented<Task<LastFmSession>()>("LastFmClient.completeAuthentication"),
-        .signOut =
-            [] {
-                reportUnimplemented("LastFmClient.signOut");
-                return []() -> Task<> { co_return; }();
-            },
+        .signOut = [] { return report("LastFmClient.signOut"); },
         .scrobble = unimplemented<Task<>(std::string, std::string, std::optional<std::string>, Date)>(
             "LastFmClient.scrobble"),
         .updateNowPlaying = unimplemented<Task<>(std::string, std::string, std::optional<std::string>,
@@ -117,14 +129,13 @@ LastFmClient LastFmClient::placeholder() {
 LastFmClient LastFmClient::retryingTransientReactions(const LastFmRetry& retry,
                                                       LastFmRetry::Sleep sleep) const {
     LastFmClient copy = *this;
-    const auto retried = [&](std::function<Task<>(std::string, std::string)> operation) {
-        return [retry, sleep, operation](std::string track, std::string artist) -> Task<> {
-            co_await retry.run<void>(sleep, nullptr,
-                                     [operation, track, artist] { return operation(track, artist); });
+    const auto retrying = [&](std::function<Task<>(std::string, std::string)> operation) {
+        return [retry, sleep, operation](std::string track, std::string artist) {
+            return retried(retry, sleep, operation, std::move(track), std::move(artist));
         };
     };
-    copy.loveTrack = retried(loveTrack);
-    copy.unloveTrack = retried(unloveTrack);
+    copy.loveTrack = retrying(loveTrack);
+    copy.unloveTrack = retrying(unloveTrack);
     return copy;
 }
 

@@ -93,10 +93,20 @@ std::optional<WebURL> LastFmRawFetcher::makeQueryURL(const std::string& method,
 
 Task<Bytes> LastFmRawFetcher::rawGet(std::string method, std::map<std::string, std::string> params,
                                      Duration timeout) const {
-    const auto url = makeQueryURL(method, params);
+    return get(*this, std::move(method), std::move(params), timeout);
+}
+
+Task<LastFmImage> LastFmRawFetcher::fetchImage(WebURL url, Duration timeout) const {
+    return image(*this, std::move(url), timeout);
+}
+
+Task<Bytes> LastFmRawFetcher::get(LastFmRawFetcher self, std::string method,
+                                  std::map<std::string, std::string> params, Duration timeout) {
+    const auto url = self.makeQueryURL(method, params);
     if (!url)
         throw LastFmPassthroughError::network("Couldn't build the Last.fm request");
-    HttpResponse response = co_await fetchBounded(session_, HttpRequest(*url), rawCap, timeout, clock_);
+    HttpResponse response =
+        co_await fetchBounded(self.session_, HttpRequest(*url), rawCap, timeout, self.clock_);
 
     if (const auto reply = JsonDecoder{}.tryDecode<ErrorResponse>(response.body))
         throw LastFmPassthroughError::lastFm(reply->error, reply->message);
@@ -114,7 +124,7 @@ Task<Bytes> LastFmRawFetcher::rawGet(std::string method, std::map<std::string, s
     co_return std::move(response.body);
 }
 
-Task<LastFmImage> LastFmRawFetcher::fetchImage(WebURL url, Duration timeout) const {
+Task<LastFmImage> LastFmRawFetcher::image(LastFmRawFetcher self, WebURL url, Duration timeout) {
     if (!LastFmImagePolicy::isAllowed(url))
         throw LastFmPassthroughError::urlNotAllowed();
     HttpRequest request(url);
@@ -128,8 +138,8 @@ Task<LastFmImage> LastFmRawFetcher::fetchImage(WebURL url, Duration timeout) con
     };
     std::optional<HttpResponse> response;
     try {
-        response =
-            co_await fetchBounded(session_, std::move(request), LastFmImagePolicy::maxBytes, timeout, clock_);
+        response = co_await fetchBounded(self.session_, std::move(request), LastFmImagePolicy::maxBytes,
+                                         timeout, self.clock_);
     } catch (...) {
         if (!refused->load())
             throw;

@@ -40,6 +40,11 @@ public:
                                                      const std::map<std::string, std::string>& params) const;
 
 private:
+    // Coroutines over a copy, so that a call may outlive the fetcher it came from.
+    static Task<Bytes> get(LastFmRawFetcher self, std::string method,
+                           std::map<std::string, std::string> params, Duration timeout);
+    static Task<LastFmImage> image(LastFmRawFetcher self, WebURL url, Duration timeout);
+
     std::string apiKey_;
     std::shared_ptr<const HttpSession> session_;
     WebURL baseURL_;
