@@ -198,7 +198,11 @@ void HttpsServer::acceptConnections() {
         Connection& accepted = *connection;
         const std::lock_guard lock(mutex_);
         open_.push_back(std::move(connection));
-        accepted.thread = std::thread([this, &accepted] { serve(accepted); });
+        accepted.thread = std::thread([this, &accepted] {
+            serve(accepted);
+            // A connection whose answer stopped midway ends here, as the client would see a server die.
+            ::shutdown(accepted.socket, SHUT_RDWR);
+        });
     }
 }
 

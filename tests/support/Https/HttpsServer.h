@@ -47,6 +47,8 @@ public:
         bool pause(std::chrono::milliseconds length);
         /// Waits until the client closes the connection; false when the server stops first.
         bool waitForClose();
+        /// Ends the connection once the route returns, as a server that dies midway through an answer.
+        void cut() { isComplete_ = false; }
 
     private:
         friend class HttpsServer;
