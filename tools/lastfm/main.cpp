@@ -75,16 +75,16 @@ LastFmPeriod period(const std::string& text) {
 }
 
 int signIn(const LastFmClient& client) {
-    std::cout << run(client.startAuthentication()).text() << std::endl;
+    std::cout << run(client.startAuthentication()).text() << '\n';
     for (std::string line; std::getline(std::cin, line);) {
         try {
             const LastFmSession session = run(client.completeAuthentication());
-            std::cout << "signed in as " << session.name << std::endl;
+            std::cout << "signed in as " << session.name << '\n';
             return 0;
         } catch (const LastFmError& error) {
             if (error.kind() != LastFmError::Kind::authenticationPending)
                 throw;
-            std::cout << "pending" << std::endl;
+            std::cout << "pending" << '\n';
         }
     }
     return 1;
@@ -104,7 +104,7 @@ int perform(const LastFmClient& client, std::span<const std::string> arguments) 
         return signIn(client);
     if (operation == "status") {
         const auto name = run(client.username());
-        std::cout << (name ? "signed in as " + *name : "signed out") << std::endl;
+        std::cout << (name ? "signed in as " + *name : "signed out") << '\n';
     } else if (operation == "sign-out") {
         run(client.signOut());
     } else if (operation == "scrobble") {
@@ -118,38 +118,37 @@ int perform(const LastFmClient& client, std::span<const std::string> arguments) 
     } else if (operation == "unlove") {
         run(client.unloveTrack(argument(1), argument(2)));
     } else if (operation == "user-info") {
-        std::cout << json(run(client.userInfo())) << std::endl;
+        std::cout << json(run(client.userInfo())) << '\n';
     } else if (operation == "loved-count") {
-        std::cout << run(client.lovedTracksCount()) << std::endl;
+        std::cout << run(client.lovedTracksCount()) << '\n';
     } else if (operation == "recent") {
-        std::cout << json(run(client.recentTracks(number(argument(1))))) << std::endl;
+        std::cout << json(run(client.recentTracks(number(argument(1))))) << '\n';
     } else if (operation == "similar-artists") {
-        std::cout << json(run(client.similarArtists(argument(1), number(argument(2))))) << std::endl;
+        std::cout << json(run(client.similarArtists(argument(1), number(argument(2))))) << '\n';
     } else if (operation == "similar-tracks") {
-        std::cout << json(run(client.similarTracks(argument(1), argument(2), number(argument(3)))))
-                  << std::endl;
+        std::cout << json(run(client.similarTracks(argument(1), argument(2), number(argument(3))))) << '\n';
     } else if (operation == "top-albums") {
-        std::cout << json(run(client.topAlbums(period(argument(1)), number(argument(2))))) << std::endl;
+        std::cout << json(run(client.topAlbums(period(argument(1)), number(argument(2))))) << '\n';
     } else if (operation == "top-artists") {
-        std::cout << json(run(client.topArtists(period(argument(1)), number(argument(2))))) << std::endl;
+        std::cout << json(run(client.topArtists(period(argument(1)), number(argument(2))))) << '\n';
     } else if (operation == "top-tracks") {
-        std::cout << json(run(client.topTracks(period(argument(1)), number(argument(2))))) << std::endl;
+        std::cout << json(run(client.topTracks(period(argument(1)), number(argument(2))))) << '\n';
     } else if (operation == "track-info") {
-        std::cout << json(run(client.trackInfo(argument(1), argument(2)))) << std::endl;
+        std::cout << json(run(client.trackInfo(argument(1), argument(2)))) << '\n';
     } else if (operation == "artist-info") {
-        std::cout << json(run(client.artistInfo(argument(1)))) << std::endl;
+        std::cout << json(run(client.artistInfo(argument(1)))) << '\n';
     } else if (operation == "raw") {
         std::map<std::string, std::string> params;
         for (const std::string& pair : arguments.subspan(2))
             params[pair.substr(0, pair.find('='))] =
                 pair.find('=') == std::string::npos ? "" : pair.substr(pair.find('=') + 1);
-        std::cout << asText(run(client.rawGet(argument(1), params, 30s))) << std::endl;
+        std::cout << asText(run(client.rawGet(argument(1), params, 30s))) << '\n';
     } else if (operation == "image") {
         const auto url = WebURL::parse(argument(1));
         if (!url)
             throw std::invalid_argument("that is no URL");
         const LastFmImage image = run(client.fetchImage(*url, 30s));
-        std::cout << image.mimeType << " " << image.data.size() << std::endl;
+        std::cout << image.mimeType << " " << image.data.size() << '\n';
     } else {
         throw std::invalid_argument("no operation " + operation);
     }
@@ -161,6 +160,8 @@ int perform(const LastFmClient& client, std::span<const std::string> arguments) 
 
 int main(int count, char** values) {
     using namespace lyrewave;
+    // Each line goes out at once, for whoever reads them while the operation goes on.
+    std::cout.setf(std::ios::unitbuf);
     const std::vector<std::string> arguments(values + 1, values + count);
     if (arguments.empty()) {
         std::cerr << "usage: lyrewave-lastfm <operation> [arguments]\n";

@@ -15,6 +15,7 @@ std::string describe(const std::exception_ptr& error) {
 }
 
 LastFmError::LastFmError(Kind kind, std::int64_t number, std::string text, std::exception_ptr wrapped)
+    // NOLINTNEXTLINE(bugprone-throw-keyword-missing): the wrapped error is kept, not thrown
     : kind_(kind), number_(number), text_(std::move(text)), wrapped_(std::move(wrapped)) {
     switch (kind_) {
     case Kind::authenticationFailed:

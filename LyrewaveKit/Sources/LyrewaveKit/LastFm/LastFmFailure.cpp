@@ -13,6 +13,7 @@ LastFmFailure::LastFmFailure(const std::exception_ptr& error) : kind_(Kind::unkn
     } catch (const URLError& transfer) {
         kind_ = LastFmFailure(transfer).kind_;
     } catch (...) {
+        kind_ = Kind::unknown;
     }
 }
 

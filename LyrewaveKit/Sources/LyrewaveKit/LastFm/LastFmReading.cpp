@@ -185,6 +185,7 @@ LastFmArtistInfo artistInfo(const ArtistInfoResponse::ArtistData& data) {
 
 std::vector<LastFmArtist> similarArtists(const SimilarArtistsResponse& response) {
     std::vector<LastFmArtist> result;
+    result.reserve(response.similarartists.artist.size());
     for (const auto& artist : response.similarartists.artist)
         result.push_back({.name = artist.name,
                           .url = url(artist.url),
@@ -196,6 +197,7 @@ std::vector<LastFmArtist> similarArtists(const SimilarArtistsResponse& response)
 
 std::vector<LastFmTrack> similarTracks(const SimilarTracksResponse& response) {
     std::vector<LastFmTrack> result;
+    result.reserve(response.similartracks.track.size());
     for (const auto& track : response.similartracks.track)
         result.push_back({.name = track.name,
                           .artist = track.artist.name,
@@ -213,6 +215,7 @@ std::int64_t lovedTracksCount(const LovedTracksResponse& response) {
 
 std::vector<LastFmAlbum> topAlbums(const TopAlbumsResponse& response) {
     std::vector<LastFmAlbum> result;
+    result.reserve(response.topalbums.album.size());
     for (const auto& album : response.topalbums.album)
         result.push_back({.name = album.name,
                           .artist = album.artist.name,
@@ -224,6 +227,7 @@ std::vector<LastFmAlbum> topAlbums(const TopAlbumsResponse& response) {
 
 std::vector<LastFmArtist> topArtists(const TopArtistsResponse& response) {
     std::vector<LastFmArtist> result;
+    result.reserve(response.topartists.artist.size());
     for (const auto& artist : response.topartists.artist)
         result.push_back({.name = artist.name,
                           .url = url(artist.url),
@@ -235,6 +239,7 @@ std::vector<LastFmArtist> topArtists(const TopArtistsResponse& response) {
 
 std::vector<LastFmTrack> topTracks(const TopTracksResponse& response) {
     std::vector<LastFmTrack> result;
+    result.reserve(response.toptracks.track.size());
     for (const auto& track : response.toptracks.track)
         result.push_back({.name = track.name,
                           .artist = track.artist.name,
@@ -247,6 +252,7 @@ std::vector<LastFmTrack> topTracks(const TopTracksResponse& response) {
 
 std::vector<LastFmRecentTrack> recentTracks(const RecentTracksResponse& response) {
     std::vector<LastFmRecentTrack> result;
+    result.reserve(response.recenttracks.track.size());
     for (const auto& track : response.recenttracks.track)
         result.push_back(recentTrack(track));
     return result;

@@ -181,6 +181,7 @@ Task<ScrobbleActivity> load(Date now, Calendar calendar, int pageBudget, int win
 
     const std::set<Scrobble> distinct(scrobbles.begin(), scrobbles.end());
     std::vector<Date> dates;
+    dates.reserve(distinct.size());
     for (const Scrobble& scrobble : distinct)
         dates.push_back(scrobble.date);
     const std::vector<Date> days = ScrobbleActivity::dayStarts(now, calendar);

@@ -163,7 +163,7 @@ Task<Response> LastFmAPI::request(Parameters parameters, bool isSigned, std::str
             }
         }();
         logger.error("Request failed: %s", failure);
-        throw failure;
+        throw LastFmError(failure);
     }
     if (const auto reply = JsonDecoder{}.tryDecode<ErrorResponse>(response.body)) {
         logger.error("API error: %ld - %s", reply->error, reply->message);

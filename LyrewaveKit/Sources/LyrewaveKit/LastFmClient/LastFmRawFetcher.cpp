@@ -59,6 +59,16 @@ Task<HttpResponse> fetchBounded(std::shared_ptr<const HttpSession> session, Http
     co_return co_await first;
 }
 
+/// Whether the body is a JSON object or array.
+bool isJsonContainer(ByteView body) {
+    try {
+        const Json parsed = Json::parse(body);
+        return parsed.getIf<Json::Object>() || parsed.getIf<Json::Array>();
+    } catch (const JsonError&) {
+        return false;
+    }
+}
+
 /// The type as the server wrote it, without parameters.
 std::optional<std::string> sentMimeType(const HttpHead& head) {
     const auto field = head.headers.value("Content-Type");
@@ -113,13 +123,7 @@ Task<Bytes> LastFmRawFetcher::get(LastFmRawFetcher self, std::string method,
     const int status = response.head.status;
     if (status < 200 || status > 299)
         throw LastFmPassthroughError::network(fmt::format("Last.fm answered HTTP {}", status));
-    bool isJson = false;
-    try {
-        const Json parsed = Json::parse(response.body);
-        isJson = parsed.getIf<Json::Object>() || parsed.getIf<Json::Array>();
-    } catch (const JsonError&) {
-    }
-    if (!isJson)
+    if (!isJsonContainer(response.body))
         throw LastFmPassthroughError::network("Last.fm sent a response that isn't JSON");
     co_return std::move(response.body);
 }
