@@ -16,10 +16,13 @@ HttpSession::Settings sessionSettings() {
     return settings;
 }
 
-/// The process's one session for the actor's calls.
+/// The process's one session for the actors' calls. It lives for the rest of the process: ended among the
+/// exit handlers, its thread would end after the TLS library has been cleaned up, leaving that thread's state
+/// behind.
 const std::shared_ptr<const HttpSession>& sharedSession() {
-    static const auto session = std::make_shared<const HttpSession>(sessionSettings());
-    return session;
+    static const auto* const session =
+        new std::shared_ptr<const HttpSession>(new HttpSession(sessionSettings()));
+    return *session;
 }
 
 Task<WebURL> startAuthentication(std::shared_ptr<LastFmAPI> api) {
