@@ -23,6 +23,7 @@ inline constexpr Logger widgetSharedStore{"pl.brindlemoss.Lyrewave", "WidgetShar
 inline constexpr Logger appleMusicClient{"LyrewaveKit", "AppleMusicClient"};
 inline constexpr Logger musicBridge{"LyrewaveKit", "MusicBridge"};
 inline constexpr Logger spotifyBridge{"LyrewaveKit", "SpotifyBridge"};
+inline constexpr Logger spotifyClient{"LyrewaveKit", "SpotifyClient"};
 inline constexpr Logger musicPlayerClient{"LyrewaveKit", "MusicPlayerClient"};
 inline constexpr Logger playerSelector{"LyrewaveKit", "PlayerSelector"};
 inline constexpr Logger foundationModelTitleCleaner{"LyrewaveKit", "FoundationModelTitleCleaner"};

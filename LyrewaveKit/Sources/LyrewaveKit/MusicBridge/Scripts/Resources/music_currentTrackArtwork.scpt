@@ -1,0 +1,1 @@
+mpris Music current-track-artwork

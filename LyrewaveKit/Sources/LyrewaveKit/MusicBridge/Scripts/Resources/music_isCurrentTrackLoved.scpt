@@ -1,0 +1,1 @@
+mpris Music is-current-track-loved

@@ -1,0 +1,1 @@
+mpris Music library-track-artwork

@@ -1,0 +1,1 @@
+mpris Music previous-track

@@ -1,0 +1,1 @@
+mpris Music repeat-mode

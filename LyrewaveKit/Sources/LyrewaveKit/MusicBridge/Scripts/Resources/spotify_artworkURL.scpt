@@ -1,0 +1,1 @@
+mpris Spotify artwork-url

@@ -1,0 +1,227 @@
+#include "LyrewaveKit/MusicBridge/SpotifyBridgeActor.h"
+
+#include "LyrewaveKit/Artwork/SpotifyArtworkPayload.h"
+#include "LyrewaveKit/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/MusicBridge/AppleScriptErrorLog.h"
+#include "LyrewaveKit/MusicBridge/MusicCurrentTrackPayload.h"
+#include "LyrewaveKit/MusicBridge/Scripts/ArtworkSource.h"
+#include "LyrewaveKit/MusicBridge/Scripts/PlayerScripts.h"
+#include "LyrewaveKit/MusicBridge/SpotifyCurrentTrackPayload.h"
+#include "Platform/Async/Spawn.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace lyrewave {
+
+namespace {
+
+const Logger& bridgeLog = KitLoggers::spotifyBridge;
+const Logger& clientLog = KitLoggers::spotifyClient;
+
+std::string shortest(double value) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+} // namespace
+
+std::shared_ptr<SpotifyBridgeActor> SpotifyBridgeActor::make(std::shared_ptr<PlayerScripts> target,
+                                                             const Bundle& bundle,
+                                                             std::shared_ptr<const HttpSession> http) {
+    if (!target)
+        target = std::make_shared<PlayerScripts>(PlayerType::spotify);
+    if (!http)
+        http = ArtworkSource::sharedSession();
+    return std::shared_ptr<SpotifyBridgeActor>(
+        new SpotifyBridgeActor(std::move(target), bundle, std::move(http)));
+}
+
+SpotifyBridgeActor::SpotifyBridgeActor(std::shared_ptr<PlayerScripts> target, const Bundle& bundle,
+                                       std::shared_ptr<const HttpSession> http)
+    : executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.SpotifyBridge")),
+      target_(std::move(target)),
+      http_(std::move(http)),
+      cache_("spotify_", *target_, bundle, {bridgeLog, clientLog, true}) {}
+
+template <class Body>
+auto SpotifyBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, SpotifyBridgeActor&>> {
+    return runOn(executor_,
+                 [self = shared_from_this(), body = std::move(body)]() mutable { return body(*self); });
+}
+
+bool SpotifyBridgeActor::isRunning() const {
+    return target_->runningName().has_value();
+}
+
+SpotifyBridgeActor::NamedRun SpotifyBridgeActor::execute(const std::string& name) {
+    if (!isRunning())
+        return std::nullopt;
+    const Script* script = cache_.precompiled(name);
+    if (!script)
+        return std::nullopt;
+    try {
+        return std::optional(script->execute(*target_));
+    } catch (const ScriptError& error) {
+        appleScriptErrorLog(error, PlayerType::spotify, name, clientLog);
+        return std::optional<std::optional<ScriptReply>>(std::nullopt);
+    }
+}
+
+std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& source) {
+    if (!isRunning())
+        return std::nullopt;
+    const Script* script = cache_.compiled(source);
+    if (!script)
+        return std::nullopt;
+    try {
+        return script->execute(*target_);
+    } catch (const ScriptError& error) {
+        appleScriptErrorLog(error, PlayerType::spotify, "runtime script", clientLog);
+        return std::nullopt;
+    }
+}
+
+Task<bool> SpotifyBridgeActor::hasPrecompiledScript(std::string name) {
+    return onActor([name](SpotifyBridgeActor& self) { return self.cache_.precompiled(name) != nullptr; });
+}
+
+Task<std::optional<ScriptReply>> SpotifyBridgeActor::run(std::string name) {
+    return onActor([name](SpotifyBridgeActor& self) { return self.execute(name).value_or(std::nullopt); });
+}
+
+Task<SpotifyBridgeActor::NamedRun> SpotifyBridgeActor::runNamed(std::string name) {
+    return onActor([name](SpotifyBridgeActor& self) { return self.execute(name); });
+}
+
+Task<std::optional<ScriptReply>> SpotifyBridgeActor::runSource(std::string source) {
+    return onActor([source](SpotifyBridgeActor& self) { return self.executeSource(source); });
+}
+
+Task<double> SpotifyBridgeActor::playerPosition() {
+    return onActor([](SpotifyBridgeActor& self) -> double {
+        const auto run = self.execute("playerPosition");
+        if (!run)
+            return 0;
+        const double number = *run ? (*run)->doubleValue() : 0;
+        std::string text = *run ? (*run)->stringValue().value_or(shortest(number)) : shortest(number);
+        std::ranges::replace(text, ',', '.');
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            return number;
+        return value;
+    });
+}
+
+Task<> SpotifyBridgeActor::setVolume(std::int64_t volume) {
+    const std::string source = "tell application \"Spotify\" to set sound volume to " +
+                               std::to_string(std::clamp<std::int64_t>(volume, 0, 100));
+    return onActor([source](SpotifyBridgeActor& self) { std::ignore = self.executeSource(source); });
+}
+
+Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
+    return onActor([](SpotifyBridgeActor& self) -> std::optional<Track> {
+        bridgeLog.debug("Fetching current track...");
+        const auto reply = self.execute("currentTrack").value_or(std::nullopt);
+        const auto text = reply ? reply->stringValue() : std::nullopt;
+        if (!text) {
+            bridgeLog.debug("currentTrack: AppleScript returned nil");
+            return std::nullopt;
+        }
+        bridgeLog.debug("currentTrack result: %s", *text);
+        if (text->empty() || *text == "NOT_RUNNING" || text->starts_with("ERROR:"))
+            return std::nullopt;
+        auto track = SpotifyCurrentTrackPayload::parse(*text);
+        if (!track) {
+            bridgeLog.debug("currentTrack: Could not parse track from result");
+            return std::nullopt;
+        }
+        bridgeLog.debug("currentTrack: Found %s by %s, isAd: %{bool}d", track->title, track->artist,
+                        track->isAdvertisement);
+        return track;
+    });
+}
+
+std::optional<std::string> SpotifyBridgeActor::readArtworkReply() {
+    const auto reply = execute("artworkURL").value_or(std::nullopt);
+    auto text = reply ? reply->stringValue() : std::nullopt;
+    if (!text || text->empty())
+        return std::nullopt;
+    return text;
+}
+
+Task<std::optional<std::string>> SpotifyBridgeActor::artworkReply() {
+    return onActor([](SpotifyBridgeActor& self) { return self.readArtworkReply(); });
+}
+
+Task<std::optional<Bytes>> SpotifyBridgeActor::verifiedArtwork(std::string expectedTrackID) {
+    const auto self = shared_from_this();
+    const auto reply = co_await self->artworkReply();
+    const auto url = reply ? SpotifyArtworkPayload::artworkURL(*reply, expectedTrackID) : std::nullopt;
+    if (!url) {
+        bridgeLog.debug("No verified artwork URL for track %s", expectedTrackID);
+        co_return std::nullopt;
+    }
+    co_return co_await self->fetchArtwork(*url);
+}
+
+Task<std::optional<Bytes>> SpotifyBridgeActor::currentTrackArtwork() {
+    const auto self = shared_from_this();
+    const auto reply = co_await self->artworkReply();
+    const auto parts = reply ? MusicCurrentTrackPayload::fields(*reply) : std::vector<std::string>();
+    const auto url = parts.size() >= 2 ? SpotifyArtworkPayload::artworkURLFromParts(parts) : std::nullopt;
+    if (!url) {
+        bridgeLog.debug("No artwork URL available");
+        co_return std::nullopt;
+    }
+    co_return co_await self->fetchArtwork(*url);
+}
+
+Task<std::optional<Bytes>> SpotifyBridgeActor::fetchArtwork(WebURL url) {
+    const auto self = shared_from_this();
+    bridgeLog.debug("Fetching artwork from URL: %s", url.text());
+    HttpRequest request(url);
+    request.wholeTimeout = 30s;
+    request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(ArtworkSource::sizeLimit); };
+    HttpResponse response;
+    try {
+        response = co_await self->http_->send(std::move(request));
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        bridgeLog.error("Failed to fetch artwork: %s", std::string(error.what()));
+        co_return std::nullopt;
+    }
+    // A 404 page is no artwork.
+    if (response.head.status < 200 || response.head.status > 299) {
+        bridgeLog.error("Failed to fetch artwork: %s", "HTTP status " + std::to_string(response.head.status));
+        co_return std::nullopt;
+    }
+    if (response.end != HttpEnd::complete) {
+        bridgeLog.error("Failed to fetch artwork: %s", std::string("the artwork is too large"));
+        co_return std::nullopt;
+    }
+    bridgeLog.debug("Artwork fetched successfully, size: %ld bytes", response.body.size());
+    co_return std::move(response.body);
+}
+
+Task<std::optional<WebURL>> SpotifyBridgeActor::spotifyURL() {
+    return onActor([](SpotifyBridgeActor& self) -> std::optional<WebURL> {
+        const auto reply = self.execute("spotifyURL").value_or(std::nullopt);
+        const auto text = reply ? reply->stringValue() : std::nullopt;
+        if (!text || text->empty())
+            return std::nullopt;
+        return WebURL::parse(*text);
+    });
+}
+
+Task<std::pair<std::size_t, std::size_t>> SpotifyBridgeActor::cacheSizes() {
+    return onActor([](SpotifyBridgeActor& self) {
+        return std::pair(self.cache_.precompiledCount(), self.cache_.compiledCount());
+    });
+}
+
+} // namespace lyrewave
