@@ -67,7 +67,7 @@ MusicBridgeActor::NamedRun MusicBridgeActor::execute(const std::string& name) {
         return std::optional(script->execute(*target_));
     } catch (const ScriptError& error) {
         appleScriptErrorLog(error, PlayerType::appleMusic, name, clientLog);
-        return std::optional<std::optional<ScriptReply>>(std::nullopt);
+        return NamedRun(std::in_place, std::nullopt);
     }
 }
 

@@ -66,7 +66,7 @@ SpotifyBridgeActor::NamedRun SpotifyBridgeActor::execute(const std::string& name
         return std::optional(script->execute(*target_));
     } catch (const ScriptError& error) {
         appleScriptErrorLog(error, PlayerType::spotify, name, clientLog);
-        return std::optional<std::optional<ScriptReply>>(std::nullopt);
+        return NamedRun(std::in_place, std::nullopt);
     }
 }
 

@@ -85,10 +85,10 @@ AppleMusicClient AppleMusicClient::live(std::shared_ptr<MusicBridgeActor> bridge
         .setVolume = [b](std::int64_t volume) { return b->setVolume(volume); },
         .currentTrack = [b] { return b->currentTrack(); },
         .currentTrackArtwork = [b] { return b->currentTrackArtwork(); },
-        .libraryTrackArtwork = [b](std::string persistentID) { return libraryArtwork(b, std::move(persistentID)); },
-        .libraryTrackArtworkLookup = [b](std::string persistentID) {
-            return b->libraryTrackArtwork(std::move(persistentID));
-        },
+        .libraryTrackArtwork =
+            [b](std::string persistentID) { return libraryArtwork(b, std::move(persistentID)); },
+        .libraryTrackArtworkLookup =
+            [b](std::string persistentID) { return b->libraryTrackArtwork(std::move(persistentID)); },
         .currentTrackLoved = [b] { return b->isCurrentTrackLoved(); },
         .toggleLove = [b, isOne] { return named(b, "toggleLove", false, isOne); },
         .toggleDislike = [b, isOne] { return named(b, "toggleDislike", false, isOne); },
@@ -97,10 +97,11 @@ AppleMusicClient AppleMusicClient::live(std::shared_ptr<MusicBridgeActor> bridge
         .toggleShuffle = [b, boolean] { return named(b, "toggleShuffle", false, boolean); },
         .repeatMode = [b] { return b->repeatMode(); },
         .toggleRepeatMode = [b] { return toggledRepeat(b); },
-        .currentTrackRating = [b, integer] {
-            return named(b, "currentTrackRating", std::optional<std::int64_t>(),
-                         [integer](const ScriptReply& reply) { return std::optional(integer(reply)); });
-        },
+        .currentTrackRating =
+            [b, integer] {
+                return named(b, "currentTrackRating", std::optional<std::int64_t>(),
+                             [integer](const ScriptReply& reply) { return std::optional(integer(reply)); });
+            },
         .setRating = [b](std::int64_t rating) { return b->setRating(rating); },
         .addToLibrary = [b] { return addedToLibrary(b); },
         .revealCurrentTrack = [b] { return reveal(b); },

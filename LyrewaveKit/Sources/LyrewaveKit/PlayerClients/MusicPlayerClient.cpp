@@ -123,16 +123,17 @@ Task<std::optional<RepeatMode>> repeatOf(Task<bool> task) {
 }
 
 AsyncStream<std::optional<PlayerType>> selectionRelay() {
-    return AsyncStream<std::optional<PlayerType>>([](const AsyncStream<std::optional<PlayerType>>::Source& source) {
-        auto relay = std::make_shared<ScopedTask>();
-        *relay = spawn(mainExecutor(), [source]() -> Task<> {
-            auto selections = PlayerSelector::shared().selectionChanges();
-            while (const auto selection = co_await selections.next())
-                std::ignore = source.yield(*selection);
-            source.finish();
+    return AsyncStream<std::optional<PlayerType>>(
+        [](const AsyncStream<std::optional<PlayerType>>::Source& source) {
+            auto relay = std::make_shared<ScopedTask>();
+            *relay = spawn(mainExecutor(), [source]() -> Task<> {
+                auto selections = PlayerSelector::shared().selectionChanges();
+                while (const auto selection = co_await selections.next())
+                    std::ignore = source.yield(*selection);
+                source.finish();
+            });
+            source.onTermination([relay] { relay->reset(); });
         });
-        source.onTermination([relay] { relay->reset(); });
-    });
 }
 
 } // namespace
@@ -144,12 +145,14 @@ MusicPlayerClient MusicPlayerClient::live() {
         .currentPlayerType = onMainValue([] { return PlayerSelector::shared().currentPlayer(); }),
         .linkTargetPlayerType = onMainValue([] { return PlayerSelector::shared().linkTargetPlayer(); }),
         .runningPlayers = onMainValue([] { return PlayerRunningState::shared().runningPlayers(); }),
-        .preferredPlayer = onMainValue([] { return PlayerSelector::shared().preferenceMode().preferredPlayer(); }),
+        .preferredPlayer =
+            onMainValue([] { return PlayerSelector::shared().preferenceMode().preferredPlayer(); }),
         .setPreferredPlayer =
             [](std::optional<PlayerType> player) {
                 return onMain([player] {
                     PlayerSelector::shared().setPreferenceMode(
-                        player ? PlayerSelectorPreferenceMode::preferred(*player) : PlayerSelectorPreferenceMode::automatic());
+                        player ? PlayerSelectorPreferenceMode::preferred(*player)
+                               : PlayerSelectorPreferenceMode::automatic());
                 });
             },
         .setSessionOverride =
@@ -158,112 +161,161 @@ MusicPlayerClient MusicPlayerClient::live() {
             },
         .initializeActivePlayer = [p] { return initializeActive(p); },
         .capabilities = onMainValue([] {
-            return PlayerSelector::shared().currentPlayer() == PlayerType::spotify ? PlayerCapabilities::spotify
-                                                                                   : PlayerCapabilities::appleMusic;
+            return PlayerSelector::shared().currentPlayer() == PlayerType::spotify
+                       ? PlayerCapabilities::spotify
+                       : PlayerCapabilities::appleMusic;
         }),
         .trackChanges = [] { return PlayerNotificationHub::shared()->trackChanges(); },
         .playerStateChanges = [] { return PlayerNotificationHub::shared()->playerStateChanges(); },
         .playerSelectionChanges = [] { return selectionRelay(); },
-        .playerState = [p] {
-            return dispatch(p, PlayerState::unknown, [](const AppleMusicClient& c) { return c.playerState(); },
-                            [](const SpotifyClient& c) { return c.playerState(); });
-        },
-        .isRunning = [p] {
-            return dispatch(p, false, [](const AppleMusicClient& c) { return c.isRunning(); },
-                            [](const SpotifyClient& c) { return c.isRunning(); });
-        },
-        .playPause = [p] {
-            return dispatchCommand(p, [](const AppleMusicClient& c) { return c.playPause(); },
-                                   [](const SpotifyClient& c) { return c.playPause(); });
-        },
-        .nextTrack = [p] {
-            return dispatchCommand(p, [](const AppleMusicClient& c) { return c.nextTrack(); },
-                                   [](const SpotifyClient& c) { return c.nextTrack(); });
-        },
-        .previousTrack = [p] {
-            return dispatchCommand(p, [](const AppleMusicClient& c) { return c.previousTrack(); },
-                                   [](const SpotifyClient& c) { return c.previousTrack(); });
-        },
-        .playerPosition = [p] {
-            return dispatch(p, 0.0, [](const AppleMusicClient& c) { return c.playerPosition(); },
-                            [](const SpotifyClient& c) { return c.playerPosition(); });
-        },
-        .setPlayerPosition = [p](double seconds) {
-            return dispatchCommand(p, [seconds](const AppleMusicClient& c) { return c.setPlayerPosition(seconds); },
-                                   [seconds](const SpotifyClient& c) { return c.setPlayerPosition(seconds); });
-        },
-        .volume = [p] {
-            return dispatch(p, std::int64_t{50}, [](const AppleMusicClient& c) { return c.volume(); },
-                            [](const SpotifyClient& c) { return c.volume(); });
-        },
-        .setVolume = [p](std::int64_t volume) {
-            const std::int64_t clamped = std::clamp<std::int64_t>(volume, 0, 100);
-            return dispatchCommand(p, [clamped](const AppleMusicClient& c) { return c.setVolume(clamped); },
-                                   [clamped](const SpotifyClient& c) { return c.setVolume(clamped); });
-        },
-        .currentTrack = [p] {
-            return dispatch(p, std::optional<Track>(), [](const AppleMusicClient& c) { return c.currentTrack(); },
-                            [](const SpotifyClient& c) { return c.currentTrack(); });
-        },
-        .currentTrackArtwork = [p] {
-            return dispatch(p, std::optional<Bytes>(), [](const AppleMusicClient& c) { return c.currentTrackArtwork(); },
-                            [](const SpotifyClient& c) { return c.currentTrackArtwork(); });
-        },
-        .verifiedTrackArtwork = [p](std::string id) {
-            return dispatch(p, std::optional<Bytes>(),
-                            [id](const AppleMusicClient& c) { return c.libraryTrackArtwork(id); },
-                            [id](const SpotifyClient& c) { return c.verifiedArtwork(id); });
-        },
-        .verifiedTrackArtworkLookup = [p](std::string id) {
-            return dispatch(p, PlayerArtworkLookupResult::failed(),
-                            [id](const AppleMusicClient& c) { return c.libraryTrackArtworkLookup(id); },
-                            [id](const SpotifyClient& c) { return spotifyLookup(c, id); });
-        },
-        .currentTrackLoved = [p] {
-            return dispatch(p, std::optional<bool>(),
-                            [](const AppleMusicClient& c) { return present(c.currentTrackLoved()); },
-                            [](const SpotifyClient&) { return ready(std::optional<bool>()); });
-        },
-        .toggleLove = [p] {
-            return dispatch(p, std::optional<bool>(), [](const AppleMusicClient& c) { return present(c.toggleLove()); },
-                            [](const SpotifyClient&) { return ready(std::optional<bool>()); });
-        },
-        .toggleDislike = [p] {
-            return dispatch(p, std::optional<bool>(),
-                            [](const AppleMusicClient& c) { return present(c.toggleDislike()); },
-                            [](const SpotifyClient&) { return ready(std::optional<bool>()); });
-        },
-        .loveTrack = [p] {
-            return dispatchCommand(p, [](const AppleMusicClient& c) { return c.loveTrack(); },
-                                   [](const SpotifyClient&) { return done(); });
-        },
-        .currentTrackRating = [p] {
-            return dispatch(p, std::optional<std::int64_t>(),
-                            [](const AppleMusicClient& c) { return c.currentTrackRating(); },
-                            [](const SpotifyClient&) { return ready(std::optional<std::int64_t>()); });
-        },
-        .setRating = [p](std::int64_t rating) {
-            const std::int64_t clamped = std::clamp<std::int64_t>(rating, 0, 100);
-            return dispatchCommand(p, [clamped](const AppleMusicClient& c) { return c.setRating(clamped); },
-                                   [](const SpotifyClient&) { return done(); });
-        },
-        .isShuffleEnabled = [p] {
-            return dispatch(p, false, [](const AppleMusicClient& c) { return c.isShuffleEnabled(); },
-                            [](const SpotifyClient& c) { return c.isShuffleEnabled(); });
-        },
-        .toggleShuffle = [p] {
-            return dispatch(p, false, [](const AppleMusicClient& c) { return c.toggleShuffle(); },
-                            [](const SpotifyClient& c) { return c.toggleShuffle(); });
-        },
-        .repeatMode = [p] {
-            return dispatch(p, std::optional<RepeatMode>(), [](const AppleMusicClient& c) { return c.repeatMode(); },
-                            [](const SpotifyClient& c) { return repeatOf(c.isRepeating()); });
-        },
-        .toggleRepeatMode = [p] {
-            return dispatch(p, std::optional<RepeatMode>(),
-                            [](const AppleMusicClient& c) { return c.toggleRepeatMode(); },
-                            [](const SpotifyClient& c) { return repeatOf(c.toggleRepeat()); });
-        },
+        .playerState =
+            [p] {
+                return dispatch(
+                    p, PlayerState::unknown, [](const AppleMusicClient& c) { return c.playerState(); },
+                    [](const SpotifyClient& c) { return c.playerState(); });
+            },
+        .isRunning =
+            [p] {
+                return dispatch(
+                    p, false, [](const AppleMusicClient& c) { return c.isRunning(); },
+                    [](const SpotifyClient& c) { return c.isRunning(); });
+            },
+        .playPause =
+            [p] {
+                return dispatchCommand(
+                    p, [](const AppleMusicClient& c) { return c.playPause(); },
+                    [](const SpotifyClient& c) { return c.playPause(); });
+            },
+        .nextTrack =
+            [p] {
+                return dispatchCommand(
+                    p, [](const AppleMusicClient& c) { return c.nextTrack(); },
+                    [](const SpotifyClient& c) { return c.nextTrack(); });
+            },
+        .previousTrack =
+            [p] {
+                return dispatchCommand(
+                    p, [](const AppleMusicClient& c) { return c.previousTrack(); },
+                    [](const SpotifyClient& c) { return c.previousTrack(); });
+            },
+        .playerPosition =
+            [p] {
+                return dispatch(
+                    p, 0.0, [](const AppleMusicClient& c) { return c.playerPosition(); },
+                    [](const SpotifyClient& c) { return c.playerPosition(); });
+            },
+        .setPlayerPosition =
+            [p](double seconds) {
+                return dispatchCommand(
+                    p, [seconds](const AppleMusicClient& c) { return c.setPlayerPosition(seconds); },
+                    [seconds](const SpotifyClient& c) { return c.setPlayerPosition(seconds); });
+            },
+        .volume =
+            [p] {
+                return dispatch(
+                    p, std::int64_t{50}, [](const AppleMusicClient& c) { return c.volume(); },
+                    [](const SpotifyClient& c) { return c.volume(); });
+            },
+        .setVolume =
+            [p](std::int64_t volume) {
+                const std::int64_t clamped = std::clamp<std::int64_t>(volume, 0, 100);
+                return dispatchCommand(
+                    p, [clamped](const AppleMusicClient& c) { return c.setVolume(clamped); },
+                    [clamped](const SpotifyClient& c) { return c.setVolume(clamped); });
+            },
+        .currentTrack =
+            [p] {
+                return dispatch(
+                    p, std::optional<Track>(), [](const AppleMusicClient& c) { return c.currentTrack(); },
+                    [](const SpotifyClient& c) { return c.currentTrack(); });
+            },
+        .currentTrackArtwork =
+            [p] {
+                return dispatch(
+                    p, std::optional<Bytes>(),
+                    [](const AppleMusicClient& c) { return c.currentTrackArtwork(); },
+                    [](const SpotifyClient& c) { return c.currentTrackArtwork(); });
+            },
+        .verifiedTrackArtwork =
+            [p](std::string id) {
+                return dispatch(
+                    p, std::optional<Bytes>(),
+                    [id](const AppleMusicClient& c) { return c.libraryTrackArtwork(id); },
+                    [id](const SpotifyClient& c) { return c.verifiedArtwork(id); });
+            },
+        .verifiedTrackArtworkLookup =
+            [p](std::string id) {
+                return dispatch(
+                    p, PlayerArtworkLookupResult::failed(),
+                    [id](const AppleMusicClient& c) { return c.libraryTrackArtworkLookup(id); },
+                    [id](const SpotifyClient& c) { return spotifyLookup(c, id); });
+            },
+        .currentTrackLoved =
+            [p] {
+                return dispatch(
+                    p, std::optional<bool>(),
+                    [](const AppleMusicClient& c) { return present(c.currentTrackLoved()); },
+                    [](const SpotifyClient&) { return ready(std::optional<bool>()); });
+            },
+        .toggleLove =
+            [p] {
+                return dispatch(
+                    p, std::optional<bool>(),
+                    [](const AppleMusicClient& c) { return present(c.toggleLove()); },
+                    [](const SpotifyClient&) { return ready(std::optional<bool>()); });
+            },
+        .toggleDislike =
+            [p] {
+                return dispatch(
+                    p, std::optional<bool>(),
+                    [](const AppleMusicClient& c) { return present(c.toggleDislike()); },
+                    [](const SpotifyClient&) { return ready(std::optional<bool>()); });
+            },
+        .loveTrack =
+            [p] {
+                return dispatchCommand(
+                    p, [](const AppleMusicClient& c) { return c.loveTrack(); },
+                    [](const SpotifyClient&) { return done(); });
+            },
+        .currentTrackRating =
+            [p] {
+                return dispatch(
+                    p, std::optional<std::int64_t>(),
+                    [](const AppleMusicClient& c) { return c.currentTrackRating(); },
+                    [](const SpotifyClient&) { return ready(std::optional<std::int64_t>()); });
+            },
+        .setRating =
+            [p](std::int64_t rating) {
+                const std::int64_t clamped = std::clamp<std::int64_t>(rating, 0, 100);
+                return dispatchCommand(
+                    p, [clamped](const AppleMusicClient& c) { return c.setRating(clamped); },
+                    [](const SpotifyClient&) { return done(); });
+            },
+        .isShuffleEnabled =
+            [p] {
+                return dispatch(
+                    p, false, [](const AppleMusicClient& c) { return c.isShuffleEnabled(); },
+                    [](const SpotifyClient& c) { return c.isShuffleEnabled(); });
+            },
+        .toggleShuffle =
+            [p] {
+                return dispatch(
+                    p, false, [](const AppleMusicClient& c) { return c.toggleShuffle(); },
+                    [](const SpotifyClient& c) { return c.toggleShuffle(); });
+            },
+        .repeatMode =
+            [p] {
+                return dispatch(
+                    p, std::optional<RepeatMode>(), [](const AppleMusicClient& c) { return c.repeatMode(); },
+                    [](const SpotifyClient& c) { return repeatOf(c.isRepeating()); });
+            },
+        .toggleRepeatMode =
+            [p] {
+                return dispatch(
+                    p, std::optional<RepeatMode>(),
+                    [](const AppleMusicClient& c) { return c.toggleRepeatMode(); },
+                    [](const SpotifyClient& c) { return repeatOf(c.toggleRepeat()); });
+            },
         .addToLibrary = [p] { return addToMusicLibrary(p); },
         .activatePlayer = [] { return activation(); },
         .revealCurrentTrack = [p] { return revealTrack(p); },
@@ -271,7 +323,9 @@ MusicPlayerClient MusicPlayerClient::live() {
 }
 
 MusicPlayerClient MusicPlayerClient::placeholder() {
-    const auto name = [](std::string_view operation) { return "MusicPlayerClient." + std::string(operation); };
+    const auto name = [](std::string_view operation) {
+        return "MusicPlayerClient." + std::string(operation);
+    };
     const auto stream = []<class T>(std::string n, std::type_identity<T>) {
         return [n = std::move(n)] {
             reportUnimplemented(n);

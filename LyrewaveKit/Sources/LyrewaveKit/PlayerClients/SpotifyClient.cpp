@@ -34,7 +34,8 @@ Task<> setPosition(Bridge bridge, double seconds) {
 }
 
 Task<> reveal(Bridge bridge) {
-    std::ignore = co_await bridge->runSource("tell application \"Spotify\" to open location (get id of current track)");
+    std::ignore =
+        co_await bridge->runSource("tell application \"Spotify\" to open location (get id of current track)");
 }
 
 Task<bool> running(Bridge bridge) {
@@ -60,10 +61,11 @@ SpotifyClient SpotifyClient::live(std::shared_ptr<SpotifyBridgeActor> bridge) {
         .previousTrack = [b] { return namedCommand(b, "previousTrack"); },
         .playerPosition = [b] { return b->playerPosition(); },
         .setPlayerPosition = [b](double seconds) { return setPosition(b, seconds); },
-        .volume = [b] {
-            return named(b, "volume", std::int64_t{0},
-                         [](const ScriptReply& reply) { return std::int64_t{reply.int32Value()}; });
-        },
+        .volume =
+            [b] {
+                return named(b, "volume", std::int64_t{0},
+                             [](const ScriptReply& reply) { return std::int64_t{reply.int32Value()}; });
+            },
         .setVolume = [b](std::int64_t volume) { return b->setVolume(volume); },
         .currentTrack = [b] { return b->currentTrack(); },
         .currentTrackArtwork = [b] { return b->currentTrackArtwork(); },

@@ -24,7 +24,8 @@ std::shared_ptr<PlayerNotificationHub> PlayerNotificationHub::make(Adopt adopt, 
 }
 
 template <class T>
-AsyncStream<T> PlayerNotificationHub::subscribe(std::map<UUID, typename AsyncStream<T>::Source> PlayerNotificationHub::*map) {
+AsyncStream<T> PlayerNotificationHub::subscribe(
+    std::map<UUID, typename AsyncStream<T>::Source> PlayerNotificationHub::* map) {
     return AsyncStream<T>([this, map](const typename AsyncStream<T>::Source& source) {
         const UUID identifier = UUID::random();
         {
@@ -113,7 +114,8 @@ void PlayerNotificationHub::handleNotification(const PropertyList::Dictionary& u
     std::optional<Track> track = player == PlayerType::spotify ? Track::fromSpotifyUserInfo(&userInfo)
                                                                : Track::fromUserInfo(&userInfo);
     KitLoggers::musicPlayerClient.debug("Notification from %s: %s, state: %s", std::string(rawValue(player)),
-                                        track ? track->title : std::string("nil"), stateText.value_or("unknown"));
+                                        track ? track->title : std::string("nil"),
+                                        stateText.value_or("unknown"));
     mainExecutor()->post([weak = weak_from_this(), player, state, track = std::move(track)] {
         const auto hub = weak.lock();
         if (!hub || !hub->adopt_(player, state == PlayerState::playing))

@@ -60,7 +60,7 @@ private:
     PlayerNotificationHub(Adopt adopt, MprisPlayerNames& names) : adopt_(std::move(adopt)), names_(names) {}
 
     template <class T>
-    AsyncStream<T> subscribe(std::map<UUID, typename AsyncStream<T>::Source> PlayerNotificationHub::*map);
+    AsyncStream<T> subscribe(std::map<UUID, typename AsyncStream<T>::Source> PlayerNotificationHub::* map);
 
     Adopt adopt_;
     MprisPlayerNames& names_;

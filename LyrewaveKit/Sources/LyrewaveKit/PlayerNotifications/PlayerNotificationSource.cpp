@@ -14,7 +14,8 @@ namespace {
 const std::string playerInterface(MprisNames::playerInterface);
 } // namespace
 
-PlayerNotificationSource::PlayerNotificationSource(PlayerType player, Handler handler, MprisPlayerNames& names)
+PlayerNotificationSource::PlayerNotificationSource(PlayerType player, Handler handler,
+                                                   MprisPlayerNames& names)
     : player_(player), handler_(std::move(handler)), names_(names) {
     names_watch_ = MprisPlayers::watch(
         [this](const std::string& name, const std::string& owner) { nameChanged(name, owner); });
@@ -39,9 +40,10 @@ void PlayerNotificationSource::follow(std::optional<std::string> name) {
     properties_.clear();
     if (!observed_)
         return;
-    observation_ = MprisPlayer(*observed_, names_.callTimeout())
-                       .observe(playerInterface, {.onOwner = [this](const std::string& owner) { ownerChanged(owner); },
-                                                  .onChange = [this](const MprisChange& change) { changed(change); }});
+    observation_ =
+        MprisPlayer(*observed_, names_.callTimeout())
+            .observe(playerInterface, {.onOwner = [this](const std::string& owner) { ownerChanged(owner); },
+                                       .onChange = [this](const MprisChange& change) { changed(change); }});
 }
 
 void PlayerNotificationSource::ownerChanged(const std::string& owner) {
@@ -70,8 +72,9 @@ void PlayerNotificationSource::changed(const MprisChange& change) {
     const auto matters = [](const std::string& property) {
         return property == "Metadata" || property == "PlaybackStatus";
     };
-    const bool posts = std::ranges::any_of(change.changed, [&](const auto& entry) { return matters(entry.first); }) ||
-                       std::ranges::any_of(change.invalidated, matters);
+    const bool posts =
+        std::ranges::any_of(change.changed, [&](const auto& entry) { return matters(entry.first); }) ||
+        std::ranges::any_of(change.invalidated, matters);
     if (change.invalidated.empty()) {
         if (posts)
             post();

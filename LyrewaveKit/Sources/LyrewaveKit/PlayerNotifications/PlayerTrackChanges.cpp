@@ -21,29 +21,31 @@ struct ObserverBox {
 } // namespace
 
 AsyncStream<std::optional<Track>> playerTrackChanges(PlayerType player) {
-    return AsyncStream<std::optional<Track>>([player](const AsyncStream<std::optional<Track>>::Source& source) {
-        auto box = std::make_shared<ObserverBox>();
-        mainExecutor()->post([box, source, player] {
-            auto observer = std::make_unique<PlayerNotificationSource>(
-                player,
-                [source, player](const PropertyList::Dictionary& userInfo) {
-                    std::ignore = source.yield(player == PlayerType::spotify ? Track::fromSpotifyUserInfo(&userInfo)
-                                                                             : Track::fromUserInfo(&userInfo));
-                },
-                MprisPlayerNames::shared());
-            const std::scoped_lock lock(box->mutex);
-            if (!box->hasEnded)
-                box->observer = std::move(observer);
-        });
-        source.onTermination([box] {
-            mainExecutor()->post([box] {
-                std::unique_ptr<PlayerNotificationSource> observer;
+    return AsyncStream<std::optional<Track>>(
+        [player](const AsyncStream<std::optional<Track>>::Source& source) {
+            auto box = std::make_shared<ObserverBox>();
+            mainExecutor()->post([box, source, player] {
+                auto observer = std::make_unique<PlayerNotificationSource>(
+                    player,
+                    [source, player](const PropertyList::Dictionary& userInfo) {
+                        std::ignore =
+                            source.yield(player == PlayerType::spotify ? Track::fromSpotifyUserInfo(&userInfo)
+                                                                       : Track::fromUserInfo(&userInfo));
+                    },
+                    MprisPlayerNames::shared());
                 const std::scoped_lock lock(box->mutex);
-                box->hasEnded = true;
-                observer = std::move(box->observer);
+                if (!box->hasEnded)
+                    box->observer = std::move(observer);
+            });
+            source.onTermination([box] {
+                mainExecutor()->post([box] {
+                    std::unique_ptr<PlayerNotificationSource> observer;
+                    const std::scoped_lock lock(box->mutex);
+                    box->hasEnded = true;
+                    observer = std::move(box->observer);
+                });
             });
         });
-    });
 }
 
 } // namespace lyrewave

@@ -21,7 +21,8 @@ PlayerRunningState::PlayerRunningState(MprisPlayerNames& names) : names_(names) 
     const auto [music, spotify] = flagsFromNames();
     appleMusicRunning_.set(music);
     spotifyRunning_.set(spotify);
-    watch_ = MprisPlayers::watch([this](const std::string& name, const std::string& owner) { nameChanged(name, owner); });
+    watch_ = MprisPlayers::watch(
+        [this](const std::string& name, const std::string& owner) { nameChanged(name, owner); });
     log.info("PlayerRunningState initialized: Music=%{bool}d, Spotify=%{bool}d", music, spotify);
 }
 
@@ -80,10 +81,11 @@ void PlayerRunningState::refresh() {
     const bool oldMusic = appleMusicRunning_.get();
     const bool oldSpotify = spotifyRunning_.get();
     if (music == oldMusic && spotify == oldSpotify)
-        log.debug("refresh() confirmed running state unchanged: Music=%{bool}d, Spotify=%{bool}d", music, spotify);
+        log.debug("refresh() confirmed running state unchanged: Music=%{bool}d, Spotify=%{bool}d", music,
+                  spotify);
     else
-        log.info("refresh() changed running state: Music=%{bool}d->%{bool}d, Spotify=%{bool}d->%{bool}d", oldMusic,
-                 music, oldSpotify, spotify);
+        log.info("refresh() changed running state: Music=%{bool}d->%{bool}d, Spotify=%{bool}d->%{bool}d",
+                 oldMusic, music, oldSpotify, spotify);
     update(music, spotify);
 }
 

@@ -27,7 +27,8 @@ struct PlayerSelector::Subscribers {
 };
 
 PlayerSelector& PlayerSelector::shared() {
-    static PlayerSelector* const selector = new PlayerSelector(playerDefaults(), PlayerRunningState::shared());
+    static PlayerSelector* const selector =
+        new PlayerSelector(playerDefaults(), PlayerRunningState::shared());
     return *selector;
 }
 
@@ -36,7 +37,8 @@ PlayerSelector::PlayerSelector(Defaults defaults, PlayerRunningState& running)
     preferenceMode_ = PlayerSelectorSettings::preferenceMode.read(defaults_);
     if (const auto stored = PlayerSelectorSettings::lastActivePlayer.read(defaults_))
         lastActivePlayer_ = fromRawValue<PlayerType>(*stored);
-    log.info("Initialized with mode: %s, lastActive: %s", preferenceMode_.description(), nameOf(lastActivePlayer_));
+    log.info("Initialized with mode: %s, lastActive: %s", preferenceMode_.description(),
+             nameOf(lastActivePlayer_));
     // The running state has marked the player as quit before this runs, so the selection that it
     // publishes no longer counts that player.
     quitObserver_ = running_.observeTermination([this](PlayerType player) {
@@ -89,7 +91,8 @@ bool PlayerSelector::handlePlayerNotification(PlayerType player, bool isPlaying)
     }
     const auto current = currentPlayer();
     if (!current || (*current != player && !currentPlayerIsPlaying_ && isPlaying)) {
-        log.debug("Switched active player to: %s (isPlaying: %{bool}d)", std::string(rawValue(player)), isPlaying);
+        log.debug("Switched active player to: %s (isPlaying: %{bool}d)", std::string(rawValue(player)),
+                  isPlaying);
     } else if (*current == player) {
         log.debug("Updated active player: %s (already current)", std::string(rawValue(player)));
     } else {

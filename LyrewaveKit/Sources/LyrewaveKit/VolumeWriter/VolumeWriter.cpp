@@ -11,7 +11,9 @@ std::shared_ptr<VolumeWriter> VolumeWriter::make(Write write, Read read, Clock& 
 }
 
 VolumeWriter::VolumeWriter(Write write, Read read, Clock& clock)
-    : write_(std::move(write)), read_(std::move(read)), clock_(clock),
+    : write_(std::move(write)),
+      read_(std::move(read)),
+      clock_(clock),
       executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.VolumeWriter")) {}
 
 void VolumeWriter::set(std::int64_t volume) {

@@ -25,7 +25,8 @@ public:
     static constexpr int maxRewrites = 3;
     static constexpr Duration rewritePause = 40ms;
 
-    [[nodiscard]] static std::shared_ptr<VolumeWriter> make(Write write, Read read, Clock& clock = continuousClock());
+    [[nodiscard]] static std::shared_ptr<VolumeWriter> make(Write write, Read read,
+                                                            Clock& clock = continuousClock());
 
     /// Clamps to 0 to 100, and starts writing unless a drain runs already, which then takes the value.
     void set(std::int64_t volume);
