@@ -26,6 +26,8 @@ struct HostOptions {
     bool requestsRemoval = false;
     /// State requests are never answered until "resume".
     bool hangs = false;
+    /// Serves the current MPRIS player instead of the catalogue.
+    bool servesPlayers = false;
     /// The first track of the catalogue to play.
     std::size_t firstTrack = 0;
 };

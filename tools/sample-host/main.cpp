@@ -1,12 +1,14 @@
 // lyrewave-sample-host: a stand-in for the main app, which is not part of this project. It plays invented
 // tracks for the lock-screen add-on to show, and records what the add-on asks of it.
 //
-// Options: --paused, --no-music, --disabled, --request-removal, --hang, --track <index>.
+// Options: --paused, --no-music, --disabled, --request-removal, --hang, --track <index>; or --players, which
+// serves the user's real player (any MPRIS player on the session bus) in place of the invented tracks.
 
 #include "Catalogue.h"
 #include "Platform/Desktop/MainLoop/LineInput.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 #include "Platform/Signals/SignalSource.h"
+#include "PlayersHost.h"
 #include "SampleHost.h"
 
 #include <QCoreApplication>
@@ -36,6 +38,8 @@ std::optional<sample::HostOptions> parse(int argc, char** argv) {
             options.requestsRemoval = true;
         else if (argument == "--hang")
             options.hangs = true;
+        else if (argument == "--players")
+            options.servesPlayers = true;
         else if (argument == "--track" && index + 1 < argc)
             options.firstTrack = std::strtoul(argv[++index], nullptr, 10);
         else
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     const auto options = parse(argc, argv);
     if (!options) {
         std::fputs("usage: lyrewave-sample-host [--paused] [--no-music] [--disabled] [--request-removal] "
-                   "[--hang] [--track <index>]\n",
+                   "[--hang] [--track <index>] | --players\n",
                    stderr);
         return EXIT_FAILURE;
     }
@@ -67,6 +71,12 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     const Subscription mainExecutor = attachMainExecutorToQt();
 
+    if (options->servesPlayers) {
+        sample::PlayersHost players;
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, [&players] { players.quit(); });
+        players.start();
+        return QCoreApplication::exec();
+    }
     sample::SampleHost host(*options);
     // Without more commands the host plays on.
     const LineInput input([&host](const std::string& line) { host.control(line); }, [] {});

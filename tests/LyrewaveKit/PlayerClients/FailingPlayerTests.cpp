@@ -35,7 +35,8 @@ TEST(NoPlayer, SpotifyAnswersWithoutRunningAScriptAndMusicWithTheNotRunningLine)
     EXPECT_EQ(await(music.currentTrack()), std::nullopt);
     EXPECT_FALSE(await(music.isRunning()));
 
-    EXPECT_EQ(AutomationPermissionClient::liveStatus(PlayerType::spotify), AutomationPermissionStatus::playerNotRunning);
+    EXPECT_EQ(AutomationPermissionClient::liveStatus(PlayerType::spotify),
+              AutomationPermissionStatus::playerNotRunning);
 }
 
 TEST(HungPlayer, EachCallEndsAtItsTimeOutAndTheNextOneWorks) {
@@ -55,7 +56,8 @@ TEST(HungPlayer, EachCallEndsAtItsTimeOutAndTheNextOneWorks) {
     EXPECT_EQ(await(music.volume()), 0);
     EXPECT_TRUE(logged("error LyrewaveKit AppleMusicClient: Apple Events to Apple Music are not permitted "
                        "(errAEEventNotPermitted) running volume."));
-    EXPECT_EQ(AutomationPermissionClient::liveStatus(PlayerType::appleMusic), AutomationPermissionStatus::granted)
+    EXPECT_EQ(AutomationPermissionClient::liveStatus(PlayerType::appleMusic),
+              AutomationPermissionStatus::granted)
         << "it answers a ping";
 }
 
@@ -69,7 +71,8 @@ TEST(MissingScript, IsLookedForAndLoggedOnEveryCall) {
 
     writeFile(scratchFolder() / "music_volume.scpt", "mpris Music no-such-verb\n");
     EXPECT_EQ(await(music->runInt("volume")), std::nullopt);
-    EXPECT_TRUE(logged("debug LyrewaveKit MusicBridge: Failed to load precompiled script <private>: {number = -1708;"));
+    EXPECT_TRUE(logged(
+        "debug LyrewaveKit MusicBridge: Failed to load precompiled script <private>: {number = -1708;"));
     EXPECT_EQ(await(music->cacheSizes()), (std::pair<std::size_t, std::size_t>(0, 0)));
 
     const MprisTestPlayer running(QStringLiteral("org.mpris.MediaPlayer2.spotify"));

@@ -1,8 +1,8 @@
 #include "LyrewaveKit/MusicBridge/Scripts/MprisPlayerNames.h"
 #include "LyrewaveKit/PlayerNotifications/PlayerNotificationHub.h"
-#include "PlayerTestSupport.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Desktop/Mpris/MprisPlayer.h"
+#include "PlayerTestSupport.h"
 #include "tests/support/Mpv/MpvPlayer.h"
 #include "tests/support/Waiting.h"
 

@@ -1,0 +1,180 @@
+#include "PlayersHost.h"
+
+#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
+#include "LyrewaveKit/MessagePort/MainPortMessages.h"
+#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "LyrewaveKit/Player/XPCPlayerCapabilities.h"
+#include "LyrewaveKit/Player/XPCPlayerState.h"
+#include "LyrewaveKit/Player/XPCPlayerType.h"
+#include "LyrewaveKit/Player/XPCRepeatMode.h"
+#include "LyrewaveKit/Player/XPCTrack.h"
+#include "Platform/Dependencies/Dependencies.h"
+#include "Platform/Desktop/Bus/DarwinNotifications.h"
+#include "Platform/MessagePort/RemoteMessagePort.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace lyrewave::sample {
+
+namespace {
+
+void record(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+PlayersHost::PlayersHost() : client_(dependency<MusicPlayerClientKey>()) {
+    state_.timestamp = Date::now();
+    const MusicPlayerClient client = client_;
+    volume_ = VolumeWriter::make([client](std::int64_t volume) { return client.setVolume(volume); },
+                                 [client] { return client.volume(); });
+}
+
+PlayersHost::~PlayersHost() = default;
+
+void PlayersHost::start() {
+    server_.handler(MainPortMessages::requestState).callback =
+        [this]() -> std::optional<LyrewavePlayerState> {
+        const std::scoped_lock lock(mutex_);
+        return state_;
+    };
+    server_.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
+        std::ignore = spawn(mainExecutor(), [this, action] { return perform(action); });
+    };
+    server_.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
+        record("volume " + std::to_string(volume));
+        volume_->set(volume);
+    };
+    server_.handler(LockScreenMessages::hello).callback =
+        [](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
+        record("hello version=" + hello.addOnVersion);
+        co_return LockScreenAddOnConfiguration{.isEnabled = true, .minimumAddOnVersion = "1.0"};
+    };
+    server_.start();
+    waitUntilServing();
+    tracks_ = spawn(mainExecutor(), [this] { return follow(); });
+    states_ = spawn(mainExecutor(), [this] { return followStates(); });
+    selection_ = spawn(mainExecutor(), [this] { return followSelection(); });
+    reading_ = spawn(mainExecutor(), [this]() -> Task<> {
+        co_await client_.initializeActivePlayer();
+        refresh();
+    });
+    DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
+    record("ready");
+}
+
+void PlayersHost::waitUntilServing() {
+    // The ports open on threads of their own; an add-on that hears of this host before then finds nobody.
+    std::vector<std::string> names{std::string(MessagePortServer::portName)};
+    for (int index = 0; index < MessagePortServer::queryPortCount; ++index)
+        names.push_back(MessagePortServer::queryPortName(index));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (const std::string& name : names)
+        while (!RemoteMessagePort::connect(name) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void PlayersHost::quit() {
+    DarwinNotifications::post(LyrewaveDarwinNotification::mainAppWillTerminate);
+    server_.stop();
+    record("quit");
+}
+
+Task<> PlayersHost::follow() {
+    auto changes = client_.trackChanges();
+    while (co_await changes.next())
+        refresh();
+}
+
+Task<> PlayersHost::followStates() {
+    auto changes = client_.playerStateChanges();
+    while (co_await changes.next())
+        refresh();
+}
+
+Task<> PlayersHost::followSelection() {
+    auto changes = client_.playerSelectionChanges();
+    while (co_await changes.next())
+        refresh();
+}
+
+void PlayersHost::refresh() {
+    if (isReading_) {
+        isReadingAgain_ = true;
+        return;
+    }
+    isReading_ = true;
+    std::ignore = spawn(mainExecutor(), [this]() -> Task<> {
+        do {
+            isReadingAgain_ = false;
+            co_await read();
+        } while (isReadingAgain_);
+        isReading_ = false;
+    });
+}
+
+Task<> PlayersHost::read() {
+    LyrewavePlayerState state;
+    const auto player = co_await client_.currentPlayerType();
+    if (player) {
+        state.playerType = toXPC(*player);
+        const auto track = co_await client_.currentTrack();
+        if (track)
+            state.track = toXPC(*track);
+        state.playerState = toXPC(co_await client_.playerState());
+        state.playerPosition = co_await client_.playerPosition();
+        state.timestamp = Date::now();
+        state.volume = co_await client_.volume();
+        state.shuffleEnabled = co_await client_.isShuffleEnabled();
+        if (const auto repeat = co_await client_.repeatMode())
+            state.repeatMode = toXPC(*repeat);
+        state.capabilities = toXPC(co_await client_.capabilities());
+        state.isLoved = track ? track->isLoved : std::nullopt;
+    } else {
+        state.playerState = XPCPlayerState::stopped;
+        state.timestamp = Date::now();
+    }
+    {
+        const std::scoped_lock lock(mutex_);
+        state_ = state;
+    }
+    record("state " + std::to_string(static_cast<int>(state.playerState)) + " " +
+           (state.track ? state.track->title : std::string("-")));
+    DarwinNotifications::post(LyrewaveDarwinNotification::playerStateChanged);
+}
+
+Task<> PlayersHost::perform(LyrewaveAction action) {
+    record(std::string("action ") + std::string(caseName(action)));
+    switch (action) {
+    case LyrewaveAction::playPause:
+        co_await client_.playPause();
+        break;
+    case LyrewaveAction::nextTrack:
+        co_await client_.nextTrack();
+        break;
+    case LyrewaveAction::previousTrack:
+        co_await client_.previousTrack();
+        break;
+    case LyrewaveAction::toggleLove:
+        std::ignore = co_await client_.toggleLove();
+        break;
+    case LyrewaveAction::toggleShuffle:
+        std::ignore = co_await client_.toggleShuffle();
+        break;
+    case LyrewaveAction::toggleRepeat:
+        std::ignore = co_await client_.toggleRepeatMode();
+        break;
+    case LyrewaveAction::activatePlayer:
+        co_await client_.activatePlayer();
+        break;
+    default:
+        co_return;
+    }
+    refresh();
+}
+
+} // namespace lyrewave::sample

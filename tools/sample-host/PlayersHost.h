@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/Player/LyrewaveAction.h"
+#include "LyrewaveKit/Player/LyrewavePlayerState.h"
+#include "LyrewaveKit/PlayerClients/MusicPlayerClient.h"
+#include "LyrewaveKit/VolumeWriter/VolumeWriter.h"
+#include "Platform/Async/Spawn.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace lyrewave::sample {
+
+/// The main app's stand-in for the user's real player: it serves the state of the current player as the
+/// kit's live player client sees it, and obeys the card's commands through that client. The state is read
+/// anew whenever the current player announces a change or a command was carried out, and the add-ons are
+/// told; a request is answered from what was read last. Prints "ready", "state <player state> <title>"
+/// after each reading and "action <name>" / "volume <value>" for each command.
+class PlayersHost {
+public:
+    PlayersHost();
+    PlayersHost(const PlayersHost&) = delete;
+    PlayersHost& operator=(const PlayersHost&) = delete;
+    ~PlayersHost();
+
+    void start();
+    void quit();
+
+private:
+    void waitUntilServing();
+    Task<> follow();
+    Task<> followStates();
+    Task<> followSelection();
+    /// Reads the state again, once more if asked while a reading is under way.
+    void refresh();
+    Task<> read();
+    Task<> perform(LyrewaveAction action);
+
+    MusicPlayerClient client_;
+    std::shared_ptr<VolumeWriter> volume_;
+    std::mutex mutex_;
+    LyrewavePlayerState state_;
+    bool isReading_ = false;
+    bool isReadingAgain_ = false;
+    MessagePortServer server_{kitMessages()};
+    ScopedTask tracks_;
+    ScopedTask states_;
+    ScopedTask selection_;
+    ScopedTask reading_;
+};
+
+} // namespace lyrewave::sample
