@@ -58,13 +58,22 @@ TEST(PlayersEndToEnd, TheCardShowsAndDrivesTheRealPlayer) {
         << "the card followed";
     EXPECT_EQ(host.count("action nextTrack"), 1u);
 
-    const double before = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    // From the moment mpv announces the pause on the bus, as this process hears it, to the card.
+    double announced = -1;
+    bool isFollowing = false;
+    const Subscription hearing = MprisPlayer(mpv.busName()).observe(
+        playerInterface, {.onOwner = [&](const std::string& owner) { isFollowing = !owner.empty(); },
+                          .onChange = [&](const MprisChange& change) {
+            const auto status = change.changed.find("PlaybackStatus");
+            if (announced < 0 && status != change.changed.end() && status->second.text() == "Paused")
+                announced = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        }});
+    ASSERT_TRUE(waitUntil([&] { return isFollowing; }));
     await(MprisPlayer(mpv.busName()).call(playerInterface, "Pause"));
-    ASSERT_TRUE(waitUntil([] { return logged("not playing (paused)"); }));
-    const double reached = loggedAt("not playing (paused)") - before;
-    EXPECT_LT(reached, 0.1) << "from mpv to the card";
-    RecordProperty("pauseToCardMilliseconds", std::to_string(static_cast<int>(reached * 1000)));
-    std::printf("pause reached the card after %.1f ms\n", reached * 1000);
+    ASSERT_TRUE(waitUntil([&] { return announced > 0 && logged("not playing (paused)"); }));
+    const double reached = loggedAt("not playing (paused)") - announced;
+    std::printf("pause reached the card %.0f ms after mpv announced it\n", reached * 1000);
+    EXPECT_LT(reached, 0.1);
     EXPECT_EQ(statusOf(mpv), "Paused");
 }
 
