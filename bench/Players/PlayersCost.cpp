@@ -106,11 +106,12 @@ void measure(std::chrono::seconds window, int changes) {
     const Spent hostSpent = spentBetween(hostBefore, usageOf(host.pid()), seconds);
     const Spent addOnSpent = spentBetween(addOnBefore, usageOf(addOn.pid()), seconds);
     const std::size_t helloed = count(host.output(), "hello ") - hellos;
-    std::printf("paused, unlocked, %.0f s: host %llu wake-ups%s, add-on %llu wake-ups%s (%zu hellos; goal: none)\n",
-                seconds, static_cast<unsigned long long>(hostSpent.wakeUps),
-                hostSpent.wakers.empty() ? "" : (" (" + hostSpent.wakers + ")").c_str(),
-                static_cast<unsigned long long>(addOnSpent.wakeUps),
-                addOnSpent.wakers.empty() ? "" : (" (" + addOnSpent.wakers + ")").c_str(), helloed);
+    std::printf(
+        "paused, unlocked, %.0f s: host %llu wake-ups%s, add-on %llu wake-ups%s (%zu hellos; goal: none)\n",
+        seconds, static_cast<unsigned long long>(hostSpent.wakeUps),
+        hostSpent.wakers.empty() ? "" : (" (" + hostSpent.wakers + ")").c_str(),
+        static_cast<unsigned long long>(addOnSpent.wakeUps),
+        addOnSpent.wakers.empty() ? "" : (" (" + addOnSpent.wakers + ")").c_str(), helloed);
 
     // Locked, the card polls the host every 2 s by design; shown for comparison.
     screenSaver.say("lock");
@@ -123,11 +124,12 @@ void measure(std::chrono::seconds window, int changes) {
         std::this_thread::sleep_for(window);
         const Spent hostShown = spentBetween(hostLocked, usageOf(host.pid()), seconds);
         const Spent addOnShown = spentBetween(addOnLocked, usageOf(addOn.pid()), seconds);
-        std::printf("paused, card shown, %.0f s: host %llu wake-ups%s, add-on %llu wake-ups%s (its 2 s poll)\n",
-                    seconds, static_cast<unsigned long long>(hostShown.wakeUps),
-                    hostShown.wakers.empty() ? "" : (" (" + hostShown.wakers + ")").c_str(),
-                    static_cast<unsigned long long>(addOnShown.wakeUps),
-                    addOnShown.wakers.empty() ? "" : (" (" + addOnShown.wakers + ")").c_str());
+        std::printf(
+            "paused, card shown, %.0f s: host %llu wake-ups%s, add-on %llu wake-ups%s (its 2 s poll)\n",
+            seconds, static_cast<unsigned long long>(hostShown.wakeUps),
+            hostShown.wakers.empty() ? "" : (" (" + hostShown.wakers + ")").c_str(),
+            static_cast<unsigned long long>(addOnShown.wakeUps),
+            addOnShown.wakers.empty() ? "" : (" (" + addOnShown.wakers + ")").c_str());
     }
 
     // Track changes while playing: what the host spends from mpv's announcement to the state it serves,
@@ -149,8 +151,9 @@ void measure(std::chrono::seconds window, int changes) {
         costs.push_back(processorSeconds(host.pid()) - before);
     }
     std::ranges::sort(costs);
-    std::printf("track change, host processor time: median %.2f ms, most %.2f ms over %d changes (goal: < 5 ms)\n",
-                costs[costs.size() / 2] * 1000, costs.back() * 1000, changes);
+    std::printf(
+        "track change, host processor time: median %.2f ms, most %.2f ms over %d changes (goal: < 5 ms)\n",
+        costs[costs.size() / 2] * 1000, costs.back() * 1000, changes);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ void PlayersHost::start() {
     selection_ = spawn(mainExecutor(), [this] { return followSelection(); });
     reading_ = spawn(mainExecutor(), [this]() -> Task<> {
         co_await client_.initializeActivePlayer();
-        refresh();
+        refresh(true);
     });
     DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
     record("ready");
@@ -87,22 +87,23 @@ void PlayersHost::quit() {
 Task<> PlayersHost::follow() {
     auto changes = client_.trackChanges();
     while (co_await changes.next())
-        refresh();
+        refresh(false);
 }
 
 Task<> PlayersHost::followStates() {
     auto changes = client_.playerStateChanges();
     while (co_await changes.next())
-        refresh();
+        refresh(false);
 }
 
 Task<> PlayersHost::followSelection() {
     auto changes = client_.playerSelectionChanges();
     while (co_await changes.next())
-        refresh();
+        refresh(true);
 }
 
-void PlayersHost::refresh() {
+void PlayersHost::refresh(bool isWhole) {
+    isWholeAgain_ = isWholeAgain_ || isWhole;
     if (isReading_) {
         isReadingAgain_ = true;
         return;
@@ -111,14 +112,20 @@ void PlayersHost::refresh() {
     std::ignore = spawn(mainExecutor(), [this]() -> Task<> {
         do {
             isReadingAgain_ = false;
-            co_await read();
+            co_await read(std::exchange(isWholeAgain_, false));
         } while (isReadingAgain_);
         isReading_ = false;
     });
 }
 
-Task<> PlayersHost::read() {
+Task<> PlayersHost::read(bool isWhole) {
     LyrewavePlayerState state;
+    {
+        const std::scoped_lock lock(mutex_);
+        state = state_;
+    }
+    state.track.reset();
+    state.repeatMode.reset();
     const auto player = co_await client_.currentPlayerType();
     if (player) {
         state.playerType = toXPC(*player);
@@ -128,15 +135,23 @@ Task<> PlayersHost::read() {
         state.playerState = toXPC(co_await client_.playerState());
         state.playerPosition = co_await client_.playerPosition();
         state.timestamp = Date::now();
-        state.volume = co_await client_.volume();
-        state.shuffleEnabled = co_await client_.isShuffleEnabled();
-        if (const auto repeat = co_await client_.repeatMode())
-            state.repeatMode = toXPC(*repeat);
-        state.capabilities = toXPC(co_await client_.capabilities());
+        // A player's announcement is of its track and state; the rest is read again after a command, a new
+        // selection and at the start.
+        if (isWhole || player != lastPlayer_) {
+            state.volume = co_await client_.volume();
+            state.shuffleEnabled = co_await client_.isShuffleEnabled();
+            repeat_ = co_await client_.repeatMode();
+            state.capabilities = toXPC(co_await client_.capabilities());
+            lastPlayer_ = player;
+        }
+        if (repeat_)
+            state.repeatMode = toXPC(*repeat_);
         state.isLoved = track ? track->isLoved : std::nullopt;
     } else {
+        state = LyrewavePlayerState();
         state.playerState = XPCPlayerState::stopped;
         state.timestamp = Date::now();
+        lastPlayer_.reset();
     }
     {
         const std::scoped_lock lock(mutex_);
@@ -174,7 +189,7 @@ Task<> PlayersHost::perform(LyrewaveAction action) {
     default:
         co_return;
     }
-    refresh();
+    refresh(true);
 }
 
 } // namespace lyrewave::sample

@@ -35,8 +35,8 @@ private:
     Task<> followStates();
     Task<> followSelection();
     /// Reads the state again, once more if asked while a reading is under way.
-    void refresh();
-    Task<> read();
+    void refresh(bool isWhole);
+    Task<> read(bool isWhole);
     Task<> perform(LyrewaveAction action);
 
     MusicPlayerClient client_;
@@ -45,6 +45,9 @@ private:
     LyrewavePlayerState state_;
     bool isReading_ = false;
     bool isReadingAgain_ = false;
+    bool isWholeAgain_ = false;
+    std::optional<PlayerType> lastPlayer_;
+    std::optional<RepeatMode> repeat_;
     MessagePortServer server_{kitMessages()};
     ScopedTask tracks_;
     ScopedTask states_;

@@ -61,13 +61,17 @@ TEST(PlayersEndToEnd, TheCardShowsAndDrivesTheRealPlayer) {
     // From the moment mpv announces the pause on the bus, as this process hears it, to the card.
     double announced = -1;
     bool isFollowing = false;
-    const Subscription hearing = MprisPlayer(mpv.busName()).observe(
-        playerInterface, {.onOwner = [&](const std::string& owner) { isFollowing = !owner.empty(); },
-                          .onChange = [&](const MprisChange& change) {
-            const auto status = change.changed.find("PlaybackStatus");
-            if (announced < 0 && status != change.changed.end() && status->second.text() == "Paused")
-                announced = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000;
-        }});
+    const Subscription hearing =
+        MprisPlayer(mpv.busName())
+            .observe(playerInterface,
+                     {.onOwner = [&](const std::string& owner) { isFollowing = !owner.empty(); },
+                      .onChange =
+                          [&](const MprisChange& change) {
+                              const auto status = change.changed.find("PlaybackStatus");
+                              if (announced < 0 && status != change.changed.end() &&
+                                  status->second.text() == "Paused")
+                                  announced = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000;
+                          }});
     ASSERT_TRUE(waitUntil([&] { return isFollowing; }));
     await(MprisPlayer(mpv.busName()).call(playerInterface, "Pause"));
     ASSERT_TRUE(waitUntil([&] { return announced > 0 && logged("not playing (paused)"); }));

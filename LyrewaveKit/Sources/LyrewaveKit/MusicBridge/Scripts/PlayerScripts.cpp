@@ -1,6 +1,7 @@
 #include "LyrewaveKit/MusicBridge/Scripts/PlayerScripts.h"
 
 #include "LyrewaveKit/MusicBridge/Scripts/ArtworkSource.h"
+#include "LyrewaveKit/MusicBridge/Scripts/MprisNameDirectory.h"
 #include "LyrewaveKit/MusicBridge/Scripts/MprisTrackFields.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
 #include "Platform/Desktop/Mpris/MprisPlayers.h"
@@ -44,6 +45,10 @@ const std::set<std::string, std::less<>> musicVerbs{
 const std::set<std::string, std::less<>> spotifyVerbs{
     "is-repeating", "toggle-repeat", "artwork-url", "spotify-url", "open-current-track",
 };
+
+/// What MPRIS has no call for: answered without asking the player.
+const std::set<std::string, std::less<>> unservedVerbs{"is-current-track-loved", "toggle-love",
+                                                       "toggle-dislike", "love-track", "set-rating"};
 
 [[noreturn]] void cannot(const std::string& what) {
     throw ScriptError(cannotHandle, what);
@@ -150,12 +155,18 @@ bool PlayerScripts::knows(const std::string& application, const std::string& ver
 }
 
 std::optional<std::string> PlayerScripts::runningName() const {
+    // The directory's list spares a bus call; a player that it does not list yet is looked for on the bus.
+    if (const auto known = MprisNameDirectory::shared().running())
+        if (auto name = names_.resolve(player_, *known))
+            return name;
     return names_.resolve(player_, MprisPlayers::runningAndWait(names_.callTimeout()));
 }
 
 std::optional<ScriptReply> PlayerScripts::run(const ScriptCommand& command) {
     if (!knows(command.application, command.verb))
         cannot(command.application + " does not understand " + command.verb);
+    if (unservedVerbs.contains(command.verb))
+        cannot("The player keeps no loves, dislikes or ratings that can be changed.");
     const auto name = runningName();
     if (!name) {
         if (command.verb == "current-track")
