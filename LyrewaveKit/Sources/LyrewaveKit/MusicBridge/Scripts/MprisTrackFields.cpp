@@ -60,6 +60,9 @@ std::string text(const MprisMap& metadata, std::string_view key) {
     const MprisValue* value = find(metadata, key);
     if (!value)
         return {};
+    // An object path, as `mpris:trackid`, is a text of its own.
+    if (auto single = value->text())
+        return *single;
     if (auto texts = value->texts())
         return joined(*texts);
     if (auto number = value->integer())
