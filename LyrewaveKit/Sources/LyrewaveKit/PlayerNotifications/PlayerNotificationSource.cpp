@@ -1,5 +1,6 @@
 #include "LyrewaveKit/PlayerNotifications/PlayerNotificationSource.h"
 
+#include "LyrewaveKit/KitBundle/KitLoggers.h"
 #include "LyrewaveKit/MusicBridge/Scripts/MprisPlayerNames.h"
 #include "LyrewaveKit/MusicBridge/Scripts/MprisTrackFields.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
@@ -59,7 +60,9 @@ void PlayerNotificationSource::ownerChanged(const std::string& owner) {
             for (auto& [property, value] : properties_)
                 seed.insert_or_assign(property, std::move(value));
             properties_ = std::move(seed);
-        } catch (const MprisError&) {
+        } catch (const MprisError& error) {
+            // It goes on from what its signals tell.
+            KitLoggers::musicPlayerClient.debug("Cannot read the player's properties: %s", error);
         }
     });
 }

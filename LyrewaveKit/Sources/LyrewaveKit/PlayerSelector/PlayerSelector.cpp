@@ -107,7 +107,7 @@ bool PlayerSelector::handlePlayerNotification(PlayerType player, bool isPlaying)
 }
 
 void PlayerSelector::setPreferenceMode(PreferenceMode mode) {
-    preferenceMode_ = std::move(mode);
+    preferenceMode_ = mode;
     defaults_.change([&](Defaults::Dictionary& content) {
         std::ignore = PlayerSelectorSettings::preferenceMode.write(content, preferenceMode_);
     });

@@ -116,7 +116,7 @@ std::string localDateText(std::string_view iso) {
 
 std::string spotifyURI(const MprisMap& metadata) {
     const MprisValue* value = find(metadata, "mpris:trackid");
-    const std::string id = value ? value->text().value_or("") : "";
+    std::string id = value ? value->text().value_or("") : "";
     for (const std::string_view kind : {"track", "ad", "episode"}) {
         const std::string path = "/com/spotify/" + std::string(kind) + "/";
         if (id.starts_with(path))
@@ -199,7 +199,7 @@ PropertyList::Dictionary spotifyUserInfo(const MprisMap& player) {
         if (find(*metadata, "xesam:album"))
             info.emplace("Album", text(*metadata, "xesam:album"));
         if (const auto length = lengthMicroseconds(*metadata))
-            info.emplace("Duration", static_cast<double>(*length / 1000));
+            info.emplace("Duration", static_cast<double>(*length) / 1000);
         if (find(*metadata, "mpris:trackid"))
             info.emplace("Track ID", spotifyURI(*metadata));
     }
