@@ -29,7 +29,8 @@
 // Enumerations code as their raw value (Platform/Base/Enum.h). An enumeration with payloads is a
 // `std::variant`, or a type derived from one, of records that each have a `static constexpr caseName`: it
 // codes as an object with that one key. A type with a member `std::string rawValue` codes as that text, also
-// as the key of a map. A `UUID` codes as its grouped text.
+// as the key of a map. A `UUID` codes as its grouped text. A type of any other JSON shape converts itself:
+// `Json jsonValue() const` and `static T fromJsonValue(const Json&)`, which throws `JsonError`.
 
 namespace lyrewave {
 
@@ -53,6 +54,11 @@ template <class T>
 concept RawText = std::same_as<decltype(T::rawValue), std::string>;
 template <class T>
 concept Sequence = isA<T, std::vector> || isA<T, std::set>;
+template <class T>
+concept SelfCoding = requires(const T& value, const Json& json) {
+    { value.jsonValue() } -> std::same_as<Json>;
+    { T::fromJsonValue(json) } -> std::same_as<T>;
+};
 
 /// Runs `code`, and adds the step that `describe` names to the path of its error.
 decltype(auto) atPath(auto describe, auto code) {
@@ -202,6 +208,8 @@ Json JsonEncoder::toJson(const T& value) const {
         return rawValue(value);
     } else if constexpr (detail::RawText<T>) {
         return write(value.rawValue);
+    } else if constexpr (detail::SelfCoding<T>) {
+        return value.jsonValue();
     } else if constexpr (std::same_as<T, UUID>) {
         return value.text();
     } else if constexpr (detail::isA<T, std::optional>) {
@@ -311,6 +319,8 @@ T JsonDecoder::fromJson(const Json& json) const {
         T value{};
         value.rawValue = readString(json);
         return value;
+    } else if constexpr (detail::SelfCoding<T>) {
+        return T::fromJsonValue(json);
     } else if constexpr (std::same_as<T, UUID>) {
         if (const auto identifier = UUID::parse(readString(json)))
             return *identifier;
