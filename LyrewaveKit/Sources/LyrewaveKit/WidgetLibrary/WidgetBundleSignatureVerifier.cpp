@@ -1,0 +1,164 @@
+#include "LyrewaveKit/WidgetLibrary/WidgetBundleSignatureVerifier.h"
+
+#include "LyrewaveKit/WidgetLibrary/WidgetBundleSignatureError.h"
+#include "LyrewaveKit/WidgetPackage/WidgetPathSafety.h"
+#include "Platform/Coding/Base64.h"
+#include "Platform/Crypto/Digest.h"
+#include "Platform/Crypto/Ed25519.h"
+#include "Platform/Files/Files.h"
+#include "Platform/Text/Normalization.h"
+
+#include <set>
+
+namespace lyrewave {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = WidgetBundleSignatureError::Kind;
+
+bool isIgnored(const std::string& name) {
+    return name == "bundle.sig" || name == ".DS_Store" || name == ".localized" || name.starts_with("._");
+}
+
+/// The present files' relative paths as their bytes are on disk.
+std::vector<std::string> presentFilesAsStored(const Path& bundle) {
+    std::vector<std::string> files;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(bundle, error);
+    if (error)
+        return files;
+    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        if (error)
+            throw FileError("list", bundle, error);
+        const fs::directory_entry& item = *walk;
+        const fs::file_status status = item.symlink_status(error);
+        if (error)
+            throw FileError("inspect", item.path(), error);
+        if (!fs::is_regular_file(status) || isIgnored(item.path().filename().string()))
+            continue;
+        files.push_back(item.path().lexically_relative(bundle).string());
+    }
+    if (error)
+        throw FileError("list", bundle, error);
+    return files;
+}
+
+std::optional<Path> twinOf(const Path& bundle, const std::string& path,
+                           const std::vector<std::string>& stored) {
+    const std::string wanted = Text::nfc(path);
+    std::optional<Path> found;
+    for (const std::string& candidate : stored)
+        if (Text::nfc(candidate) == wanted) {
+            if (found)
+                return std::nullopt;
+            found = bundle / candidate;
+        }
+    return found;
+}
+
+bool isThere(const Path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+} // namespace
+
+namespace WidgetBundleSignatureVerifier {
+
+std::vector<std::string> presentFiles(const Path& bundle) {
+    std::vector<std::string> files = presentFilesAsStored(bundle);
+    for (std::string& file : files)
+        file = Text::nfc(file);
+    return files;
+}
+
+std::optional<Path> signedFile(const Path& bundle, const std::string& path) {
+    if (!WidgetPathSafety::isSafeRelativePath(path))
+        return std::nullopt;
+    if (isThere(bundle / path))
+        return bundle / path;
+    try {
+        return twinOf(bundle, path, presentFilesAsStored(bundle));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+void verify(const Path& bundle, const WidgetManifest& manifest) {
+    const auto bytes = Files::tryRead(bundle / "bundle.sig");
+    if (!bytes)
+        throw WidgetBundleSignatureError(Kind::malformed, "unreadable bundle.sig");
+    WidgetBundleSignature signature;
+    try {
+        signature = WidgetBundleSignature::decode(*bytes);
+    } catch (const JsonError&) {
+        throw WidgetBundleSignatureError(Kind::malformed, "unreadable bundle.sig");
+    }
+    if (signature.algorithm != "ed25519" || signature.version != 1)
+        throw WidgetBundleSignatureError(Kind::malformed, "algo/version");
+    if (!manifest.authorPublicKey || *manifest.authorPublicKey != signature.authorPublicKey)
+        throw WidgetBundleSignatureError(Kind::keyMismatch);
+    // std::string orders by unsigned bytes, a prefix first.
+    for (std::size_t index = 1; index < signature.files.size(); ++index)
+        if (!(signature.files[index - 1].path < signature.files[index].path))
+            throw WidgetBundleSignatureError(Kind::malformed, "files not sorted/unique");
+    if (!WidgetSignatureVerifier::verify(signature.signature, signature.signedMessage(),
+                                         signature.authorPublicKey))
+        throw WidgetBundleSignatureError(Kind::signatureInvalid);
+
+    // Both sides resolved: a bundle under a linked home is still inside itself, and a link in any component
+    // of a signed path that leads out is caught.
+    std::error_code error;
+    const Path root = fs::canonical(bundle, error);
+    if (error)
+        throw WidgetBundleSignatureError(Kind::unsafePath, ".");
+    std::optional<std::vector<std::string>> stored;
+    for (const WidgetBundleSignature::FileEntry& entry : signature.files) {
+        if (!WidgetPathSafety::isSafeRelativePath(entry.path))
+            throw WidgetBundleSignatureError(Kind::unsafePath, entry.path);
+        Path file = bundle / entry.path;
+        if (!isThere(file)) {
+            if (!stored)
+                stored = presentFilesAsStored(bundle);
+            if (const auto twin = twinOf(bundle, entry.path, *stored))
+                file = *twin;
+        }
+        const Path resolved = fs::weakly_canonical(file, error);
+        if (error || !WidgetPathSafety::isInside(resolved, root))
+            throw WidgetBundleSignatureError(Kind::unsafePath, entry.path);
+        if (fs::is_symlink(fs::symlink_status(file, error)))
+            throw WidgetBundleSignatureError(Kind::unsafePath, entry.path);
+        const auto content = Files::tryRead(file);
+        if (!content)
+            throw WidgetBundleSignatureError(Kind::missingFile, entry.path);
+        if (Digest::hexadecimal(Digest::sha256(*content)) != entry.sha256)
+            throw WidgetBundleSignatureError(Kind::hashMismatch, entry.path);
+    }
+
+    const std::vector<std::string> present = presentFiles(bundle);
+    const std::set<std::string> presentSet(present.begin(), present.end());
+    std::set<std::string> signedSet;
+    for (const WidgetBundleSignature::FileEntry& entry : signature.files)
+        signedSet.insert(Text::nfc(entry.path));
+    // Twins collapse into one name: the signature cannot stand for both.
+    if (presentSet.size() != present.size() || presentSet != signedSet)
+        throw WidgetBundleSignatureError(Kind::incomplete, "file set mismatch");
+}
+
+} // namespace WidgetBundleSignatureVerifier
+
+namespace WidgetSignatureVerifier {
+
+bool verify(std::string_view signatureBase64, ByteView data, std::string_view publicKeyBase64) {
+    const auto signature = Base64::decode(signatureBase64);
+    const auto key = Base64::decode(publicKeyBase64);
+    if (!signature || !key || key->size() != 32)
+        return false;
+    return Ed25519::verify(*signature, data, *key);
+}
+
+} // namespace WidgetSignatureVerifier
+
+} // namespace lyrewave
