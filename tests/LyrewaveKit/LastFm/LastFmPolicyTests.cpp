@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace lyrewave::test {
 namespace {
 
@@ -71,10 +73,27 @@ TEST(LastFmPreparedCall, KeysItsCacheByMethodAndSortedParameters) {
         {{"tag.getInfo", {}}, false},
     };
     for (const auto& [prepared, expected] : moves)
-        EXPECT_EQ(prepared.movesWithEachScrobble(), expected) << prepared.cacheKey();
+        EXPECT_EQ(prepared.movesWithEachScrobble(), expected) << prepared.cacheKey().value_or("");
     EXPECT_EQ(Policy::stringParams(Json::parse(asBytes(R"({"limit":5,"user":"u","x":true})"))),
               (std::map<std::string, std::string>{{"user", "u"}}));
     EXPECT_TRUE(Policy::stringParams(std::nullopt).empty());
+}
+
+TEST(LastFmPreparedCall, GivesDifferentCallsDifferentKeysEvenWhenTheirTextsAreNotUtf8) {
+    // Texts that no JSON encoder writes, and one that is their valid neighbour: each has a key of its own.
+    const std::vector<LastFmPreparedCall> calls{
+        {"artist.getInfo", {{"artist", "\xff"}}},    {"artist.getInfo", {{"artist", "\xfe"}}},
+        {"artist.getInfo", {{"artist", "\xc3"}}},    {"artist.getInfo", {{"artist", "\u00c3"}}},
+        {"artist.getInfo", {{"artist", "a\",\"b"}}}, {"artist.getInfo", {{"artist", "a"}, {"b", ""}}},
+        {"artist.getInfo", {{"artist", "\\u00c3"}}}, {"artist.getInfo", {{"artist", std::string(1, '\0')}}},
+    };
+    std::set<std::string> keys;
+    for (const auto& call : calls) {
+        ASSERT_TRUE(call.cacheKey());
+        EXPECT_FALSE(call.cacheKey()->empty());
+        keys.insert(*call.cacheKey());
+    }
+    EXPECT_EQ(keys.size(), calls.size());
 }
 
 TEST(LastFmImagePolicy, AllowsHttpsOnItsHostsOnly) {

@@ -55,8 +55,9 @@ TEST(LastFmPassthroughError, WrapsForeignFailures) {
     const std::pair<std::exception_ptr, Error> cases[] = {
         {std::make_exception_ptr(Error::rateLimited()), Error::rateLimited()},
         {std::make_exception_ptr(CancellationError()), Error::timeout()},
-        {std::make_exception_ptr(std::runtime_error("The disk is full.")),
-         Error::network("The disk is full.")},
+        // Another layer's own words stay out of a page's reply: they may hold a URL and its key.
+        {std::make_exception_ptr(std::runtime_error("https://ws.audioscrobbler.com/2.0/?api_key=k failed")),
+         Error::network("Last.fm couldn't be reached.")},
     };
     for (const auto& [thrown, wrapped] : cases)
         EXPECT_EQ(Error::wrapping(thrown), wrapped) << wrapped.code();

@@ -65,11 +65,11 @@ LastFmPassthroughError LastFmPassthroughError::wrapping(const std::exception_ptr
     } catch (const URLError& transfer) {
         if (transfer.code() == URLError::timedOut || transfer.code() == URLError::cancelled)
             return timeout();
+        // A fixed text for each code: never a host, a URL or its query with the key.
         return network(transfer.what());
-    } catch (const std::exception& other) {
-        return network(other.what());
     } catch (...) {
-        return network("An unknown error occurred.");
+        // Whatever another layer wrote may name a URL or the key, and goes to third-party pages.
+        return network("Last.fm couldn't be reached.");
     }
 }
 

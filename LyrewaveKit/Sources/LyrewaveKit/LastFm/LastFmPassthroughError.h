@@ -42,7 +42,8 @@ public:
     }
 
     /// Any failure as one of these: itself unchanged, a cancellation and a transfer that timed out or was
-    /// cancelled as `timeout`, anything else as `network` with its description.
+    /// cancelled as `timeout`, another transfer failure as `network` with its code's fixed description, and
+    /// anything else as `network` with one fixed text, so that no URL or key reaches a page.
     [[nodiscard]] static LastFmPassthroughError wrapping(const std::exception_ptr& error);
 
     [[nodiscard]] Kind kind() const { return kind_; }

@@ -1,9 +1,9 @@
 #include "LyrewaveKit/LastFm/LastFmPassthroughPolicy.h"
 
-#include "Platform/Coding/Coding.h"
 #include "Platform/Text/Graphemes.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace lyrewave {
@@ -33,14 +33,49 @@ bool isPresent(const std::map<std::string, std::string>& params, const std::stri
     return found != params.end() && !found->second.empty();
 }
 
+/// `text` as a JSON string, in brackets when `alone`; a byte that is not printable ASCII becomes "\\u00XX"
+/// by itself, which keeps texts that are not UTF-8 apart from each other and from those that are.
+void appendQuoted(std::string& key, std::string_view text, bool alone) {
+    static constexpr std::string_view hex = "0123456789abcdef";
+    if (alone)
+        key += '[';
+    key += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            key += '\\';
+            key += c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            key += "\\u00";
+            key += hex[byte >> 4U];
+            key += hex[byte & 0xfU];
+        } else {
+            key += c;
+        }
+    }
+    key += '"';
+    if (alone)
+        key += ']';
+}
+
 } // namespace
 
-std::string LastFmPreparedCall::cacheKey() const {
-    std::vector<std::vector<std::string>> parts{{method}};
-    for (const auto& [name, value] : params)
-        parts.push_back({name, value});
-    const auto encoded = JsonEncoder{}.tryEncode(parts);
-    return encoded ? std::string(asText(*encoded)) : std::string();
+std::optional<std::string> LastFmPreparedCall::cacheKey() const {
+    try {
+        std::string key = "[";
+        appendQuoted(key, method, true);
+        for (const auto& [name, value] : params) {
+            key += ",[";
+            appendQuoted(key, name, false);
+            key += ',';
+            appendQuoted(key, value, false);
+            key += ']';
+        }
+        key += ']';
+        return key;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 bool LastFmPreparedCall::movesWithEachScrobble() const {

@@ -16,8 +16,10 @@ struct LastFmPreparedCall {
     std::string method;
     std::map<std::string, std::string> params;
 
-    /// The compact JSON of [[method], [name, value], ...] in name order; empty when it cannot be written.
-    [[nodiscard]] std::string cacheKey() const;
+    /// The compact JSON of [[method], [name, value], ...] in name order, with every byte outside printable
+    /// ASCII written as its own escape, so that any two different calls, valid UTF-8 or not, have different
+    /// keys. Absent only when there is no memory to write it; such a call is then neither cached nor shared.
+    [[nodiscard]] std::optional<std::string> cacheKey() const;
     /// Whether the reply changes with each new scrobble.
     [[nodiscard]] bool movesWithEachScrobble() const;
 
