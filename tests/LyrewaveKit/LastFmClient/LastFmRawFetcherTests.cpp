@@ -107,6 +107,7 @@ TEST_F(LastFmRawFetcherTest, LoadsImagesOfTheAllowedTypesWhateverTheirParameters
     typed("/a.png", "IMAGE/PNG; charset=binary");
     typed("/a.svg", "image/svg+xml");
     typed("/a.html", "Text/HTML; charset=utf-8");
+    typed("/odd", "https://elsewhere.test/?api_key=k");
     typed("/exact.jpg", "image/jpeg", std::string(1'048'576, 'j'));
     typed("/over.jpg", "image/jpeg", std::string(1'048'577, 'j'));
     images.reply("/untyped", {.status = 200, .body = "x"});
@@ -118,6 +119,7 @@ TEST_F(LastFmRawFetcherTest, LoadsImagesOfTheAllowedTypesWhateverTheirParameters
     const std::pair<std::string, Error> failures[] = {
         {"/a.svg", Error::network("Unsupported image type (image/svg+xml)")},
         {"/a.html", Error::network("Not an image (Text/HTML)")},
+        {"/odd", Error::network("Not an image (unknown type)")},
         {"/untyped", Error::network("Not an image (no type)")},
         {"/gone.png", Error::network("The image host answered HTTP 410")},
         {"/over.jpg", Error::tooLarge()},

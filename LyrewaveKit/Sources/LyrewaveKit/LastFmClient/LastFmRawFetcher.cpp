@@ -80,6 +80,19 @@ std::optional<std::string> sentMimeType(const HttpHead& head) {
     return first == std::string::npos ? head.mimeType : std::optional(type.substr(first, last - first + 1));
 }
 
+/// "type/subtype" of HTTP's token characters alone, which leaves no room for a URL or a host and port.
+bool isPlainMediaType(std::string_view type) {
+    static constexpr std::string_view tokenMarks = "!#$%&'*+-.^_`|~";
+    const auto isToken = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               tokenMarks.find(c) != std::string_view::npos;
+    };
+    const std::size_t slash = type.find('/');
+    return slash != std::string_view::npos && slash > 0 && slash + 1 < type.size() &&
+           std::ranges::all_of(type.substr(0, slash), isToken) &&
+           std::ranges::all_of(type.substr(slash + 1), isToken);
+}
+
 } // namespace
 
 LastFmRawFetcher::LastFmRawFetcher(std::string apiKey, std::shared_ptr<const HttpSession> session,
@@ -161,6 +174,9 @@ Task<LastFmImage> LastFmRawFetcher::image(LastFmRawFetcher self, WebURL url, Dur
     if (!sent)
         throw LastFmPassthroughError::network("Not an image (no type)");
     const std::string type = lowered(*sent);
+    // The type goes to a widget page: only as a plain media type, never whatever else the field held.
+    if (!isPlainMediaType(*sent))
+        throw LastFmPassthroughError::network("Not an image (unknown type)");
     if (!type.starts_with("image/"))
         throw LastFmPassthroughError::network("Not an image (" + *sent + ")");
     if (!LastFmImagePolicy::allowedMimeTypes.contains(type))
