@@ -1,11 +1,13 @@
 #include "SampleHost.h"
 
 #include "Catalogue.h"
+#include "LyrewaveKit/History/HistoryMessages.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
+#include "SampleHistory.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +42,11 @@ void SampleHost::start() {
     };
     server_.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
         setVolume(volume);
+    };
+    server_.handler(HistoryMessages::query).callback =
+        [this](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+        record("history " + request.requestId);
+        co_return SampleHistory::answer(request, tracks_);
     };
     server_.handler(LockScreenMessages::hello).callback =
         [this](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {

@@ -34,7 +34,8 @@ struct HostOptions {
 
 /// A small main app: it serves the message ports, plays its catalogue in turn, obeys transport, love and
 /// volume, posts the change notice after each change, and prints what it was asked, one line each, to
-/// standard output ("ready", "hello ...", "state requested", "action <name>", "volume <value>"). Lines on
+/// standard output ("ready", "hello ...", "state requested", "action <name>", "volume <value>",
+/// "history <request id>"). It answers listening-history queries from `SampleHistory`. Lines on
 /// standard input control it: "pause", "play", "next", "track <index>", "damaged <name>", "volume <0-100>",
 /// "no-music", "hang", "resume", "quit".
 class SampleHost {
