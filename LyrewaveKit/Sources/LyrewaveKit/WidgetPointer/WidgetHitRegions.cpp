@@ -26,24 +26,37 @@ constexpr std::string_view script = R"js((function () {
     function list(a) {
         return [a.l, a.t, a.r - a.l, a.b - a.t];
     }
+    // A length of the computed style; one that does not parse counts as 0.
+    function px(value) {
+        var number = parseFloat(value);
+        return isNaN(number) ? 0 : number;
+    }
 
     function collect() {
-        var styles = new Map();
-        function style(element) {
-            var found = styles.get(element);
+        // What each element's computed style says, read once per measurement: regions share ancestors.
+        var known = new Map();
+        function about(element) {
+            var found = known.get(element);
             if (!found) {
-                found = getComputedStyle(element);
-                styles.set(element, found);
+                var s = getComputedStyle(element);
+                found = {
+                    style: s,
+                    hidden: element.hidden || s.display === 'none' || s.visibility === 'hidden' ||
+                            s.visibility === 'collapse',
+                    // The shorthand is made of these two.
+                    clips: clipping.test(s.overflowX) || clipping.test(s.overflowY),
+                    visible: undefined,
+                    bounds: undefined
+                };
+                known.set(element, found);
             }
             return found;
         }
         function visible(element) {
-            for (var e = element; e; e = e.parentElement) {
-                if (e.hidden) return false;
-                var s = style(e);
-                if (s.display === 'none' || s.visibility === 'hidden' || s.visibility === 'collapse') return false;
-            }
-            return true;
+            var facts = about(element);
+            if (facts.visible === undefined)
+                facts.visible = !facts.hidden && (!element.parentElement || visible(element.parentElement));
+            return facts.visible;
         }
         var viewport = box(0, 0, window.innerWidth, window.innerHeight);
 
@@ -52,11 +65,10 @@ constexpr std::string_view script = R"js((function () {
         function clipsOf(first, area) {
             var clips = [];
             for (var e = first; e; e = e.parentElement) {
-                var s = style(e);
-                if (!clipping.test(s.overflow) && !clipping.test(s.overflowX) && !clipping.test(s.overflowY))
-                    continue;
-                var bounds = intersect(fromClient(e.getBoundingClientRect()), viewport);
-                var clip = bounds && intersect(area, bounds);
+                var facts = about(e);
+                if (!facts.clips) continue;
+                if (facts.bounds === undefined) facts.bounds = intersect(fromClient(e.getBoundingClientRect()), viewport);
+                var clip = facts.bounds && intersect(area, facts.bounds);
                 if (!clip) return null;
                 clips.push(clip);
             }
@@ -107,11 +119,7 @@ constexpr std::string_view script = R"js((function () {
             for (var h = 0; h < hovered.length; h++) {
                 var target = hovered[h];
                 if (target.getAttribute('data-lw-hover-region') !== 'content-box' || !visible(target)) continue;
-                var s = style(target);
-                var px = function (value) {
-                    var number = parseFloat(value);
-                    return isNaN(number) ? 0 : number;
-                };
+                var s = about(target).style;
                 var outer = target.getBoundingClientRect();
                 var content = box(outer.left + px(s.borderLeftWidth) + px(s.paddingLeft),
                                   outer.top + px(s.borderTopWidth) + px(s.paddingTop),
