@@ -1,0 +1,93 @@
+#include "PageURL.h"
+
+#include <algorithm>
+
+namespace lyrewave {
+
+namespace {
+
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<PageURL> PageURL::parse(std::string_view text) {
+    if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
+        return std::nullopt;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0]) ||
+        !std::ranges::all_of(text.substr(0, colon), [](char c) {
+            return isAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        }))
+        return std::nullopt;
+    PageURL url{.scheme = std::string(text.substr(0, colon))};
+    std::string_view rest = text.substr(colon + 1);
+
+    if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos) {
+        url.fragment = std::string(rest.substr(hash + 1));
+        rest = rest.substr(0, hash);
+    }
+    if (const std::size_t question = rest.find('?'); question != std::string_view::npos) {
+        url.query = std::string(rest.substr(question + 1));
+        rest = rest.substr(0, question);
+    }
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const std::size_t slash = rest.find('/');
+        std::string_view authority = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+            url.userInfo = std::string(authority.substr(0, at));
+            authority = authority.substr(at + 1);
+        }
+        // A colon after an IPv6 literal's closing bracket, or anywhere in another host, starts the port.
+        const std::size_t bracket = authority.rfind(']');
+        const std::size_t portColon = authority.find(':', bracket == std::string_view::npos ? 0 : bracket);
+        if (portColon != std::string_view::npos) {
+            url.port = std::string(authority.substr(portColon + 1));
+            authority = authority.substr(0, portColon);
+        }
+        url.host = std::string(authority);
+    }
+    url.path = std::string(rest);
+    return url;
+}
+
+std::optional<std::string> PageURL::percentDecoded(std::string_view path) {
+    std::string decoded;
+    decoded.reserve(path.size());
+    for (std::size_t index = 0; index < path.size(); ++index) {
+        if (path[index] != '%') {
+            decoded += path[index];
+            continue;
+        }
+        if (index + 2 >= path.size())
+            return std::nullopt;
+        const int high = hexValue(path[index + 1]);
+        const int low = hexValue(path[index + 2]);
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        index += 2;
+    }
+    return decoded;
+}
+
+bool PageURL::equalIgnoringASCIICase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace lyrewave
