@@ -74,6 +74,14 @@ TEST_F(PageScriptTextInPage, BothEmbeddingFormsEvaluateBackToTheText) {
     EXPECT_EQ(PageScriptText::jsonLiteral("bad \xFF byte"), "\"bad \uFFFD byte\"");
 }
 
+TEST(WidgetScrobbleEvent, IsForWidgetsThatMayReadLastFm) {
+    using enum WidgetPermission;
+    EXPECT_FALSE(WidgetScrobbleEvent::isPermitted(std::nullopt));
+    EXPECT_FALSE(WidgetScrobbleEvent::isPermitted(std::vector<WidgetPermission>{}));
+    EXPECT_FALSE(WidgetScrobbleEvent::isPermitted(std::vector{artwork, listeningHistory}));
+    EXPECT_TRUE(WidgetScrobbleEvent::isPermitted(std::vector{artwork, lastFm, love}));
+}
+
 class ScrobbleEventInPage : public BrowserTest {};
 
 TEST_F(ScrobbleEventInPage, EmitsWholeMillisecondsSince1970) {

@@ -2,6 +2,8 @@
 
 #include "PageScriptText.h"
 
+#include <algorithm>
+
 namespace lyrewave::WidgetScrobbleEvent {
 
 std::string script(Date at) {
@@ -12,6 +14,10 @@ std::string script(Date at) {
            PageScriptText::decimal(PageScriptText::milliseconds(at)) +
            "});\n"
            "})();";
+}
+
+bool isPermitted(const std::optional<std::vector<WidgetPermission>>& permissions) {
+    return permissions && std::ranges::find(*permissions, WidgetPermission::lastFm) != permissions->end();
 }
 
 } // namespace lyrewave::WidgetScrobbleEvent
