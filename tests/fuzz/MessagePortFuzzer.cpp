@@ -12,6 +12,7 @@
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
 #include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/WidgetData/WidgetMessages.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/MessagePort/MessageFraming.h"
 
@@ -43,8 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     server->handler(MainPortMessages::requestState).callback = [] {
         return std::optional(LyrewavePlayerState::empty());
     };
-    server->handler(MainPortMessages::requestWidgetData).callback = [] {
-        return std::optional(toBytes("widget"));
+    server->handler(WidgetMessages::widgetData).callback = [] {
+        return std::optional(
+            WidgetPayload{.state = LyrewavePlayerState::empty(), .artwork = toBytes("widget")});
     };
     server->handler(MainPortMessages::performAction).callback = [](LyrewaveAction) {};
     server->handler(MainPortMessages::setVolume).callback = [](std::int64_t) {};

@@ -5,6 +5,7 @@
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "LyrewaveKit/WidgetData/WidgetMessages.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "SampleHistory.h"
@@ -37,6 +38,7 @@ SampleHost::~SampleHost() {
 
 void SampleHost::start() {
     server_.handler(MainPortMessages::requestState).callback = [this] { return stateForRequest(); };
+    server_.handler(WidgetMessages::widgetData).callback = [this] { return widgetDataForRequest(); };
     server_.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
         perform(action);
     };
@@ -90,6 +92,17 @@ std::optional<LyrewavePlayerState> SampleHost::stateForRequest() {
     record("state requested");
     resumed_.wait(lock, [this] { return !isHanging_; });
     return state_;
+}
+
+std::optional<WidgetPayload> SampleHost::widgetDataForRequest() {
+    std::unique_lock lock(mutex_);
+    record("widget data requested");
+    resumed_.wait(lock, [this] { return !isHanging_; });
+    WidgetPayload payload{.state = state_, .theme = WidgetTheme::default_()};
+    // The artwork travels beside the state, once.
+    if (payload.state.track)
+        payload.artwork = std::exchange(payload.state.track->artworkData, std::nullopt);
+    return payload;
 }
 
 void SampleHost::perform(LyrewaveAction action) {

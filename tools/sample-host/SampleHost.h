@@ -4,6 +4,7 @@
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/Player/LyrewaveAction.h"
 #include "LyrewaveKit/Player/LyrewavePlayerState.h"
+#include "LyrewaveKit/WidgetData/WidgetPayload.h"
 
 #include <QTimer>
 
@@ -24,7 +25,7 @@ struct HostOptions {
     bool isEnabled = true;
     /// Every hello is answered with a removal request.
     bool requestsRemoval = false;
-    /// State requests are never answered until "resume".
+    /// State and widget-data requests are never answered until "resume".
     bool hangs = false;
     /// Serves the current MPRIS player instead of the catalogue.
     bool servesPlayers = false;
@@ -34,8 +35,9 @@ struct HostOptions {
 
 /// A small main app: it serves the message ports, plays its catalogue in turn, obeys transport, love and
 /// volume, posts the change notice after each change, and prints what it was asked, one line each, to
-/// standard output ("ready", "hello ...", "state requested", "action <name>", "volume <value>",
-/// "history <request id>"). It answers listening-history queries from `SampleHistory`. Lines on
+/// standard output ("ready", "hello ...", "state requested", "widget data requested", "action <name>",
+/// "volume <value>", "history <request id>"). It answers listening-history queries from `SampleHistory`;
+/// its widget data is the state, its track's artwork and the default widget theme. Lines on
 /// standard input control it: "pause", "play", "next", "track <index>", "damaged <name>", "volume <0-100>",
 /// "no-music", "hang", "resume", "quit".
 class SampleHost {
@@ -62,6 +64,7 @@ private:
     void changed();
     void scheduleEnd();
     [[nodiscard]] std::optional<LyrewavePlayerState> stateForRequest();
+    [[nodiscard]] std::optional<WidgetPayload> widgetDataForRequest();
     static void record(const std::string& line);
 
     HostOptions options_;

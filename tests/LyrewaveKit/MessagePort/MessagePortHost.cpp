@@ -12,6 +12,7 @@
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/WidgetData/WidgetMessages.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Continuation.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
@@ -111,8 +112,9 @@ int main(int argc, char** argv) {
         const std::scoped_lock lock(stateMutex);
         return *state;
     };
-    server.handler(MainPortMessages::requestWidgetData).callback = [] {
-        return std::optional(toBytes("widget data"));
+    server.handler(WidgetMessages::widgetData).callback = [] {
+        return std::optional(
+            WidgetPayload{.state = LyrewavePlayerState::empty(), .artwork = toBytes("widget data")});
     };
     server.handler(MainPortMessages::performAction).callback = [](LyrewaveAction action) {
         say("action " + std::to_string(int(action)));

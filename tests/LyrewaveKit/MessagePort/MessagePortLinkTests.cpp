@@ -6,6 +6,7 @@
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "LyrewaveKit/WidgetData/WidgetMessages.h"
 #include "Platform/Async/ManualClock.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
@@ -111,8 +112,10 @@ TEST(MessagePortLink, CarriesEveryMessageTypeBetweenProcesses) {
     EXPECT_TRUE(host.hasSaid("hello 2.0"));
 
     const auto widget = RemoteMessagePort::connect(mainPort);
-    EXPECT_EQ(widget->send(5, *MessagePortWire::seal({}, *MessagePortSecret::current()), 1s, 1s).reply,
-              toBytes("widget data"));
+    const auto widgetData =
+        widget->send(5, *MessagePortWire::seal({}, *MessagePortSecret::current()), 1s, 1s);
+    ASSERT_TRUE(widgetData.reply);
+    EXPECT_EQ(WidgetMessages::widgetData.read(*widgetData.reply)->artwork, toBytes("widget data"));
 
     // The main app's change signal brings the new state; the same state again still reaches the callback.
     host.command("title Second Song");

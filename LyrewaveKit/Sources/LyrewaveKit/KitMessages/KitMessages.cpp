@@ -4,6 +4,7 @@
 #include "LyrewaveKit/LastFm/LastFmMessages.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
+#include "LyrewaveKit/WidgetData/WidgetMessages.h"
 
 namespace lyrewave {
 
@@ -12,7 +13,8 @@ MessageRegistry kitMessages() {
     registry.add(MainPortMessages::all)
         .add(LastFmMessages::all)
         .add(HistoryMessages::all)
-        .add(LockScreenMessages::all);
+        .add(LockScreenMessages::all)
+        .add(WidgetMessages::all);
     return registry;
 }
 

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <tuple>
 
-/// The messages of the main port: the player state and the commands that the client itself sends, and the
-/// widget data that the widget runtime asks for.
+/// The messages of the main port: the player state and the commands that the client itself sends.
 namespace lyrewave::MainPortMessages {
 
 inline constexpr ImmediateMessage<LyrewavePlayerState> requestState{
@@ -42,12 +41,7 @@ inline constexpr CommandMessage<std::int64_t> setRating{
     .read = [](std::uint8_t byte) { return std::optional<std::int64_t>(byte); },
     .sendTimeout = 1s};
 
-/// Sent by the widget runtime with time-outs of its own; the reply is the owner's bytes unchanged.
-inline constexpr ImmediateMessage<Bytes> requestWidgetData{
-    .type = MessageType::requestWidgetData,
-    .write = [](const Bytes& data) { return std::optional(data); },
-    .read = [](ByteView data) { return std::optional(Bytes(data.begin(), data.end())); }};
-
-inline constexpr std::tuple all{requestState, performAction, setVolume, setRating, requestWidgetData};
+// The widget data (requestWidgetData) is the widget runtime's: WidgetData/WidgetMessages.h.
+inline constexpr std::tuple all{requestState, performAction, setVolume, setRating};
 
 } // namespace lyrewave::MainPortMessages

@@ -1,10 +1,16 @@
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "Platform/Base/FileDescriptor.h"
 #include "Platform/Base/Random.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Files/Folders.h"
 #include "Platform/Log/Logger.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lyrewave::MessagePortSecret {
 namespace {
@@ -26,9 +32,26 @@ std::optional<Bytes> current() {
     const std::optional<Path> file = fileURL();
     if (!file)
         return std::nullopt;
-    std::optional<Bytes> secret = Files::tryRead(*file);
-    if (!secret || secret->size() != MessagePortWire::secretSize)
+    const FileDescriptor descriptor(::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!descriptor)
         return std::nullopt;
+    // One byte more than a secret tells a longer file apart, however large it is; nonblocking, so that a
+    // pipe in the file's place cannot hold a sender.
+    Bytes secret(MessagePortWire::secretSize + 1);
+    std::size_t length = 0;
+    while (length < secret.size()) {
+        const ssize_t count = ::read(descriptor.get(), secret.data() + length, secret.size() - length);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        length += static_cast<std::size_t>(count);
+    }
+    if (length != MessagePortWire::secretSize)
+        return std::nullopt;
+    secret.resize(length);
     return secret;
 }
 

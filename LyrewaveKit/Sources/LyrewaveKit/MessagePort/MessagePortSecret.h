@@ -14,7 +14,7 @@ namespace lyrewave::MessagePortSecret {
 [[nodiscard]] std::optional<Path> fileURL();
 
 /// The secret as a sender reads it: nothing without a container or a file, or for content of any other
-/// length than 32 bytes.
+/// length than 32 bytes. It reads no more than 33 bytes of the file, however large it is.
 [[nodiscard]] std::optional<Bytes> current();
 
 /// A fresh secret that has been stored, or nothing (logged) when none could be made or stored, in which
