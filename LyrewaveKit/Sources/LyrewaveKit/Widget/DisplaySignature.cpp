@@ -31,12 +31,14 @@ DisplaySignature::DisplaySignature(const std::vector<PlacementScreen>& screens)
     : setup(screens | std::views::transform(&PlacementScreen::id)) {
     // The list's place breaks ties, which keeps the sort stable.
     std::vector<std::pair<Display, std::size_t>> listed;
+    listed.reserve(screens.size());
     for (const PlacementScreen& screen : screens)
         listed.push_back({{screen.id, screen.frame}, listed.size()});
     std::ranges::sort(listed, [](const auto& a, const auto& b) {
         return std::tie(a.first.id, a.first.frame.x, a.first.frame.y, a.second) <
                std::tie(b.first.id, b.first.frame.x, b.first.frame.y, b.second);
     });
+    displays.reserve(listed.size());
     for (auto& [display, place] : listed)
         displays.push_back(std::move(display));
 }

@@ -40,6 +40,7 @@ std::vector<Window> ordered(std::vector<Window> windows, const Order& by) {
     // Unknown windows sort by id, known ones by place; the list's place breaks what ties remain, which
     // keeps the sort stable.
     std::vector<std::pair<Window, std::size_t>> listed;
+    listed.reserve(windows.size());
     for (Window& window : windows)
         listed.push_back({std::move(window), listed.size()});
     std::ranges::sort(listed, [&](const auto& a, const auto& b) {
