@@ -8,14 +8,18 @@
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "Platform/MessagePort/SendStatus.h"
 
+#include <utility>
+
 namespace lyrewave::WidgetStatePuller {
 namespace {
 
 constexpr Logger logger("pl.brindlemoss.Lyrewave", "WidgetStatePuller");
 
-Duration receiveTimeout(MessageType type) {
-    return type == MessageType::requestState ? WidgetMessages::statePull.receiveTimeout
-                                             : WidgetMessages::widgetData.receiveTimeout;
+/// The waits of the pull of that type: 1 s to send, 2 s for the answer.
+std::pair<Duration, Duration> timeouts(MessageType type) {
+    if (type == WidgetMessages::statePull.type)
+        return {WidgetMessages::statePull.sendTimeout, WidgetMessages::statePull.receiveTimeout};
+    return {WidgetMessages::widgetData.sendTimeout, WidgetMessages::widgetData.receiveTimeout};
 }
 
 } // namespace
@@ -34,8 +38,8 @@ std::optional<Bytes> request(MessageType type) {
         logger.error("%d: IPC connection secret unavailable (App Group container unreadable)", identifier);
         return std::nullopt;
     }
-    RemoteMessagePort::Result result =
-        port->send(identifier, *frame, WidgetMessages::widgetData.sendTimeout, receiveTimeout(type));
+    const auto [sendTimeout, receiveTimeout] = timeouts(type);
+    RemoteMessagePort::Result result = port->send(identifier, *frame, sendTimeout, receiveTimeout);
     if (result.status != SendStatus::success) {
         logger.error("send failed for %d, status %d", identifier, result.status);
         return std::nullopt;
