@@ -30,6 +30,26 @@ TEST(WidgetPlaybackVisibility, ShowsWithPlaybackOrAlways) {
     EXPECT_EQ(Visibility::idsToShow(windows, false), (std::set<std::string>{"a"}));
 }
 
+TEST(WidgetPlaybackVisibility, LetsTheUserChooseOnlyWhereTheManifestAllows) {
+    struct Case {
+        std::optional<bool> alwaysVisible, supportsNoPlayback, override_;
+        bool result;
+    };
+    const Case cases[] = {
+        {{}, {}, true, false},  {false, false, true, false}, {true, {}, false, false},
+        {true, {}, {}, true},   {true, false, {}, true},     {{}, true, {}, false},
+        {{}, true, true, true}, {false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        WidgetManifest manifest;
+        manifest.alwaysVisible = c.alwaysVisible;
+        manifest.supportsNoPlayback = c.supportsNoPlayback;
+        EXPECT_EQ(Visibility::isAlwaysVisible(manifest, c.override_), c.result)
+            << testing::PrintToString(c.alwaysVisible) << testing::PrintToString(c.supportsNoPlayback)
+            << testing::PrintToString(c.override_);
+    }
+}
+
 TEST(WidgetPlaybackVisibility, PlansAChangeOfTheUsersChoice) {
     const std::map<std::string, WindowState> windows = {{"always shown", {true, true}},
                                                         {"always hidden", {true, false}},

@@ -20,6 +20,12 @@ bool hasPlayback(bool first, bool second, PlayerState state) {
     return first && second && hasPlayback(state);
 }
 
+bool isAlwaysVisible(const WidgetManifest& manifest, std::optional<bool> override_) {
+    if (manifest.alwaysVisible != true && manifest.supportsNoPlayback != true)
+        return false;
+    return override_.value_or(manifest.alwaysVisible == true);
+}
+
 bool wantsWindow(bool alwaysVisible, bool ignoresPlayback, bool hasPlayback) {
     return alwaysVisible || (!ignoresPlayback && hasPlayback);
 }

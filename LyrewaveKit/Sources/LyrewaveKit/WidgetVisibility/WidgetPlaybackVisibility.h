@@ -1,8 +1,10 @@
 #pragma once
 
 #include "LyrewaveKit/Player/PlayerState.h"
+#include "LyrewaveKit/WidgetPackage/WidgetManifest.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -35,6 +37,10 @@ struct ChoiceChangePlan {
 [[nodiscard]] bool hasPlayback(PlayerState state);
 /// Only when both of the caller's conditions hold as well.
 [[nodiscard]] bool hasPlayback(bool first, bool second, PlayerState state);
+
+/// Only a manifest that declares `alwaysVisible` or `supportsNoPlayback` can stay without playback; then
+/// the user's choice decides, and without one whether the manifest declares `alwaysVisible`.
+[[nodiscard]] bool isAlwaysVisible(const WidgetManifest& manifest, std::optional<bool> override_);
 
 [[nodiscard]] bool wantsWindow(bool alwaysVisible, bool ignoresPlayback, bool hasPlayback);
 
