@@ -3,6 +3,7 @@
 #include "LyrewaveKit/FilmDirection/FilmColor.h"
 #include "LyrewaveKit/FilmDirection/FilmGeometry.h"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct FilmAlbum {
     static constexpr std::string_view coversDirectory = "AppStore/film/covers";
     /// `coversDirectory`, "/", the key and ".jpg".
     [[nodiscard]] std::string coverPath() const;
+    /// The cover in a film data directory: its folder "covers", the key and ".jpg". Looks at no disk.
+    [[nodiscard]] std::filesystem::path coverURL(const std::filesystem::path& in) const;
+    [[nodiscard]] bool hasWords() const { return title && artist && album; }
 
     static void codingFields(auto& field, auto& self) {
         field("key", self.key);
