@@ -18,13 +18,10 @@ std::optional<Json> readObject(const Path& file) {
     const auto bytes = Files::tryRead(file);
     if (!bytes)
         return std::nullopt;
-    try {
-        Json json = Json::parse(*bytes);
-        if (json.getIf<Json::Object>() != nullptr)
-            return json;
-    } catch (const JsonError&) {
-    }
-    throw FilmDataError(FilmDataError::Kind::malformed, file.string());
+    auto json = parsedObject(*bytes);
+    if (!json)
+        throw FilmDataError(FilmDataError::Kind::malformed, file.string());
+    return json;
 }
 
 std::optional<std::string> text(const Json* value) {

@@ -29,6 +29,17 @@ bool isDigit(char c) {
 
 } // namespace
 
+std::optional<Json> parsedObject(ByteView bytes) {
+    try {
+        Json json = Json::parse(bytes);
+        if (json.getIf<Json::Object>() == nullptr)
+            return std::nullopt;
+        return json;
+    } catch (const JsonError&) {
+        return std::nullopt;
+    }
+}
+
 const Json* member(const Json* object, std::string_view key) {
     return object ? object->find(key) : nullptr;
 }

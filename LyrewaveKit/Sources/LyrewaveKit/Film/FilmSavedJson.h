@@ -34,6 +34,9 @@ namespace lyrewave::FilmSavedJson {
 /// fraction, an optional exponent. No blanks, "inf", "nan" or hexadecimal, which strtod would take.
 [[nodiscard]] std::optional<double> decimalNumber(std::string_view text);
 
+/// The document when the bytes are a JSON object; nothing otherwise.
+[[nodiscard]] std::optional<Json> parsedObject(ByteView bytes);
+
 /// The member of an object, or null.
 [[nodiscard]] const Json* member(const Json* object, std::string_view key);
 
