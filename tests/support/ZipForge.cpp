@@ -38,9 +38,10 @@ Bytes deflated(const Bytes& data) {
 
 } // namespace
 
-Bytes forgeZip(const std::vector<ForgedEntry>& entries) {
-    Bytes archive;
+Bytes forgeZip(const std::vector<ForgedEntry>& entries, const Bytes& stub) {
+    Bytes archive = stub;
     Bytes central;
+    std::vector<std::uint32_t> offsets;
     for (const ForgedEntry& entry : entries) {
         Bytes stream = entry.isDeflated ? deflated(entry.data) : entry.data;
         for (const std::size_t offset : entry.damage)
@@ -48,21 +49,28 @@ Bytes forgeZip(const std::vector<ForgedEntry>& entries) {
         const auto crc = entry.crc.value_or(
             static_cast<std::uint32_t>(crc32(0, entry.data.data(), static_cast<uInt>(entry.data.size()))));
         const std::uint16_t method = entry.method.value_or(entry.isDeflated ? 8 : 0);
-        const auto offset = static_cast<std::uint32_t>(archive.size());
+        const auto offset = entry.sharesLocalOf ? offsets.at(*entry.sharesLocalOf)
+                                                : static_cast<std::uint32_t>(archive.size());
+        offsets.push_back(offset);
         const std::string& localName = entry.localName.value_or(entry.name);
+        const auto compressedSize =
+            entry.declaredCompressedSize.value_or(static_cast<std::uint32_t>(stream.size()));
+        const auto size = entry.declaredSize.value_or(static_cast<std::uint32_t>(entry.data.size()));
 
-        put32(archive, 0x04034b50);
-        put16(archive, 20);
-        put16(archive, entry.flags);
-        put16(archive, method);
-        put32(archive, 0); // time and date
-        put32(archive, crc);
-        put32(archive, static_cast<std::uint32_t>(stream.size()));
-        put32(archive, static_cast<std::uint32_t>(entry.data.size()));
-        put16(archive, static_cast<std::uint32_t>(localName.size()));
-        put16(archive, 0);
-        append(archive, localName);
-        archive.insert(archive.end(), stream.begin(), stream.end());
+        if (!entry.sharesLocalOf) {
+            put32(archive, 0x04034b50);
+            put16(archive, 20);
+            put16(archive, entry.flags);
+            put16(archive, method);
+            put32(archive, 0); // time and date
+            put32(archive, crc);
+            put32(archive, compressedSize);
+            put32(archive, size);
+            put16(archive, static_cast<std::uint32_t>(localName.size()));
+            put16(archive, 0);
+            append(archive, localName);
+            archive.insert(archive.end(), stream.begin(), stream.end());
+        }
 
         put32(central, 0x02014b50);
         put16(central, static_cast<std::uint32_t>(entry.madeBy) << 8 | 20);
@@ -71,8 +79,8 @@ Bytes forgeZip(const std::vector<ForgedEntry>& entries) {
         put16(central, method);
         put32(central, 0);
         put32(central, crc);
-        put32(central, static_cast<std::uint32_t>(stream.size()));
-        put32(central, static_cast<std::uint32_t>(entry.data.size()));
+        put32(central, compressedSize);
+        put32(central, size);
         put16(central, static_cast<std::uint32_t>(entry.name.size()));
         put16(central, 0); // extra field
         put16(central, 0); // comment

@@ -1,0 +1,218 @@
+#include "LyrewaveKit/WidgetInstall/WidgetArchiveExtractor.h"
+
+#include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
+#include "Platform/Async/Executor.h"
+#include "Platform/Async/Spawn.h"
+#include "Platform/Dependencies/Unimplemented.h"
+#include "Platform/Zip/ZipArchive.h"
+#include "Platform/Zip/ZipError.h"
+
+#include <ranges>
+#include <string_view>
+#include <variant>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lyrewave {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Kind = WidgetInstallError::Kind;
+
+constexpr std::size_t chunkSize = 65'536;
+
+bool isWithin(const Path& path, const Path& root) {
+    const std::string& text = path.native();
+    const std::string& base = root.native();
+    return text == base || (text.starts_with(base) && text.size() > base.size() && text[base.size()] == '/');
+}
+
+/// The real path of a folder that exists, which must lie inside the staging folder's.
+void requireResolvedWithin(const Path& folder, const Path& root) {
+    std::error_code error;
+    const Path resolved = fs::canonical(folder, error);
+    if (error)
+        throw FileError("resolve", folder, error);
+    if (!isWithin(resolved, root))
+        throw WidgetInstallError(Kind::unsafeArchive);
+}
+
+void makeFolders(const Path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw FileError("create", folder, error);
+}
+
+/// Where an entry goes, or `unsafeArchive` for a path that climbs or is absolute.
+Path destination(const std::string& name, const Path& root) {
+    if (name.starts_with('/'))
+        throw WidgetInstallError(Kind::unsafeArchive);
+    for (const auto piece : std::views::split(name, '/'))
+        if (std::string_view(piece.begin(), piece.end()) == "..")
+            throw WidgetInstallError(Kind::unsafeArchive);
+    Path target = (root / name).lexically_normal();
+    if (!target.empty() && target.filename().empty())
+        target = target.parent_path();
+    if (!isWithin(target, root))
+        throw WidgetInstallError(Kind::unsafeArchive);
+    return target;
+}
+
+/// A new empty file at `target`, in place of a file already there; `corruptArchive` when none can be made.
+int createFile(const Path& target) {
+    std::error_code error;
+    if (fs::symlink_status(target, error).type() == fs::file_type::regular)
+        fs::remove(target, error);
+    const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        throw WidgetInstallError(Kind::corruptArchive);
+    return file;
+}
+
+void writeAll(int file, ByteView chunk, const Path& target) {
+    while (!chunk.empty()) {
+        const ssize_t written = ::write(file, chunk.data(), chunk.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("write", target);
+        }
+        chunk = chunk.subspan(static_cast<std::size_t>(written));
+    }
+}
+
+void extractFile(const ZipArchive& archive, std::size_t index, const Path& target, std::uint64_t& total,
+                 std::uint64_t budget) {
+    const int file = createFile(target);
+    try {
+        archive.read(index, chunkSize, [&](ByteView chunk) {
+            total += chunk.size();
+            if (total > budget)
+                throw WidgetInstallError(Kind::unsafeArchive);
+            writeAll(file, chunk, target);
+        });
+    } catch (const WidgetInstallError&) {
+        ::close(file);
+        throw;
+    } catch (...) {
+        ::close(file);
+        throw WidgetInstallError(Kind::corruptArchive);
+    }
+    if (::close(file) != 0)
+        throw WidgetInstallError(Kind::corruptArchive);
+}
+
+Path onlyBundle(const Path& staging) {
+    std::error_code error;
+    fs::directory_iterator items(staging, error);
+    if (error)
+        throw FileError("list", staging, error);
+    std::optional<Path> bundle;
+    for (const fs::directory_entry& item : items) {
+        const Path name = item.path().filename();
+        if (name.extension() != ".lyrpak")
+            continue;
+        std::error_code statusError;
+        if (item.symlink_status(statusError).type() != fs::file_type::directory || statusError)
+            continue;
+        if (bundle)
+            throw WidgetInstallError(Kind::unexpectedLayout);
+        bundle = staging / name;
+    }
+    if (!bundle)
+        throw WidgetInstallError(Kind::unexpectedLayout);
+    return *bundle;
+}
+
+/// What the pool hands back: a value rather than an exception, so that the error is thrown on the
+/// awaiting task's own thread.
+using Outcome = std::variant<Path, WidgetInstallError, FileError>;
+
+Outcome attempt(const Path& archive, const Path& staging) {
+    try {
+        return WidgetArchiveExtractor::extractNow(archive, staging, WidgetArchiveExtractor::budget);
+    } catch (const WidgetInstallError& error) {
+        return error;
+    } catch (const FileError& error) {
+        return error;
+    }
+}
+
+Path unwrap(Outcome outcome) {
+    if (const auto* error = std::get_if<WidgetInstallError>(&outcome))
+        throw *error;
+    if (const auto* error = std::get_if<FileError>(&outcome))
+        throw *error;
+    return std::get<Path>(std::move(outcome));
+}
+
+Task<Path> failing(WidgetInstallError error) {
+    // Never empty, so that this is a coroutine that fails when it runs.
+    std::optional<Path> never;
+    if (!never)
+        throw error;
+    co_return *never;
+}
+
+} // namespace
+
+Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& staging, std::uint64_t limit) {
+    makeFolders(staging);
+    std::error_code error;
+    const Path root = fs::canonical(staging, error);
+    if (error)
+        throw FileError("resolve", staging, error);
+
+    std::optional<ZipArchive> archive;
+    try {
+        archive.emplace(archivePath);
+    } catch (...) {
+        throw WidgetInstallError(Kind::corruptArchive);
+    }
+
+    std::uint64_t total = 0;
+    for (std::size_t index = 0; index < archive->count(); ++index) {
+        ZipEntry entry;
+        try {
+            entry = archive->entry(index);
+        } catch (...) {
+            throw WidgetInstallError(Kind::corruptArchive);
+        }
+        if (entry.kind == ZipEntryKind::symbolicLink)
+            throw WidgetInstallError(Kind::unsafeArchive);
+        const Path target = destination(entry.name, root);
+        if (entry.kind == ZipEntryKind::directory) {
+            makeFolders(target);
+            requireResolvedWithin(target, root);
+            continue;
+        }
+        if (target == root)
+            throw WidgetInstallError(Kind::corruptArchive);
+        makeFolders(target.parent_path());
+        requireResolvedWithin(target.parent_path(), root);
+        extractFile(*archive, index, target, total, limit);
+    }
+    return onlyBundle(staging);
+}
+
+WidgetArchiveExtractor WidgetArchiveExtractor::live() {
+    return {.extract = [](Path archive, Path staging) -> Task<Path> {
+        co_return unwrap(
+            co_await runOn(poolExecutor(), [archive = std::move(archive), staging = std::move(staging)] {
+                return attempt(archive, staging);
+            }));
+    }};
+}
+
+WidgetArchiveExtractor WidgetArchiveExtractor::placeholder() {
+    return {.extract = [](const Path&, const Path&) {
+        reportUnimplemented("WidgetArchiveExtractor.extract");
+        return failing(WidgetInstallError(Kind::corruptArchive));
+    }};
+}
+
+} // namespace lyrewave
