@@ -1,0 +1,142 @@
+#include "LyrewaveKit/WidgetInstall/WidgetDownloadClient.h"
+
+#include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
+#include "LyrewaveKit/WidgetInstall/WidgetTransportOriginPolicy.h"
+#include "Platform/Async/Executor.h"
+#include "Platform/Async/Spawn.h"
+#include "Platform/Dependencies/Unimplemented.h"
+#include "Platform/Http/URLError.h"
+
+#include <variant>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lyrewave {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Kind = WidgetInstallError::Kind;
+
+constexpr int maxRedirects = 16;
+
+/// Writes the body as the workspace's archive, in place of an earlier one; a file that could not be written
+/// whole is removed.
+Path store(const Path& workspace, const Bytes& body) {
+    std::error_code error;
+    fs::create_directories(workspace, error);
+    if (error)
+        throw FileError("create", workspace, error);
+    const Path target = workspace / WidgetDownloadClient::archiveName;
+    if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
+        fs::remove(target, error);
+        if (error)
+            throw FileError("remove", target, error);
+    }
+    const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0)
+        throw FileError("create", target);
+    ByteView rest(body);
+    while (!rest.empty()) {
+        const ssize_t written = ::write(file, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int number = errno;
+            ::close(file);
+            ::unlink(target.c_str());
+            throw FileError("write", target, number);
+        }
+        rest = rest.subspan(static_cast<std::size_t>(written));
+    }
+    if (::close(file) != 0) {
+        const int number = errno;
+        ::unlink(target.c_str());
+        throw FileError("write", target, number);
+    }
+    return target;
+}
+
+Task<Path> downloadArchive(std::string source, Path workspace, HttpSession::Settings settings,
+                           Duration idleTimeout) {
+    auto url = WebURL::parse(source);
+    if (!url || url->scheme() != "https")
+        throw WidgetInstallError(Kind::notFound);
+    HttpRequest request(*url);
+    request.idleTimeout = idleTimeout;
+    request.connectTimeout = idleTimeout;
+    request.maxRedirects = maxRedirects;
+    request.allowsRedirect = WidgetTransportOriginPolicy::redirectsWithin(*url);
+    request.onHead = [](const HttpHead& head) {
+        return head.status == 200 ? HttpBodyVerdict::upTo(WidgetDownloadClient::sizeLimit)
+                                  : HttpBodyVerdict::refuse();
+    };
+    HttpResponse response;
+    try {
+        const HttpSession session(std::move(settings));
+        response = co_await session.send(std::move(request));
+    } catch (const URLError&) {
+        throw WidgetInstallError(Kind::network);
+    }
+    if (response.head.status != 200 || response.end == HttpEnd::redirectRefused ||
+        response.end == HttpEnd::bodyRefused)
+        throw WidgetInstallError(Kind::notFound);
+    if (response.end == HttpEnd::tooLarge)
+        throw WidgetInstallError(Kind::tooLarge);
+    co_return store(workspace, response.body);
+}
+
+/// What the pool hands back: a value rather than an exception, so that the error is thrown on the
+/// awaiting task's own thread.
+using Outcome = std::variant<Path, WidgetInstallError, FileError>;
+
+Task<Outcome> attempt(std::string source, Path workspace, HttpSession::Settings settings,
+                      Duration idleTimeout) {
+    std::optional<Outcome> failure;
+    try {
+        co_return co_await downloadArchive(std::move(source), std::move(workspace), std::move(settings),
+                                           idleTimeout);
+    } catch (const WidgetInstallError& error) {
+        failure = error;
+    } catch (const FileError& error) {
+        failure = error;
+    }
+    co_return std::move(*failure);
+}
+
+Path unwrap(Outcome outcome) {
+    if (const auto* error = std::get_if<WidgetInstallError>(&outcome))
+        throw *error;
+    if (const auto* error = std::get_if<FileError>(&outcome))
+        throw *error;
+    return std::get<Path>(std::move(outcome));
+}
+
+Task<Path> failing(WidgetInstallError error) {
+    // Never empty, so that this is a coroutine that fails when it runs.
+    std::optional<Path> never;
+    if (!never)
+        throw error;
+    co_return *never;
+}
+
+} // namespace
+
+WidgetDownloadClient WidgetDownloadClient::live(HttpSession::Settings settings, Duration idleTimeout) {
+    return {.download = [settings = std::move(settings), idleTimeout](std::string source,
+                                                                      Path workspace) -> Task<Path> {
+        co_return unwrap(co_await runOn(poolExecutor(),
+                                        [=] { return attempt(source, workspace, settings, idleTimeout); }));
+    }};
+}
+
+WidgetDownloadClient WidgetDownloadClient::placeholder() {
+    return {.download = [](const std::string&, const Path&) {
+        reportUnimplemented("WidgetDownloadClient.download");
+        return failing(WidgetInstallError(Kind::network));
+    }};
+}
+
+} // namespace lyrewave
