@@ -130,6 +130,10 @@ BrowserPage::BrowserPage(HeadlessBrowser& browser) : browser_(browser) {
     browser_.command("Runtime.enable", {}, session_);
 }
 
+BrowserPage::BrowserPage(HeadlessBrowser& browser, Path pagesFolder) : BrowserPage(browser) {
+    pagesFolder_ = std::move(pagesFolder);
+}
+
 BrowserPage::~BrowserPage() {
     try {
         for (const auto& exception : takeUncaughtExceptions())
@@ -149,7 +153,8 @@ void BrowserPage::installStubs(LyrewaveStub lyrewave, HandlerStub handler) {
 }
 
 void BrowserPage::load(std::string_view html) {
-    const Path file = scratchFolder() / "pages" / ("page " + std::to_string(++documents_) + ".html");
+    const Path folder = pagesFolder_.empty() ? scratchFolder() / "pages" : pagesFolder_;
+    const Path file = folder / ("page " + std::to_string(++documents_) + ".html");
     writeFile(file, html);
     std::ignore = browser_.takeEvents("Page.loadEventFired", session_);
     browser_.command("Page.navigate", {{"url", "file://" + file.string()}}, session_);

@@ -40,6 +40,9 @@ enum class HandlerStub { recording, none, throwing };
 class BrowserPage {
 public:
     explicit BrowserPage(HeadlessBrowser& browser);
+    /// Writes the documents that it loads into that folder rather than the test's scratch folder, for a
+    /// program that is not a test.
+    BrowserPage(HeadlessBrowser& browser, Path pagesFolder);
     BrowserPage(const BrowserPage&) = delete;
     BrowserPage& operator=(const BrowserPage&) = delete;
     /// Fails the test for every uncaught exception that was not taken.
@@ -79,6 +82,7 @@ private:
     std::string target_;
     std::optional<std::string> session_;
     std::vector<std::string> uncaught_;
+    Path pagesFolder_;
     int documents_ = 0;
 };
 
