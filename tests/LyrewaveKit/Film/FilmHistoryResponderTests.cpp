@@ -150,10 +150,10 @@ TEST(FilmHistoryResponder, AnswersThroughTheMessagePortClientsLocalHooks) {
         test::await(historyQuery(client, {.requestId = "i", .query = HistoryQueryCase::Info{}}));
     EXPECT_EQ(info, HistoryXPCResponse::success(
                         "i", toBytes(R"({"plays":42,"since":"2023-11-14T22:13:20.500Z"})")));
-    const auto recent = test::await(historyQuery(
+    const auto recentPlays = test::await(historyQuery(
         client,
         {.requestId = "r", .query = HistoryQueryCase::Recent{{.limit = 3, .before = Date::since1970(5)}}}));
-    EXPECT_EQ(recent, HistoryXPCResponse::success("r", toBytes(R"({"plays":[]})")));
+    EXPECT_EQ(recentPlays, HistoryXPCResponse::success("r", toBytes(R"({"plays":[]})")));
 
     const auto top = test::await(lastFmCall(
         client, {.requestId = "c", .method = "user.getTopAlbums", .params = {{"period", "7day"}}}));
@@ -162,6 +162,18 @@ TEST(FilmHistoryResponder, AnswersThroughTheMessagePortClientsLocalHooks) {
     const auto refused = test::await(lastFmCall(
         client, {.requestId = "c", .method = "user.getTopAlbums", .params = {{"period", "/etc"}}}));
     EXPECT_EQ(refused.errorMessage, "film: no saved answer for user.getTopAlbums?period=/etc");
+    // A count at the 64-bit limit stays there when a scrobble lands; one beyond it stays as saved.
+    test::writeFile(folder / "data/user.getInfo.json",
+                    R"({"user": {"playcount": 9223372036854775807, "track_count": 1e20}})");
+    test::writeFile(folder / "data/user.getRecentTracks.json",
+                    R"({"recenttracks": {"@attr": {"total": "1e20"}, "track": []}})");
+    lastFm->land({"T", "A", "L"}, Date::since1970(1000));
+    const auto account = test::await(lastFmCall(client, {.requestId = "u", .method = "user.getInfo"}));
+    ASSERT_TRUE(account.data);
+    EXPECT_EQ(*Json::parse(*account.data).find("user")->find("playcount"), Json(INT64_MAX));
+    const auto recent = test::await(lastFmCall(client, {.requestId = "t", .method = "user.getRecentTracks"}));
+    ASSERT_TRUE(recent.data);
+    EXPECT_EQ(*Json::parse(*recent.data).find("recenttracks")->find("@attr")->find("total"), Json("1e20"));
     EXPECT_EQ(
         test::await(lastFmImage(client, {.requestId = "m", .url = "https://img.example/x.png"})).errorMessage,
         "film: image not cached");
