@@ -25,16 +25,17 @@ const Calendar utc = *Calendar::inTimeZone("UTC");
 /// The newest saved scrobble: 20:30 on the last day of the saved history, long before the test runs.
 const Date newestScrobble = utc.date({.year = 2025, .month = 3, .day = 10, .hour = 20, .minute = 30});
 
-/// A film data folder: two albums with their covers, 43 days of history ending on 10 March 2025, where
+/// A film data folder: three albums with their covers, 43 days of history ending on 10 March 2025, where
 /// day i of the last 42 has i + 1 plays and the one before them 1000, and a Last.fm account with 1234
-/// plays whose newest scrobbles are the day's last.
+/// plays whose newest scrobbles are the day's last, and its top artists of the week.
 Path filmData(bool withCovers = true) {
     const Path data = scratchFolder() / "film data";
     writeFile(data / "covers/albums.json", R"({
         "04": {"artist": "Nightjar", "album": "Low Country", "title": "Marsh Light"},
-        "10": {"artist": "Harbour Lights", "album": "Tidewater", "title": "Slack Water"}})");
+        "10": {"artist": "Harbour Lights", "album": "Tidewater", "title": "Slack Water"},
+        "11": {"artist": "Curlew", "album": "Estuary", "title": "Mudflat"}})");
     if (withCovers)
-        for (const std::string key : {"04", "10"})
+        for (const std::string key : {"04", "10", "11"})
             writeFile(data / ("covers/" + key + ".jpg"), "a cover");
 
     std::string days;
@@ -60,6 +61,8 @@ Path filmData(bool withCovers = true) {
                   uts(0) + R"("}},
                   {"name": "Older", "artist": {"#text": "Egret"}, "date": {"uts": ")" +
                   uts(600) + R"("}}]}})");
+    writeFile(data / "data/user.getTopArtists.7day.json",
+              R"({"topartists": {"artist": [{"name": "Heron"}, {"name": "Egret"}, {"name": "Crane"}]}})");
     writeFile(data / "data/user.getInfo.json", R"({"user": {"name": "film", "playcount": "1234"}})");
     return data;
 }
@@ -156,6 +159,15 @@ TEST_F(FilmTakeEndToEnd, TheActivityPageShowsTheSavedWeeksAsCurrentAndItsCellsAr
     ASSERT_TRUE(samples);
     EXPECT_GT(std::stoi(*samples), 200);
     expectEnded(activity);
+}
+
+TEST_F(FilmTakeEndToEnd, AWidgetsSettingChangesWhenItsActionFallsDue) {
+    if (!inOwnNetwork())
+        return;
+    const Take charts = take("11-charts", filmData());
+    ASSERT_EQ(charts.status, 0) << testing::PrintToString(charts.lines) << charts.errors;
+    // The placement's own theme first, then the one that the shot sets at 1.1 s.
+    EXPECT_EQ(charts.line("page Charts "), R"({"rows":["Heron","Egret"],"themes":["light","dark"]})");
 }
 
 TEST_F(FilmTakeEndToEnd, AFailedTakeTellsWhyInItsFailureFile) {

@@ -85,6 +85,26 @@ window.filmReport = () => ({count: document.getElementById('count').textContent,
                             playing: Lyrewave.state.track.title, theme: Lyrewave.settings.theme});
 </script></body></html>)";
 
+/// The week's top artists, in the theme that each delivery brings.
+constexpr std::string_view charts = R"(<!doctype html><html><body>
+<p id="status">Loading</p><div id="list"></div>
+<script>
+const themes = [];
+window.render = async function () {
+    themes.push(Lyrewave.settings.theme);
+    const top = await Lyrewave.lastFm.call('user.getTopArtists', {period: '7day', limit: 2});
+    document.getElementById('list').replaceChildren(...top.topartists.artist.map(artist => {
+        const row = document.createElement('div');
+        row.className = 'row';
+        row.textContent = artist.name;
+        return row;
+    }));
+    document.getElementById('status').hidden = true;
+};
+window.filmReport = () => ({themes: themes,
+                            rows: [...document.querySelectorAll('#list .row')].map(row => row.textContent)});
+</script></body></html>)";
+
 /// The playing track's title.
 constexpr std::string_view other = R"(<!doctype html><html><body><p id="title"></p><script>
 window.render = function () { document.getElementById('title').textContent = Lyrewave.state.track.title; };
@@ -105,6 +125,8 @@ std::string html(std::string_view bundle) {
         return std::string(activity);
     if (bundle == "Scrobbles")
         return std::string(scrobbles);
+    if (bundle == "Charts")
+        return std::string(charts);
     return std::string(other);
 }
 
