@@ -5,6 +5,9 @@ namespace lyrewave::FilmWidgetPage {
 namespace {
 
 constexpr std::string_view cardScript = R"((function () {
+    // Shown: no hidden attribute, a layout box (neither it nor an ancestor is not displayed), visible.
+    const shows = element => !element.hidden && element.getClientRects().length > 0 &&
+        getComputedStyle(element).visibility === 'visible';
     const card = document.getElementById('widget');
     if (!card || card.dataset.phase !== 'ready')
         return false;
@@ -12,13 +15,13 @@ constexpr std::string_view cardScript = R"((function () {
     if (kind !== 'grid' && kind !== 'clock' && kind !== 'chart')
         return false;
     const status = document.getElementById('status');
-    return !status || status.hidden;
+    return !status || !shows(status);
 })()
 )";
 
 constexpr std::string_view statusTest = R"(
     const status = document.getElementById('status');
-    if (status && !status.hidden)
+    if (status && shows(status))
         return false;)";
 
 constexpr std::string_view scrobblesTests = R"(
@@ -43,6 +46,9 @@ std::string readinessScript(std::string_view bundle, bool requiresArtwork) {
     if (kindWidgets().contains(bundle))
         return std::string(cardScript);
     std::string script = R"((function () {
+    // Shown: no hidden attribute, a layout box (neither it nor an ancestor is not displayed), visible.
+    const shows = element => !element.hidden && element.getClientRects().length > 0 &&
+        getComputedStyle(element).visibility === 'visible';
     if (document.readyState !== 'complete')
         return false;
     if (document.fonts && document.fonts.status !== 'loaded')

@@ -92,8 +92,14 @@ std::string cardPage(std::string_view change = "") {
 
 TEST_F(FilmPageScripts, ACardIsReadyOnlyInItsReadyPhaseWithAKnownKindAndNoStatus) {
     const std::string script = FilmWidgetPage::readinessScript("Activity", true);
-    for (const std::string change : {"", "document.getElementById('status').remove();",
-                                     "widget.dataset.kind = 'clock';", "widget.dataset.kind = 'chart';"}) {
+    for (const std::string change :
+         {"", "document.getElementById('status').remove();", "widget.dataset.kind = 'clock';",
+          "widget.dataset.kind = 'chart';",
+          "const s = document.getElementById('status'); s.hidden = false; s.style.display = 'none';",
+          "const s = document.getElementById('status'); s.hidden = false; s.style.visibility = 'hidden';",
+          "const s = document.getElementById('status'); s.hidden = false;"
+          "document.body.insertAdjacentHTML('beforeend', '<div id=box style=\\'display: none\\'></div>');"
+          "box.append(s);"}) {
         page().load(cardPage(change));
         EXPECT_EQ(page().evaluate(script), Json(true)) << change;
     }
@@ -132,6 +138,7 @@ TEST_F(FilmPageScripts, AGeneralPageIsReadyOnlyWhenEveryConditionHolds) {
         "Lyrewave.getArtworkDataURL = 'data:image/jpeg;base64,AA==';",
         "document.body.insertAdjacentHTML('beforeend', '<img src=\"missing.png\">');",
         "document.getElementById('status').hidden = false;",
+        "const s = document.getElementById('status'); s.hidden = false; s.style.opacity = '0';",
         "feed.replaceChildren();",
         "count.textContent = '0';",
         "count.remove();",
