@@ -102,7 +102,8 @@ bool hasEnded(pid_t pid) {
     return state == "Z";
 }
 
-/// The helper and its browser, once they have ended with the director.
+/// The helper and its browser, once they have ended with the director. Every take waits for it, so that
+/// nothing of theirs is left writing in the test's folders.
 void expectEnded(const Take& take) {
     const auto pids = take.line("pids ");
     ASSERT_TRUE(pids);
@@ -168,6 +169,7 @@ TEST_F(FilmTakeEndToEnd, AWidgetsSettingChangesWhenItsActionFallsDue) {
     ASSERT_EQ(charts.status, 0) << testing::PrintToString(charts.lines) << charts.errors;
     // The placement's own theme first, then the one that the shot sets at 1.1 s.
     EXPECT_EQ(charts.line("page Charts "), R"({"rows":["Heron","Egret"],"themes":["light","dark"]})");
+    expectEnded(charts);
 }
 
 TEST_F(FilmTakeEndToEnd, AFailedTakeTellsWhyInItsFailureFile) {
