@@ -1,5 +1,6 @@
 #include "Platform/Http/HttpTransfer.h"
 
+#include "Platform/Http/HttpSharedOptions.h"
 #include "Platform/Http/URLError.h"
 
 #include <algorithm>
@@ -61,23 +62,23 @@ void option(CURL* handle, CURLoption name, Value value) {
 
 } // namespace
 
-HttpTransfer::HttpTransfer(HttpRequest request, const HttpSession::Settings& settings,
-                           const std::string& userAgent, Continuation<HttpOutcome> result)
-    : request_(std::move(request)), result_(std::move(result)) {
-    if (request_.url.scheme() != "https")
-        throw URLError(URLError::unsupportedURL);
-    easy_ = curl_easy_init();
-    if (easy_ == nullptr)
-        throw std::bad_alloc();
+HttpTransfer::HttpTransfer(HttpRequest request, void* handle, const HttpSharedOptions& options,
+                           Continuation<HttpOutcome> result)
+    : request_(std::move(request)), result_(std::move(result)), easy_(handle) {
     try {
-        configure(settings, userAgent);
+        if (easy_ == nullptr)
+            throw std::bad_alloc();
+        if (request_.url.scheme() != "https")
+            throw URLError(URLError::unsupportedURL);
+        configure(options);
     } catch (...) {
         release();
         throw;
     }
 }
 
-void HttpTransfer::configure(const HttpSession::Settings& settings, const std::string& userAgent) {
+void HttpTransfer::configure(const HttpSharedOptions& options) {
+    const HttpSession::Settings& settings = options.settings();
     CURL* handle = easy(easy_);
     option(handle, CURLOPT_CURLU, request_.url.handle());
     option(handle, CURLOPT_PROTOCOLS_STR, "https");
@@ -89,17 +90,15 @@ void HttpTransfer::configure(const HttpSession::Settings& settings, const std::s
         option(handle, CURLOPT_CAINFO, settings.caFile->c_str());
         option(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
-    for (const std::string& entry : settings.connectTo)
-        connectTo_ = curl_slist_append(list(connectTo_), entry.c_str());
-    if (connectTo_ != nullptr)
-        option(handle, CURLOPT_CONNECT_TO, list(connectTo_));
+    if (options.connectTo() != nullptr)
+        option(handle, CURLOPT_CONNECT_TO, list(options.connectTo()));
     option(handle, CURLOPT_NOSIGNAL, 1L);
     option(handle, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
     option(handle, CURLOPT_FOLLOWLOCATION, 1L);
     option(handle, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request_.maxRedirects)));
     option(handle, CURLOPT_ACCEPT_ENCODING, "");
     option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    option(handle, CURLOPT_USERAGENT, userAgent.c_str());
+    option(handle, CURLOPT_USERAGENT, options.userAgent().c_str());
 
     if (request_.method == "GET" && request_.body.empty()) {
         option(handle, CURLOPT_HTTPGET, 1L);
@@ -114,17 +113,23 @@ void HttpTransfer::configure(const HttpSession::Settings& settings, const std::s
         if (request_.method != "POST")
             option(handle, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
     }
+    const auto addField = [this](const char* line) {
+        curl_slist* longer = curl_slist_append(list(ownFields_), line);
+        if (longer == nullptr)
+            throw std::bad_alloc();
+        ownFields_ = longer;
+    };
     for (const auto& [name, value] : request_.headers.fields()) {
         // "Name;" is how an empty value is sent rather than dropped.
         std::string line = name;
         line += value.empty() ? ";" : ": ";
         line += value;
-        headerList_ = curl_slist_append(list(headerList_), line.c_str());
+        addField(line.c_str());
     }
     // A large body goes at once rather than after a second's wait for "100 Continue".
-    if (!request_.headers.value("Expect"))
-        headerList_ = curl_slist_append(list(headerList_), "Expect:");
-    option(handle, CURLOPT_HTTPHEADER, list(headerList_));
+    if (ownFields_ != nullptr && !request_.headers.value("Expect"))
+        addField(noExpectation);
+    option(handle, CURLOPT_HTTPHEADER, list(ownFields_ != nullptr ? ownFields_ : options.plainFields()));
 
     if (request_.idleTimeout) {
         option(handle, CURLOPT_NOPROGRESS, 0L);
@@ -148,8 +153,7 @@ HttpTransfer::~HttpTransfer() {
 
 void HttpTransfer::release() {
     curl_easy_cleanup(easy(easy_));
-    curl_slist_free_all(list(headerList_));
-    curl_slist_free_all(list(connectTo_));
+    curl_slist_free_all(list(ownFields_));
 }
 
 int HttpTransfer::checkProgress(void* transfer, std::int64_t, std::int64_t received, std::int64_t,
@@ -201,18 +205,18 @@ bool HttpTransfer::headLine(std::string_view line) {
     return true;
 }
 
-HttpHead HttpTransfer::currentHead() const {
-    HttpHead head{.status = status_, .headers = headers_};
+HttpHead HttpTransfer::currentHead(HttpHeaders headers) const {
+    HttpHead head{.status = status_, .headers = std::move(headers)};
     char* url = nullptr;
     if (curl_easy_getinfo(easy(easy_), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr)
         head.url = url;
-    if (const auto length = headers_.value("Content-Length")) {
+    if (const auto length = head.headers.value("Content-Length")) {
         std::int64_t value = -1;
         const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), value);
         if (error == std::errc() && end == length->data() + length->size() && value >= 0)
             head.contentLength = value;
     }
-    if (const auto type = headers_.value("Content-Type")) {
+    if (const auto type = head.headers.value("Content-Type")) {
         const std::string_view kind = trimmed(std::string_view(*type).substr(0, type->find(';')));
         if (!kind.empty())
             head.mimeType = lowered(kind);
@@ -227,17 +231,18 @@ bool HttpTransfer::endOfHead() {
     if (isFollowed(status_) && location && request_.maxRedirects > 0) {
         if (!request_.allowsRedirect)
             return true;
-        const HttpHead head = currentHead();
+        HttpHead head = currentHead(headers_);
         const auto base = WebURL::parse(head.url);
         const auto target = base ? base->resolve(*location) : std::nullopt;
         // A target that cannot be read is left to the transfer, which fails on it.
         if (!target || request_.allowsRedirect(*target))
             return true;
-        head_ = head;
+        head_ = std::move(head);
         end_ = HttpEnd::redirectRefused;
         return false;
     }
-    head_ = currentHead();
+    // The final head: nothing reads these fields again.
+    head_ = currentHead(std::move(headers_));
     const HttpBodyVerdict verdict = request_.onHead ? request_.onHead(*head_) : HttpBodyVerdict::whole();
     if (!verdict.isAccepted) {
         end_ = HttpEnd::bodyRefused;

@@ -3,7 +3,6 @@
 #include "Platform/Async/Continuation.h"
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpResponse.h"
-#include "Platform/Http/HttpSession.h"
 #include "Platform/Http/URLError.h"
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace lyrewave::detail {
@@ -19,17 +19,25 @@ namespace lyrewave::detail {
 /// waiter's thread, and not copyable, so that the body is moved and never copied.
 using HttpOutcome = std::unique_ptr<std::variant<HttpResponse, URLError>>;
 
+class HttpSharedOptions;
+
 /// One request on its own transfer handle, and what has come of it so far. Its callbacks run on the
 /// session's thread.
 class HttpTransfer {
 public:
-    HttpTransfer(HttpRequest request, const HttpSession::Settings& settings, const std::string& userAgent,
+    /// Keeps a large body from waiting for "100 Continue".
+    static constexpr const char* noExpectation = "Expect:";
+
+    /// Takes over `handle`, a new or reset transfer handle, also when it throws. `options` outlive it.
+    HttpTransfer(HttpRequest request, void* handle, const HttpSharedOptions& options,
                  Continuation<HttpOutcome> result);
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
     ~HttpTransfer();
 
     [[nodiscard]] void* handle() const { return easy_; }
+    /// Gives up the handle, once the transfer has ended and been settled, for the next transfer.
+    [[nodiscard]] void* takeHandle() { return std::exchange(easy_, nullptr); }
 
     /// Settles the result from the transfer library's outcome.
     void finish(int result);
@@ -37,7 +45,7 @@ public:
     void cancel();
 
 private:
-    void configure(const HttpSession::Settings& settings, const std::string& userAgent);
+    void configure(const HttpSharedOptions& options);
     void settle(std::variant<HttpResponse, URLError> outcome);
     void release();
 
@@ -51,14 +59,15 @@ private:
     /// False ends the transfer.
     bool headLine(std::string_view line);
     bool endOfHead();
-    [[nodiscard]] HttpHead currentHead() const;
+    /// The head so far; the final one takes the fields rather than copy them.
+    [[nodiscard]] HttpHead currentHead(HttpHeaders headers) const;
 
     HttpRequest request_;
     Continuation<HttpOutcome> result_;
     void* easy_ = nullptr;
     void* url_ = nullptr;
-    void* headerList_ = nullptr;
-    void* connectTo_ = nullptr;
+    /// The request's own fields; null when it sends the shared ones.
+    void* ownFields_ = nullptr;
 
     int status_ = 0;
     HttpHeaders headers_;

@@ -21,6 +21,8 @@ CURLM* multi(void* handle) {
     return static_cast<CURLM*>(handle);
 }
 
+constexpr std::size_t maximumSpareHandles = 4;
+
 void initialiseOnce() {
     static const bool isInitialised = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -70,6 +72,8 @@ HttpWorker::~HttpWorker() {
     }
     if (thread_.joinable())
         thread_.join();
+    for (void* handle : spareHandles_)
+        curl_easy_cleanup(handle);
     if (multi_ != nullptr)
         curl_multi_cleanup(multi(multi_));
 }
@@ -77,25 +81,44 @@ HttpWorker::~HttpWorker() {
 std::uint64_t HttpWorker::submit(HttpRequest request, Continuation<HttpOutcome> result) {
     std::call_once(started_, [this] { startThread(); });
     auto transfer =
-        std::make_unique<HttpTransfer>(std::move(request), settings_, userAgent_, std::move(result));
-    const std::lock_guard lock(mutex_);
-    const std::uint64_t identifier = ++lastIdentifier_;
-    commands_.push_back({identifier, std::move(transfer)});
-    hasCommands_.store(true, std::memory_order_release);
-    curl_multi_wakeup(multi(multi_));
+        std::make_unique<HttpTransfer>(std::move(request), takeHandle(), *options_, std::move(result));
+    std::uint64_t identifier = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        identifier = ++lastIdentifier_;
+        commands_.push_back({identifier, std::move(transfer)});
+    }
+    wake();
     return identifier;
 }
 
 void HttpWorker::cancel(std::uint64_t transfer) {
-    const std::lock_guard lock(mutex_);
-    commands_.push_back({transfer, nullptr});
-    hasCommands_.store(true, std::memory_order_release);
-    curl_multi_wakeup(multi(multi_));
+    {
+        const std::lock_guard lock(mutex_);
+        commands_.push_back({transfer, nullptr});
+    }
+    wake();
+}
+
+void HttpWorker::wake() {
+    // Paired with `sleep`: of the two flags, each side sets its own before it reads the other's, so the
+    // thread either sees the command before it sleeps or is woken from its sleep. A thread that is awake
+    // finds the command without a write to its wake-up socket.
+    hasCommands_.store(true, std::memory_order_seq_cst);
+    if (isAsleep_.load(std::memory_order_seq_cst))
+        curl_multi_wakeup(multi(multi_));
+}
+
+void HttpWorker::sleep(int milliseconds) {
+    isAsleep_.store(true, std::memory_order_seq_cst);
+    if (!hasCommands_.load(std::memory_order_seq_cst))
+        curl_multi_poll(multi(multi_), nullptr, 0, milliseconds, nullptr);
+    isAsleep_.store(false, std::memory_order_relaxed);
 }
 
 void HttpWorker::startThread() {
     initialiseOnce();
-    userAgent_ = makeUserAgent();
+    options_.emplace(std::move(settings_), makeUserAgent());
     multi_ = makeMulti();
     if (multi_ == nullptr)
         throw std::bad_alloc();
@@ -115,10 +138,11 @@ void HttpWorker::run() {
         curl_multi_perform(multi(multi_), &running);
         if (finishDone())
             awaitFollowUp();
+        if (hasCommands_.load(std::memory_order_acquire))
+            continue;
         // The library shortens the wait to its own next deadline. Transfers under way are looked at every
         // second for their idle time-outs; a session without any never wakes.
-        const int wait = running_.empty() ? std::numeric_limits<int>::max() : 1000;
-        curl_multi_poll(multi(multi_), nullptr, 0, wait, nullptr);
+        sleep(running_.empty() ? std::numeric_limits<int>::max() : 1000);
     }
     for (auto& [identifier, transfer] : running_) {
         curl_multi_remove_handle(multi(multi_), transfer->handle());
@@ -178,10 +202,36 @@ bool HttpWorker::finishDone() {
         const CURLcode result = message->data.result;
         curl_multi_remove_handle(multi(multi_), found->second->handle());
         found->second->finish(result);
+        recycle(found->second->takeHandle());
         running_.erase(found);
         hasFinished = true;
     }
     return hasFinished;
+}
+
+void* HttpWorker::takeHandle() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spareHandles_.empty()) {
+            void* handle = spareHandles_.back();
+            spareHandles_.pop_back();
+            return handle;
+        }
+    }
+    return curl_easy_init();
+}
+
+void HttpWorker::recycle(void* handle) {
+    // Back to the state of a new handle, keeping what belongs to no request: the library's caches.
+    curl_easy_reset(handle);
+    {
+        const std::lock_guard lock(mutex_);
+        if (spareHandles_.size() < maximumSpareHandles) {
+            spareHandles_.push_back(handle);
+            return;
+        }
+    }
+    curl_easy_cleanup(handle);
 }
 
 } // namespace lyrewave::detail

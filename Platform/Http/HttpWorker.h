@@ -4,14 +4,18 @@
 #include "Platform/Http/HttpRequest.h"
 #include "Platform/Http/HttpResponse.h"
 #include "Platform/Http/HttpSession.h"
+#include "Platform/Http/HttpSharedOptions.h"
 #include "Platform/Http/HttpTransfer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace lyrewave::detail {
 
@@ -39,23 +43,38 @@ private:
     };
 
     void startThread();
+    /// Tells the thread that a command waits, waking it only when it sleeps.
+    void wake();
     void run();
+    /// Waits for the transfers' connections, for the library's next deadline or for `wake`, unless a command
+    /// is waiting already.
+    void sleep(int milliseconds);
     void takeCommands();
     /// Whether a transfer ended.
     bool finishDone();
+    /// A handle of an ended transfer, or a new one when none is spare.
+    void* takeHandle();
+    /// Keeps the handle of an ended transfer, reset, for a later one: making a handle afresh takes longer
+    /// than configuring a reset one. Only on the thread.
+    void recycle(void* handle);
     /// A caller that awaits one transfer after another sends the next within microseconds of the last
     /// result: waiting that long for it spares a sleep and a wake-up of this thread per transfer.
     void awaitFollowUp();
 
     HttpSession::Settings settings_;
-    std::string userAgent_;
+    /// Made with the thread.
+    std::optional<HttpSharedOptions> options_;
     void* multi_ = nullptr;
 
     std::mutex mutex_;
     std::deque<Command> commands_;
     bool isStopping_ = false;
     std::atomic<bool> hasCommands_ = false;
+    /// In `sleep`, or about to be.
+    std::atomic<bool> isAsleep_ = false;
     std::uint64_t lastIdentifier_ = 0;
+    /// Reset handles, no more than a few: a burst of parallel transfers leaves no lasting pool behind.
+    std::vector<void*> spareHandles_;
     std::once_flag started_;
     std::thread thread_;
 

@@ -237,6 +237,43 @@ TEST_F(HttpSessionTest, SendsAuthorizationToTheFirstHostOnly) {
     EXPECT_EQ(elsewhere.requests()[0].header("Authorization"), std::nullopt);
 }
 
+TEST_F(HttpSessionTest, ARequestCarriesNothingOfTheOneBefore) {
+    const auto echo = [](HttpsServer::Exchange& exchange) {
+        const std::string text = exchange.request().method + " " + exchange.request().body;
+        exchange.sendHead(200, {{"Content-Length", std::to_string(text.size())}}) && exchange.send(text);
+    };
+    elsewhere.handle("/echo", echo);
+    server.reply("/away", HttpsServer::redirect(302, "https://elsewhere.test/echo"));
+
+    // Another method with a body, its own fields, a cap and a veto, first to the other host.
+    const HttpResponse first = get("https://elsewhere.test/echo", [](HttpRequest& request) {
+        request.method = "PUT";
+        request.body = toBytes("a=1");
+        request.headers.set("Authorization", "Token first");
+        request.headers.set("X-Extra", "1");
+        request.idleTimeout = 5s;
+        request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(3); };
+        request.allowsRedirect = [](const WebURL&) { return false; };
+    });
+    EXPECT_EQ(first.end, HttpEnd::tooLarge);
+
+    // The next transfer is a plain GET whose first host is this one, so that its credential stays here.
+    const HttpResponse second = get("https://api.test/away", [](HttpRequest& request) {
+        request.headers.set("Authorization", "Token second");
+    });
+    EXPECT_EQ(second.end, HttpEnd::complete);
+    EXPECT_EQ(asText(second.body), "GET ");
+    EXPECT_EQ(second.head.url, "https://elsewhere.test/echo");
+    const auto seen = elsewhere.requests();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].header("Authorization"), "Token first");
+    EXPECT_EQ(seen[1].method, "GET");
+    EXPECT_EQ(seen[1].body, "");
+    EXPECT_EQ(seen[1].header("Authorization"), std::nullopt);
+    EXPECT_EQ(seen[1].header("X-Extra"), std::nullopt);
+    EXPECT_EQ(seen[1].header("Expect"), std::nullopt);
+}
+
 TEST_F(HttpSessionTest, FetchesOnlyOverHttps) {
     server.reply("/plain", HttpsServer::redirect(301, "http://elsewhere.test/"));
     server.reply("/loop", HttpsServer::redirect(302, "/loop"));
