@@ -70,6 +70,28 @@ TEST_F(LastFmKeychainTest, MovesLegacyItemsWhereNoCurrentOneStands) {
     EXPECT_EQ(lookup(legacy, "username"), "legacy user") << "a current item wins and the legacy one stays";
 }
 
+TEST_F(LastFmKeychainTest, KeepsALegacyItemWhoseCopyCouldNotBeSavedForTheNextStart) {
+    // In the collection that never locks, by the kit's attributes, while the default one, where the copies
+    // go, is locked.
+    for (const auto& [account, value] : {std::pair{"sessionKey", "legacy key"}, {"username", "legacy user"}})
+        (void)keyring.run({"sh", "-c",
+                           R"(printf %s "$0" | secret-tool store --label=legacy --collection="$1" \
+                                          xdg:schema "$2" service "$3" account "$4")",
+                           value, "/org/freedesktop/secrets/collection/session",
+                           "pl.brindlemoss.Lyrewave.GenericPassword", std::string(legacy), account});
+    keyring.lock();
+    EXPECT_FALSE(await(makeAPI(keychain)->isAuthenticated()));
+    EXPECT_EQ(logCount("Failed to save to keychain: -25308"), 2U);
+    EXPECT_EQ(lookup(legacy, "sessionKey"), "legacy key");
+    EXPECT_EQ(lookup(legacy, "username"), "legacy user");
+
+    keyring.unlock();
+    EXPECT_EQ(await(makeAPI(keychain)->username()), "legacy user");
+    EXPECT_EQ(lookup(current, "sessionKey"), "legacy key");
+    EXPECT_EQ(lookup(legacy, "sessionKey"), "") << "moved once its copy is stored";
+    EXPECT_EQ(lookup(legacy, "username"), "");
+}
+
 TEST_F(LastFmKeychainTest, SignsInForTheRunWhenTheCollectionIsLockedWithoutEverPrompting) {
     keyring.lock();
     const auto started = std::chrono::steady_clock::now();
