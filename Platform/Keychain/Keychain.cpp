@@ -163,6 +163,15 @@ OwnedValue secretValue(ByteView data) {
                                        isPlainText ? "text/plain" : "application/octet-stream"));
 }
 
+/// An operation's result that holds nothing but its status.
+template <class Result>
+Result outcome(std::int32_t status) {
+    if constexpr (std::same_as<Result, KeychainRead>)
+        return KeychainRead{status, {}};
+    else
+        return status;
+}
+
 } // namespace
 
 struct Keychain::Connection {
@@ -256,12 +265,8 @@ auto Keychain::perform(Operation operation) -> std::invoke_result_t<Operation&, 
     // A service that was restarted since the last operation has left the connection's proxy behind.
     for (int attempt = 0;; ++attempt) {
         Connection* connected = connection();
-        if (!connected) {
-            if constexpr (std::same_as<Result, KeychainRead>)
-                return KeychainRead{KeychainStatus::notAvailable, {}};
-            else
-                return KeychainStatus::notAvailable;
-        }
+        if (!connected)
+            return outcome<Result>(KeychainStatus::notAvailable);
         hasVanished_ = false;
         Result result = operation(*connected);
         if (hasVanished_ && attempt == 1)
@@ -271,121 +276,113 @@ auto Keychain::perform(Operation operation) -> std::invoke_result_t<Operation&, 
     }
 }
 
-KeychainRead Keychain::copyMatchingBlocking(std::string_view service, std::string_view account) {
+template <class Operation>
+auto Keychain::onMatches(std::string_view service, std::string_view account, Operation operation) {
+    using Result = std::invoke_result_t<Operation&, Connection&, const Items&, const Attributes&>;
     if (!isText(service) || !isText(account))
-        return {KeychainStatus::invalidParameter, {}};
+        return outcome<Result>(KeychainStatus::invalidParameter);
     const Attributes attributes(service, account);
-    return perform([&](Connection& connected) -> KeychainRead {
+    return perform([&](Connection& connected) -> Result {
         auto found = connected.search(attributes);
         if (auto* error = std::get_if<OwnedError>(&found))
-            return {statusOf(error->release()), {}};
-        const Items& items = std::get<Items>(found);
-        if (items.isEmpty())
-            return {KeychainStatus::itemNotFound, {}};
-
-        KeychainRead read{KeychainStatus::interactionNotAllowed, {}};
-        items.forEach([&](SecretItem* item) {
-            if (secret_item_get_locked(item))
-                return true;
-            GError* error = nullptr;
-            if (!secret_item_load_secret_sync(item, nullptr, &error)) {
-                read.status = statusOf(error);
-                return false;
-            }
-            if (const OwnedValue value{secret_item_get_secret(item)}) {
-                gsize length = 0;
-                const auto* bytes =
-                    reinterpret_cast<const std::uint8_t*>(secret_value_get(value.get(), &length));
-                read = {KeychainStatus::success, Bytes(bytes, bytes + length)};
-            } else {
-                read.status = KeychainStatus::itemNotFound;
-            }
-            return false;
-        });
-        return read;
+            return outcome<Result>(statusOf(error->release()));
+        return operation(connected, std::get<Items>(found), attributes);
     });
+}
+
+KeychainRead Keychain::copyMatchingBlocking(std::string_view service, std::string_view account) {
+    return onMatches(
+        service, account, [&](Connection&, const Items& items, const Attributes&) -> KeychainRead {
+            if (items.isEmpty())
+                return {KeychainStatus::itemNotFound, {}};
+
+            KeychainRead read{KeychainStatus::interactionNotAllowed, {}};
+            items.forEach([&](SecretItem* item) {
+                if (secret_item_get_locked(item))
+                    return true;
+                GError* error = nullptr;
+                if (!secret_item_load_secret_sync(item, nullptr, &error)) {
+                    read.status = statusOf(error);
+                    return false;
+                }
+                if (const OwnedValue value{secret_item_get_secret(item)}) {
+                    gsize length = 0;
+                    const auto* bytes =
+                        reinterpret_cast<const std::uint8_t*>(secret_value_get(value.get(), &length));
+                    read = {KeychainStatus::success, Bytes(bytes, bytes + length)};
+                } else {
+                    read.status = KeychainStatus::itemNotFound;
+                }
+                return false;
+            });
+            return read;
+        });
 }
 
 std::int32_t Keychain::addBlocking(std::string_view service, std::string_view account, ByteView data) {
-    if (!isText(service) || !isText(account))
-        return KeychainStatus::invalidParameter;
-    const Attributes attributes(service, account);
-    return perform([&](Connection& connected) -> std::int32_t {
-        auto found = connected.search(attributes);
-        if (auto* error = std::get_if<OwnedError>(&found))
-            return statusOf(error->release());
-        if (!std::get<Items>(found).isEmpty())
-            return KeychainStatus::duplicateItem;
+    return onMatches(
+        service, account,
+        [&](Connection& connected, const Items& items, const Attributes& attributes) -> std::int32_t {
+            if (!items.isEmpty())
+                return KeychainStatus::duplicateItem;
 
-        GError* error = nullptr;
-        const Owned<SecretCollection> collection(secret_collection_for_alias_sync(
-            connected.service.get(), "default", SECRET_COLLECTION_NONE, nullptr, &error));
-        if (error)
-            return statusOf(error);
-        if (!collection) {
-            logUnavailable("the Secret Service has no default collection");
-            return KeychainStatus::notAvailable;
-        }
-        // A locked collection answers with a prompt, which the service proxy refuses.
-        g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(collection.get()), callTimeout);
-        const OwnedValue value = secretValue(data);
-        const Owned<SecretItem> item(secret_item_create_sync(collection.get(), &schema(), attributes.get(),
-                                                             attributes.label().c_str(), value.get(),
-                                                             SECRET_ITEM_CREATE_NONE, nullptr, &error));
-        return item ? KeychainStatus::success : statusOf(error);
-    });
+            GError* error = nullptr;
+            const Owned<SecretCollection> collection(secret_collection_for_alias_sync(
+                connected.service.get(), "default", SECRET_COLLECTION_NONE, nullptr, &error));
+            if (error)
+                return statusOf(error);
+            if (!collection) {
+                logUnavailable("the Secret Service has no default collection");
+                return KeychainStatus::notAvailable;
+            }
+            // A locked collection answers with a prompt, which the service proxy refuses.
+            g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(collection.get()), callTimeout);
+            const OwnedValue value = secretValue(data);
+            const Owned<SecretItem> item(secret_item_create_sync(
+                collection.get(), &schema(), attributes.get(), attributes.label().c_str(), value.get(),
+                SECRET_ITEM_CREATE_NONE, nullptr, &error));
+            return item ? KeychainStatus::success : statusOf(error);
+        });
 }
 
 std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view account, ByteView data) {
-    if (!isText(service) || !isText(account))
-        return KeychainStatus::invalidParameter;
-    const Attributes attributes(service, account);
-    return perform([&](Connection& connected) -> std::int32_t {
-        auto found = connected.search(attributes);
-        if (auto* error = std::get_if<OwnedError>(&found))
-            return statusOf(error->release());
-        const Items& items = std::get<Items>(found);
-        if (items.isEmpty())
-            return KeychainStatus::itemNotFound;
-        // All or none, as far as the service allows: a locked one would need a prompt.
-        if (items.isAnyLocked())
-            return KeychainStatus::interactionNotAllowed;
+    return onMatches(service, account,
+                     [&](Connection&, const Items& items, const Attributes&) -> std::int32_t {
+                         if (items.isEmpty())
+                             return KeychainStatus::itemNotFound;
+                         // All or none, as far as the service allows: a locked one would need a prompt.
+                         if (items.isAnyLocked())
+                             return KeychainStatus::interactionNotAllowed;
 
-        const OwnedValue value = secretValue(data);
-        std::int32_t status = KeychainStatus::success;
-        items.forEach([&](SecretItem* item) {
-            GError* error = nullptr;
-            if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
-                status = statusOf(error);
-            return status == KeychainStatus::success;
-        });
-        return status;
-    });
+                         const OwnedValue value = secretValue(data);
+                         std::int32_t status = KeychainStatus::success;
+                         items.forEach([&](SecretItem* item) {
+                             GError* error = nullptr;
+                             if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
+                                 status = statusOf(error);
+                             return status == KeychainStatus::success;
+                         });
+                         return status;
+                     });
 }
 
 std::int32_t Keychain::removeBlocking(std::string_view service, std::string_view account) {
-    if (!isText(service) || !isText(account))
-        return KeychainStatus::invalidParameter;
-    const Attributes attributes(service, account);
-    return perform([&](Connection& connected) -> std::int32_t {
-        auto found = connected.search(attributes);
-        if (auto* error = std::get_if<OwnedError>(&found))
-            return statusOf(error->release());
-        const Items& items = std::get<Items>(found);
-        if (items.isEmpty())
-            return KeychainStatus::itemNotFound;
-        if (items.isAnyLocked())
-            return KeychainStatus::interactionNotAllowed;
+    return onMatches(service, account,
+                     [&](Connection&, const Items& items, const Attributes&) -> std::int32_t {
+                         if (items.isEmpty())
+                             return KeychainStatus::itemNotFound;
+                         if (items.isAnyLocked())
+                             return KeychainStatus::interactionNotAllowed;
 
-        std::int32_t status = KeychainStatus::success;
-        items.forEach([&](SecretItem* item) {
-            GError* error = nullptr;
-            if (!secret_item_delete_sync(item, nullptr, &error))
-                status = statusOf(error);
-            return status == KeychainStatus::success;
-        });
-        return status;
-    });
+                         std::int32_t status = KeychainStatus::success;
+                         items.forEach([&](SecretItem* item) {
+                             GError* error = nullptr;
+                             if (!secret_item_delete_sync(item, nullptr, &error))
+                                 status = statusOf(error);
+                             return status == KeychainStatus::success;
+                         });
+                         return status;
+                     });
 }
 
 Task<KeychainRead> Keychain::copyMatching(std::string service, std::string account) {

@@ -84,6 +84,11 @@ private:
     /// Runs the operation with `mutex_` held, on a connection made anew once when the service has gone.
     template <class Operation>
     auto perform(Operation operation) -> std::invoke_result_t<Operation&, Connection&>;
+    /// Runs the operation with the items that match, locked or not, once the checks that every operation
+    /// makes first have passed: service and account are text that D-Bus can carry, and the search succeeds.
+    /// Otherwise gives the status of the check that failed.
+    template <class Operation>
+    auto onMatches(std::string_view service, std::string_view account, Operation operation);
 
     ExecutorPtr queue_;
     std::mutex mutex_;
