@@ -111,6 +111,8 @@ public:
     /// that has not begun never runs.
     void cancel() const { cancellation_.request_stop(); }
     [[nodiscard]] bool isFinished() const { return result_.isSettled(); }
+    /// Whether `cancel` was called on this handle or a copy of it.
+    [[nodiscard]] bool isCancelled() const { return cancellation_.stop_requested(); }
 
     /// Gives the task's result or throws its exception. Cancelling the waiter ends the wait at once, with
     /// `CancellationError`, and leaves the task running for its other waiters.

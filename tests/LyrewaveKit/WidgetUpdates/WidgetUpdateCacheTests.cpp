@@ -78,6 +78,10 @@ TEST(WidgetUpdateCacheTest, ASnapshotSurvivesItsStoredForm) {
     EXPECT_EQ(decisions[0].find("info")->find("id"), nullptr);
     EXPECT_EQ(decisions[4].find("info")->find("releaseNotes"), nullptr);
     EXPECT_EQ(stored.find("entries")->getIf<Json::Array>()->size(), 2);
+
+    WidgetUpdateCacheSnapshot unwritable = snapshot;
+    unwritable.entries.at("a").releaseNotes = "\xFF";
+    EXPECT_EQ(WidgetUpdateCacheCoding::encode(unwritable), std::nullopt) << "text that is not UTF-8";
 }
 
 TEST(WidgetUpdateCacheTest, ReadsBothFormsStrictlyAndDropsOnlyDecisionsWithoutTheirPayload) {
