@@ -1,12 +1,7 @@
-#include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
-#include "LyrewaveKit/WidgetLibrary/WidgetManager.h"
-#include "LyrewaveKit/WidgetUpdates/WidgetUpdateAnnouncementPolicy.h"
-#include "LyrewaveKit/WidgetUpdates/WidgetUpdateApply.h"
-#include "LyrewaveKit/WidgetUpdates/WidgetUpdateChecker.h"
-#include "LyrewaveKit/WidgetUpdates/WidgetUpdateConsent.h"
 #include "Platform/Async/ManualClock.h"
 #include "Platform/Coding/Base64.h"
 #include "Platform/Dependencies/Dependencies.h"
+#include "WidgetUpdateCheckerFixture.h"
 #include "tests/support/Https/HttpsServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SigningKey.h"
@@ -20,142 +15,7 @@
 namespace lyrewave::test {
 namespace {
 
-namespace Case = WidgetUpdateStatusCase;
 using enum WidgetPermission;
-using Decisions = WidgetUpdateChecker::Decisions;
-
-constexpr std::string_view site41 = "/widgets/feeds/4.1/";
-
-WidgetUpdateFeedEntry release(std::string id, std::string version, std::vector<WidgetPermission> permissions,
-                              std::string key) {
-    return {.id = id,
-            .slug = id,
-            .version = std::move(version),
-            .sha256 = "00",
-            .authorPublicKey = std::move(key),
-            .signature = "sig=",
-            .permissions = std::move(permissions),
-            .minLyrewaveVersion = {},
-            .releaseNotes = {},
-            .official = true,
-            .updated = "2026-01-02"};
-}
-
-WidgetUpdateInfo offer(std::string id, std::string from, std::string to,
-                       std::vector<WidgetPermission> added = {}) {
-    return {.id = id,
-            .slug = id,
-            .fromVersion = std::move(from),
-            .toVersion = std::move(to),
-            .addedPermissions = std::move(added),
-            .releaseNotes = {}};
-}
-
-Task<std::vector<InstalledWidgetSummary>> listed(std::vector<InstalledWidgetSummary> widgets) {
-    co_return widgets;
-}
-
-/// The maker's site serving a signed feed of each line, a manual clock and the host's stores in memory.
-class WidgetUpdateCheckerTest : public testing::Test {
-protected:
-    SigningKey feedKey;
-    TestAuthority authority;
-    HttpsServer site{authority, {"maker.test"}};
-    ManualClock clock;
-    WidgetTrustStore trust = WidgetTrustStore::inMemory({{"b", "keyA="}});
-    std::vector<InstalledWidgetSummary> installed = {{"a", "1.0.0", {artwork}}, {"b", "2.0.0", {}}};
-
-    /// What the host keeps for the checker.
-    struct Stored {
-        std::optional<Date> lastCheckedAt;
-        std::optional<std::string> audience;
-        std::optional<WidgetUpdateCacheSnapshot> snapshot;
-        std::map<std::string, std::string> skipped;
-        int checkTimeSaves = 0;
-        int snapshotSaves = 0;
-    };
-    Stored stored;
-    std::vector<Decisions> automaticChecks;
-
-    /// The feed entries behind `published`: an update of a that adds a permission, a new key for b, and c.
-    std::vector<WidgetUpdateFeedEntry> entries = {release("a", "1.1.0", {artwork, lastFm}, "keyA="),
-                                                  release("b", "2.1.0", {}, "keyB="),
-                                                  release("c", "1.0.0", {}, "keyA=")};
-    const Decisions published = {{"a", Case::UpdateAvailable{offer("a", "1.0.0", "1.1.0", {lastFm})}},
-                                 {"b", Case::KeyRotation{offer("b", "2.0.0", "2.1.0")}}};
-
-    void SetUp() override {
-        publish(entries);
-        (void)clock.now();
-    }
-
-    [[nodiscard]] Date now() const {
-        return Date::since1970(1'800'000'000 + toSeconds(clock.now().time_since_epoch()));
-    }
-
-    WidgetUpdateFeedClient client() const {
-        return WidgetUpdateFeedClient::live(
-            "https://maker.test", std::nullopt, Base64::encode(feedKey.publicKey()),
-            {.caFile = authority.certificateFile(), .connectTo = {site.connectTo("maker.test")}});
-    }
-
-    /// Both lines' feeds, signed.
-    void publish(const std::vector<WidgetUpdateFeedEntry>& widgets) {
-        for (const bool line41 : {false, true}) {
-            const WidgetUpdateFeed feed{.feedVersion = line41 ? 2 : 1,
-                                        .appLine = line41 ? std::optional<std::string>("4.1") : std::nullopt,
-                                        .widgets = widgets,
-                                        .incompatibleEntries = {}};
-            const std::string document(asText(feed.encode()));
-            const std::string folder = line41 ? std::string(site41) : "/widgets/";
-            site.reply(folder + "index.json", {.status = 200, .headers = {}, .body = document});
-            site.reply(
-                folder + "index.json.sig",
-                {.status = 200, .headers = {}, .body = Base64::encode(feedKey.sign(toBytes(document)))});
-        }
-    }
-
-    /// Feed documents asked for.
-    [[nodiscard]] int fetches() const {
-        return static_cast<int>(
-            std::ranges::count_if(site.requests(), [](const HttpsServer::Request& request) {
-                return request.target.ends_with(".json");
-            }));
-    }
-
-    WidgetUpdateChecker::Environment environment(std::string appVersion = "4.1.0") {
-        return {.appVersion = std::move(appVersion),
-                .feedClient = client(),
-                .feedBase = "https://maker.test",
-                .trustStore = trust,
-                .installedWidgets = [this] { return listed(installed); },
-                .clock = clock,
-                .now = [this] { return now(); },
-                .loadLastCheckedAt = [this] { return stored.lastCheckedAt; },
-                .saveLastCheckedAt =
-                    [this](std::optional<Date> date) {
-                        stored.lastCheckedAt = date;
-                        ++stored.checkTimeSaves;
-                    },
-                .loadCachedDecisions = [this] { return stored.snapshot; },
-                .saveCachedDecisions =
-                    [this](const WidgetUpdateCacheSnapshot& snapshot) {
-                        stored.snapshot = snapshot;
-                        ++stored.snapshotSaves;
-                    },
-                .loadCachedFeedAudience = [this] { return stored.audience; },
-                .saveCachedFeedAudience = [this](const std::string& audience) { stored.audience = audience; },
-                .skippedVersions = [this] { return stored.skipped; }};
-    }
-
-    std::unique_ptr<WidgetUpdateChecker> makeChecker(WidgetUpdateChecker::Environment settings) {
-        auto checker = std::make_unique<WidgetUpdateChecker>(std::move(settings));
-        checker->onAutomaticCheckCompleted = [this](const Decisions& decisions) {
-            automaticChecks.push_back(decisions);
-        };
-        return checker;
-    }
-};
 
 TEST_F(WidgetUpdateCheckerTest, ChecksAtMostDailyUnlessForced) {
     const auto checker = makeChecker(environment());
@@ -279,6 +139,22 @@ TEST_F(WidgetUpdateCheckerTest, ACheckUnderWayIsNotRepeated) {
     EXPECT_EQ(std::get<Case::UpdateAvailable>(renewed[0].status).info.toVersion, "1.2.0");
     EXPECT_EQ(fetches(), 2);
     EXPECT_FALSE(checker->isChecking().get());
+}
+
+TEST_F(WidgetUpdateCheckerTest, ACheckThatOutlivesItsCheckerEndsWithoutIt) {
+    auto checker = makeChecker(environment());
+    std::promise<void> gate;
+    site.handle(std::string(site41) + "index.json",
+                [released = gate.get_future().share()](HttpsServer::Exchange& exchange) {
+                    released.wait();
+                    (void)exchange.sendHead(500, {{"Content-Length", "0"}});
+                });
+    const auto check = spawn(mainExecutor(), [&checker] { return checker->check(true); });
+    ASSERT_TRUE(waitUntil([&] { return fetches() == 1; }));
+    checker.reset();
+    gate.set_value();
+    EXPECT_TRUE(await(check).empty());
+    EXPECT_EQ(stored.snapshotSaves, 0);
 }
 
 TEST_F(WidgetUpdateCheckerTest, TheCacheCountsOnlyForTheFeedItWasMadeFrom) {
@@ -450,122 +326,6 @@ TEST_F(WidgetUpdateCheckerTest, TheDailyLoopWakesADayAfterItStartsAndThenEveryDa
     clock.advance(86400s);
     MainQueue::drain();
     EXPECT_EQ(fetches(), 4);
-}
-
-/// The host as it would be wired: widgets installed through the library of a temporary home, the checker's
-/// state in the family's shared defaults, the maker's site, and days passing on the manual clock.
-class WidgetUpdateCheckerHostTest : public WidgetUpdateCheckerTest {
-protected:
-    DependencyOverride<WidgetTrustStoreKey> pins{trust};
-    SharedDefaults& defaults = SharedDefaults::shared();
-
-    void install(const std::string& id, const std::string& version, const std::string& permissions) {
-        const Path folder = scratchFolder() / (id + "-" + version);
-        writeFile(folder / "manifest.json",
-                  R"({"manifestVersion":1,"id":")" + id + R"(","name":")" + id + R"(","version":")" +
-                      version +
-                      R"(","entry":"index.html","defaultSize":{"width":320,"height":200},"permissions":[)" +
-                      permissions + "]}");
-        writeFile(folder / "index.html", "<p>" + version);
-        await(WidgetManager::shared().install(folder));
-    }
-
-    WidgetUpdateChecker::Environment hostEnvironment() {
-        return {.appVersion = "4.1.0",
-                .feedClient = client(),
-                .feedBase = "https://maker.test",
-                .trustStore = {},
-                .installedWidgets = {},
-                .clock = clock,
-                .now = [this] { return now(); },
-                .loadLastCheckedAt = [this] { return defaults.widgetUpdatesLastCheckedAt(); },
-                .saveLastCheckedAt =
-                    [this](std::optional<Date> date) { defaults.setWidgetUpdatesLastCheckedAt(date); },
-                .loadCachedDecisions = {},
-                .saveCachedDecisions = {},
-                .loadCachedFeedAudience = [this] { return defaults.widgetUpdatesFeedAudience(); },
-                .saveCachedFeedAudience =
-                    [this](const std::string& audience) { defaults.setWidgetUpdatesFeedAudience(audience); },
-                .skippedVersions = [this] { return defaults.widgetSkippedVersions(); }};
-    }
-
-    [[nodiscard]] std::optional<WidgetUpdateCacheSnapshot> storedSnapshot() const {
-        return WidgetUpdateCacheCoding::decode(defaults.widgetUpdatesLastDecisionsData());
-    }
-};
-
-TEST_F(WidgetUpdateCheckerHostTest, FromTheFirstDailyWaitToAnInstalledUpdate) {
-    install("a", "1.0.0", R"("artwork")");
-    install("b", "2.0.0", "");
-    install("d", "3.0.0", R"("artwork")");
-    entries.push_back(release("d", "3.1.0", {artwork}, "keyD="));
-    publish(entries);
-    const WidgetUpdateDecision updateOfD{"d", Case::UpdateAvailable{offer("d", "3.0.0", "3.1.0")}};
-    const Decisions decided = {published[0], published[1], updateOfD};
-    auto checker = makeChecker(hostEnvironment());
-    (void)checker->startPeriodicChecks();
-
-    clock.advance(86399s);
-    EXPECT_EQ(fetches(), 0);
-    EXPECT_TRUE(checker->decisions().get().empty());
-    clock.advance(1s);
-    ASSERT_TRUE(waitUntil([&] { return automaticChecks.size() == 1; }));
-    EXPECT_EQ(automaticChecks[0], decided) << "b's pinned key differs from its release's";
-    EXPECT_EQ(defaults.widgetUpdatesLastCheckedAt(), now());
-    EXPECT_EQ(defaults.widgetUpdatesFeedAudience(), "widgets-feed-4.1-v1");
-    ASSERT_TRUE(storedSnapshot());
-    EXPECT_EQ(storedSnapshot()->decisions, decided);
-    EXPECT_EQ(storedSnapshot()->entries,
-              (WidgetUpdateChecker::Entries{{"a", entries[0]}, {"b", entries[1]}, {"d", entries[3]}}));
-
-    // The host: only d may go in silently; all three are announced once, and each becomes a request for
-    // its release with what the feed promised about it.
-    std::vector<std::optional<WidgetUpdateConsent>> consents;
-    for (const WidgetUpdateDecision& decision : checker->decisions().get())
-        consents.push_back(WidgetUpdateConsentPolicy::consent(decision.status));
-    using enum WidgetUpdateConsent;
-    EXPECT_EQ(consents,
-              (std::vector<std::optional<WidgetUpdateConsent>>{requiresConsent, requiresConsent, silent}));
-    const auto told = WidgetUpdateAnnouncementPolicy::announcement(
-        checker->decisions().get(), defaults.widgetUpdatesAnnouncedVersions(),
-        defaults.widgetUpdatesLastAnnouncedAt(), now());
-    ASSERT_TRUE(told);
-    EXPECT_EQ(told->ids, (std::vector<std::string>{"a", "b", "d"}));
-    defaults.setWidgetUpdatesAnnouncedVersions(told->versionsToRecord);
-    defaults.setWidgetUpdatesLastAnnouncedAt(now());
-    EXPECT_FALSE(WidgetUpdateAnnouncementPolicy::announcement(
-        checker->decisions().get(), defaults.widgetUpdatesAnnouncedVersions(),
-        defaults.widgetUpdatesLastAnnouncedAt(), now()));
-    const auto request =
-        WidgetUpdateApply::installRequest(*checker->entry("d"), "https://maker.test", "4.1.0");
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->first.downloadURL, "https://maker.test/widgets/releases/d/3.1.0/d.lyrpak.zip");
-    EXPECT_EQ(request->second, (WidgetDownloadExpectation{"00", "sig=", "keyD=", "d", "3.1.0"}));
-
-    // The checker's end ends its loop.
-    checker.reset();
-    clock.advance(2 * 86400s);
-    MainQueue::drain();
-    EXPECT_EQ(fetches(), 1);
-
-    // After a relaunch the decisions are there before any check, and an install drops what it made old.
-    checker = makeChecker(hostEnvironment());
-    EXPECT_EQ(checker->decisions().get(), decided);
-    EXPECT_EQ(checker->entry("a"), entries[0]);
-
-    install("a", "1.1.0", R"("artwork","lastFm")");
-    await(checker->reconcileInstalledWidget("a"));
-    EXPECT_EQ(checker->decisions().get(), (Decisions{published[1], updateOfD}));
-    EXPECT_EQ(storedSnapshot()->decisions, (Decisions{published[1], updateOfD}));
-    EXPECT_EQ(storedSnapshot()->entries.size(), 2);
-
-    // A stored cache that cannot be read starts the next launch empty, but its check time still counts.
-    defaults.setWidgetUpdatesLastDecisionsData(
-        toBytes(R"({"decisions":[{"id":"a","kind":"soon"}],"entries":[]})"));
-    checker = makeChecker(hostEnvironment());
-    EXPECT_TRUE(checker->decisions().get().empty());
-    EXPECT_TRUE(checker->lastCheckedAt().get());
-    EXPECT_TRUE(checker->entriesByID().get().empty());
 }
 
 } // namespace
