@@ -54,6 +54,7 @@ protected:
     HttpsServer site{authority, {"maker.test"}};
     ManualClock clock;
     WidgetTrustStore trust = WidgetTrustStore::inMemory({{"b", "keyA="}});
+    bool listingFails = false;
     std::vector<InstalledWidgetSummary> installed = {{"a", "1.0.0", {WidgetPermission::artwork}},
                                                      {"b", "2.0.0", {}}};
 
@@ -121,7 +122,12 @@ protected:
                 .feedClient = client(),
                 .feedBase = "https://maker.test",
                 .trustStore = trust,
-                .installedWidgets = [this] { return listed(installed); },
+                .installedWidgets =
+                    [this] {
+                        if (listingFails)
+                            throw std::runtime_error("widgets folder unreadable");
+                        return listed(installed);
+                    },
                 .clock = clock,
                 .now = [this] { return now(); },
                 .loadLastCheckedAt = [this] { return stored.lastCheckedAt; },

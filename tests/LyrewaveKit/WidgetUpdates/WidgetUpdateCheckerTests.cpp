@@ -77,37 +77,44 @@ TEST_F(WidgetUpdateCheckerTest, AFailedCheckLeavesAllButItsError) {
     const auto serve = [&](const std::string& path, std::string body, int status = 200) {
         site.reply(path, {.status = status, .headers = {}, .body = std::move(body)});
     };
-    const std::vector<std::tuple<std::string, std::function<void()>, std::string>> cases = {
+    struct FailureCase {
+        std::string label;
+        std::function<void()> breakFeed;
+        std::string error;
+        std::string logged;
+    };
+    const std::vector<FailureCase> cases = {
         {"a signature of other bytes",
-         [&] { serve(document + ".sig", Base64::encode(feedKey.sign(toBytes("other")))); }, "untrustedFeed"},
-        {"a server error", [&] { serve(document + ".sig", "", 500); }, "network"},
+         [&] { serve(document + ".sig", Base64::encode(feedKey.sign(toBytes("other")))); }, "untrustedFeed",
+         "untrustedFeed"},
+        {"a server error", [&] { serve(document + ".sig", "", 500); }, "network", "network"},
         {"a signed document that is no feed",
          [&] {
              serve(document, "feed");
              serve(document + ".sig", Base64::encode(feedKey.sign(toBytes("feed"))));
          },
-         "malformedFeed"},
-        {"an error of no known kind", [&] { *foreignFailure = true; }, "network"},
+         "malformedFeed", "malformedFeed"},
+        {"an error of no known kind", [&] { *foreignFailure = true; }, "network", "socket closed"},
+        {"installed widgets that cannot be listed", [&] { listingFails = true; }, "network",
+         "widgets folder unreadable"},
     };
-    for (const auto& [label, breakFeed, error] : cases) {
-        breakFeed();
+    for (const FailureCase& failure : cases) {
+        failure.breakFeed();
         clearLog();
         clock.advance(600s);
-        EXPECT_EQ(await(checker->check(true)), published) << label;
-        ASSERT_TRUE(checker->lastError().get()) << label;
-        EXPECT_STREQ(checker->lastError().get()->what(), error.c_str()) << label;
-        EXPECT_FALSE(checker->isChecking().get()) << label;
-        EXPECT_EQ(checker->decisions().get(), published) << label;
-        EXPECT_EQ(checker->entriesByID().get(), entriesBefore) << label;
-        EXPECT_EQ(checker->lastCheckedAt().get(), succeeded) << label;
-        EXPECT_EQ(stored.snapshotSaves, storedBefore.snapshotSaves) << label;
-        EXPECT_EQ(stored.checkTimeSaves, storedBefore.checkTimeSaves) << label;
-        EXPECT_EQ(logCount("widget update check failed: " +
-                           (label == "an error of no known kind" ? std::string("socket closed") : error)),
-                  1)
-            << label;
+        EXPECT_EQ(await(checker->check(true)), published) << failure.label;
+        ASSERT_TRUE(checker->lastError().get()) << failure.label;
+        EXPECT_STREQ(checker->lastError().get()->what(), failure.error.c_str()) << failure.label;
+        EXPECT_FALSE(checker->isChecking().get()) << failure.label;
+        EXPECT_EQ(checker->decisions().get(), published) << failure.label;
+        EXPECT_EQ(checker->entriesByID().get(), entriesBefore) << failure.label;
+        EXPECT_EQ(checker->lastCheckedAt().get(), succeeded) << failure.label;
+        EXPECT_EQ(stored.snapshotSaves, storedBefore.snapshotSaves) << failure.label;
+        EXPECT_EQ(stored.checkTimeSaves, storedBefore.checkTimeSaves) << failure.label;
+        EXPECT_EQ(logCount("widget update check failed: " + failure.logged), 1) << failure.label;
         publish(entries);
         *foreignFailure = false;
+        listingFails = false;
     }
     (void)await(checker->check(true));
     EXPECT_EQ(checker->lastError().get(), std::nullopt);

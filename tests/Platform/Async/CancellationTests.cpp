@@ -62,7 +62,10 @@ TEST(Cancellation, LeavesTheResultToTheOtherWaiters) {
     const auto cancelled = waitFor();
     const auto other = waitFor();
     MainQueue::drain();
-    cancelled.cancel();
+    const auto copy = cancelled;
+    copy.cancel();
+    EXPECT_TRUE(cancelled.isCancelled()) << "through a copy of the handle";
+    EXPECT_FALSE(other.isCancelled());
     EXPECT_THROW(await(cancelled), CancellationError);
     EXPECT_FALSE(reply.isSettled());
 

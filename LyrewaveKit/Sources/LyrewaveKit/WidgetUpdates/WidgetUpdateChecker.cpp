@@ -170,8 +170,10 @@ Task<WidgetUpdateChecker::Decisions> WidgetUpdateChecker::check(bool force) {
         throw;
     } catch (const std::exception& error) {
         // Planning over a list that could not be read would call every widget unlisted.
-        if (!alive.expired())
+        if (!alive.expired()) {
+            lastError_.set(WidgetUpdateError(WidgetUpdateError::Kind::network));
             logger.error("widget update check failed: %{public}s", error);
+        }
         co_return alive.expired() ? Decisions() : decisions_.get();
     }
     if (alive.expired())
