@@ -46,6 +46,70 @@ TEST(WidgetInstallSourceTest, DownloadAddressesOfTheLatestPackageAndOfOneRelease
     EXPECT_EQ(WidgetInstallSource::releaseRequest("clock-", "1.2.3", base), std::nullopt);
 }
 
+TEST(WidgetInstallSourceTest, InstallLinksGiveTheFirstWidgetItemAsSlug) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"lyrewave://install-widget?widget=clock", "clock"},
+        {"lyrewave://install-widget?widget=a", "a"},
+        {"lyrewave://install-widget?widget=a--b", "a--b"},
+        {"lyrewave://install-widget?ref=x&widget=clock&widget=other", "clock"},
+        {"lyrewave://install-widget/extra/path?widget=clock#top", "clock"},
+        {"lyrewave://user:secret@install-widget:99?widget=clock", "clock"},
+        {"lyrewave://install-widget?widget=cl%6Fck", "clock"},
+        {"lyrewave://install-widget?widget=Clock", std::nullopt},
+        {"lyrewave://install-widget?widget=-clock", std::nullopt},
+        {"lyrewave://install-widget?widget=clock-", std::nullopt},
+        {"lyrewave://install-widget?widget=clock_2", std::nullopt},
+        {"lyrewave://install-widget?widget=", std::nullopt},
+        {"lyrewave://install-widget?widget", std::nullopt},
+        {"lyrewave://install-widget?widget=clock%0A", std::nullopt},
+        {"lyrewave://install-widget?widget=..%2F..%2Fetc", std::nullopt},
+        {"lyrewave://install-widget?widget=clock%", std::nullopt},
+        {"lyrewave://install-widget?widget=%FF", std::nullopt},
+        {"lyrewave://install-widget?widget=clock x", std::nullopt},
+        {"lyrewave://install-widget", std::nullopt},
+        {"lyrewave://install-widget?", std::nullopt},
+        {"lyrewave://install-widgets?widget=clock", std::nullopt},
+        {"lyrewave://INSTALL-WIDGET?widget=clock", std::nullopt},
+        {"LYREWAVE://install-widget?widget=clock", std::nullopt},
+        {"lyrewave:install-widget?widget=clock", std::nullopt},
+        {"https://install-widget?widget=clock", std::nullopt},
+        {"lyrewave://install-widget-release?widget=clock&version=1.2.3", std::nullopt},
+    };
+    for (const auto& [link, slug] : cases) {
+        const auto request = WidgetInstallSource::parseInstallLink(link, base);
+        EXPECT_EQ(request ? std::optional(request->slug) : std::nullopt, slug) << link;
+        if (request)
+            EXPECT_EQ(request, WidgetInstallSource::request(*slug, base));
+    }
+}
+
+TEST(WidgetInstallSourceTest, ReleaseLinksAreStrict) {
+    const auto expected = WidgetInstallSource::releaseRequest("clock", "1.2.3", base);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(expected->downloadURL, "https://maker.test/widgets/releases/clock/1.2.3/clock.lyrpak.zip");
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"lyrewave://install-widget-release?widget=clock&version=1.2.3", true},
+        {"lyrewave://install-widget-release?version=1.2.3&widget=clock", true},
+        {"lyrewave://install-widget-release?widget=clock&version=1.2", false},
+        {"lyrewave://install-widget-release?widget=clock&version=1.02.3", false},
+        {"lyrewave://install-widget-release?widget=clock&version=v1.2.3", false},
+        {"lyrewave://install-widget-release?widget=clock&version=1.2.3&ref=x", false},
+        {"lyrewave://install-widget-release?widget=clock&widget=clock", false},
+        {"lyrewave://install-widget-release?widget=clock&Version=1.2.3", false},
+        {"lyrewave://install-widget-release?widget=clock&version", false},
+        {"lyrewave://install-widget-release/?widget=clock&version=1.2.3", false},
+        {"lyrewave://install-widget-release?widget=clock&version=1.2.3#", false},
+        {"lyrewave://install-widget-release:443?widget=clock&version=1.2.3", false},
+        {"lyrewave://me@install-widget-release?widget=clock&version=1.2.3", false},
+        {"lyrewave://:pw@install-widget-release?widget=clock&version=1.2.3", false},
+        {"lyrewave://install-widget-release?widget=Clock&version=1.2.3", false},
+        {"lyrewave://install-widget?widget=clock&version=1.2.3", false},
+    };
+    for (const auto& [link, accepted] : cases)
+        EXPECT_EQ(WidgetInstallSource::parseReleaseLink(link, base), accepted ? expected : std::nullopt)
+            << link;
+}
+
 TEST(WidgetInstallSourceTest, TheSiteIsTheSettingWhenItIsAnHttpsRoot) {
     auto shared = Defaults::domain("group.pl.brindlemoss.Lyrewave");
     ASSERT_TRUE(shared);

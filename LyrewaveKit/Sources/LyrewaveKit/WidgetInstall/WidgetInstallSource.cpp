@@ -1,10 +1,12 @@
 #include "LyrewaveKit/WidgetInstall/WidgetInstallSource.h"
 
 #include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
+#include "LyrewaveKit/WidgetInstall/WidgetInstallLink.h"
 #include "LyrewaveKit/WidgetPackage/WidgetVersion.h"
 #include "Platform/Http/PercentEncoding.h"
 #include "Platform/Http/WebURL.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace lyrewave::WidgetInstallSource {
@@ -83,6 +85,34 @@ std::optional<WidgetInstallRequest> releaseRequest(std::string_view slug, std::s
     return WidgetInstallRequest{.slug = std::string(slug),
                                 .downloadURL = appending(base, {"widgets", "releases", slug, version, file}),
                                 .sourceHost = hostOf(base)};
+}
+
+std::optional<WidgetInstallRequest> parseInstallLink(std::string_view text, std::string_view base) {
+    const auto link = WidgetInstallLink::split(text);
+    if (!link || link->scheme != scheme || link->host != installLinkHost || link->queryItems.empty())
+        return std::nullopt;
+    const auto item = std::ranges::find(link->queryItems, "widget", &WidgetInstallLink::QueryItem::name);
+    if (item == link->queryItems.end() || !item->value)
+        return std::nullopt;
+    return request(*item->value, base);
+}
+
+std::optional<WidgetInstallRequest> parseReleaseLink(std::string_view text, std::string_view base) {
+    const auto link = WidgetInstallLink::split(text);
+    if (!link || link->scheme != scheme || link->host != releaseLinkHost || !link->path.empty() ||
+        link->fragment || link->user || link->password || link->port || link->queryItems.size() != 2)
+        return std::nullopt;
+    const auto& items = link->queryItems;
+    const auto named = [&](std::string_view name) {
+        return std::ranges::count(items, name, &WidgetInstallLink::QueryItem::name) == 1
+                   ? std::ranges::find(items, name, &WidgetInstallLink::QueryItem::name)->value
+                   : std::nullopt;
+    };
+    const auto slug = named("widget");
+    const auto version = named("version");
+    if (!slug || !version)
+        return std::nullopt;
+    return releaseRequest(*slug, *version, base);
 }
 
 std::string galleryURL(std::string_view appVersion) {
