@@ -35,11 +35,11 @@ releaseRequest(std::string_view slug, std::string_view version, std::string_view
 
 /// lyrewave://install-widget?widget=<slug>: the first "widget" item's value as the slug of `request`.
 /// Scheme and host are compared exactly; path, fragment, other items, user, password and port are ignored.
-[[nodiscard]] std::optional<WidgetInstallRequest> parseInstallLink(std::string_view link,
+[[nodiscard]] std::optional<WidgetInstallRequest> parseInstallLink(std::string_view text,
                                                                    std::string_view base);
 /// lyrewave://install-widget-release?widget=<slug>&version=<version>, strictly: the two items in either
 /// order and nothing else, no path (not even "/"), fragment, user, password or port; then `releaseRequest`.
-[[nodiscard]] std::optional<WidgetInstallRequest> parseReleaseLink(std::string_view link,
+[[nodiscard]] std::optional<WidgetInstallRequest> parseReleaseLink(std::string_view text,
                                                                    std::string_view base);
 
 /// site/widgets, or site/widgets/4.1 for an app version from 4.1.0 on.

@@ -1,0 +1,96 @@
+#include "LyrewaveKit/WidgetInstall/WidgetInstallGateway.h"
+
+#include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
+#include "LyrewaveKit/WidgetLibrary/WidgetManager.h"
+#include "LyrewaveKit/WidgetLibrary/WidgetPackageError.h"
+#include "LyrewaveKit/WidgetLibrary/WidgetPackageHandler.h"
+#include "LyrewaveKit/WidgetPackage/WidgetAppCompatibility.h"
+#include "Platform/Async/Spawn.h"
+#include "Platform/Dependencies/Unimplemented.h"
+#include "Platform/Log/Logger.h"
+
+namespace lyrewave {
+
+namespace {
+
+using Kind = WidgetInstallError::Kind;
+
+constexpr Logger logger("Lyrewave", "WidgetInstall");
+
+WidgetInstallError installError(const WidgetPackageError& error) {
+    if (error.kind() == WidgetPackageError::Kind::requiresNewerApp)
+        return WidgetInstallError::unsupportedVersion(error.payload());
+    return WidgetInstallError(Kind::invalidManifest);
+}
+
+Task<WidgetManifest> validateBundle(Path bundle) {
+    const auto appVersion = WidgetAppCompatibility::appVersion();
+    std::optional<WidgetInstallError> refusal;
+    try {
+        co_return co_await WidgetPackageHandler::shared().validate(std::move(bundle), appVersion);
+    } catch (const WidgetPackageError& error) {
+        refusal = installError(error);
+    }
+    throw WidgetInstallError(*refusal);
+}
+
+Task<std::optional<WidgetManifest>> loadInstalledManifest(std::string id) {
+    auto widget = co_await WidgetPackageHandler::shared().loadWidget(std::move(id));
+    if (!widget)
+        co_return std::nullopt;
+    co_return std::move(widget->manifest);
+}
+
+Task<> installBundle(Path bundle) {
+    bool failed = false;
+    try {
+        co_await runOn(mainExecutor(), [bundle]() { return WidgetManager::shared().install(bundle); });
+    } catch (const std::exception& error) {
+        logger.error("install of %{public}s failed: %{public}s", bundle.native(), error);
+        failed = true;
+    }
+    if (failed)
+        throw WidgetInstallError(Kind::installFailed);
+}
+
+template <class T>
+Task<T> failing(WidgetInstallError error) {
+    // Never empty, so that this is a coroutine that fails when it runs.
+    std::optional<detail::Stored<T>> never;
+    if (!never)
+        throw error;
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*never);
+}
+
+Task<std::optional<WidgetManifest>> nothingInstalled() {
+    co_return std::nullopt;
+}
+
+} // namespace
+
+WidgetInstallGateway WidgetInstallGateway::live() {
+    return {.validate = validateBundle, .installedManifest = loadInstalledManifest, .install = installBundle};
+}
+
+WidgetInstallGateway WidgetInstallGateway::placeholder() {
+    return {
+        .validate =
+            [](const Path&) {
+                reportUnimplemented("WidgetInstallGateway.validate");
+                return failing<WidgetManifest>(WidgetInstallError(Kind::invalidManifest));
+            },
+        .installedManifest =
+            [](const std::string&) {
+                reportUnimplemented("WidgetInstallGateway.installedManifest");
+                return nothingInstalled();
+            },
+        .install =
+            [](const Path&) {
+                reportUnimplemented("WidgetInstallGateway.install");
+                return failing<void>(WidgetInstallError(Kind::installFailed));
+            },
+    };
+}
+
+} // namespace lyrewave
