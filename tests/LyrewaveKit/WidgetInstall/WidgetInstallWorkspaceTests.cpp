@@ -19,7 +19,7 @@ TEST(WidgetInstallWorkspaceTest, IsAFreshFolderOfTheOwnerInTheUsersTemporaryFold
     EXPECT_NE(first, second);
     for (const Path& workspace : {first, second}) {
         EXPECT_EQ(workspace.parent_path(), Folders::temporary());
-        EXPECT_TRUE(workspace.filename().string().starts_with("WidgetInstall-"));
+        EXPECT_TRUE(workspace.filename().string().starts_with("lyrpak-install-"));
         struct stat status{};
         ASSERT_EQ(::lstat(workspace.c_str(), &status), 0);
         EXPECT_TRUE(S_ISDIR(status.st_mode));

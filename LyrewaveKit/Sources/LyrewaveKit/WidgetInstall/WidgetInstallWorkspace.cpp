@@ -17,7 +17,7 @@ Path create() {
     const Path base = Folders::temporary();
     int number = EEXIST;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const Path folder = base / ("WidgetInstall-" + UUID::random().text());
+        const Path folder = base / ("lyrpak-install-" + UUID::random().text());
         if (::mkdir(folder.c_str(), 0700) == 0) {
             // The mask may have narrowed it further, never widened it; make it exactly the owner's.
             ::chmod(folder.c_str(), 0700);
@@ -27,7 +27,7 @@ Path create() {
         if (number != EEXIST)
             break;
     }
-    throw FileError("create", base / "WidgetInstall", number);
+    throw FileError("create", base / "lyrpak-install", number);
 }
 
 void remove(const Path& workspace) noexcept {
