@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace lyrewave {
 
@@ -12,6 +14,19 @@ namespace chrono = std::chrono;
 
 Date Date::now() {
     return {chrono::duration<double>(chrono::system_clock::now().time_since_epoch()).count()};
+}
+
+std::string describe(Date date) {
+    const double seconds = std::floor(date.secondsSince1970);
+    if (!std::isfinite(seconds) || std::abs(seconds) > 1e15)
+        return "?";
+    const auto whole = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    ::gmtime_r(&whole, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d +0000", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
 }
 
 namespace ISO8601 {

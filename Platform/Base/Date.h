@@ -27,6 +27,10 @@ private:
     static constexpr double startOf2001 = 978'307'200;
 };
 
+/// The date as descriptions and log lines show it, in UTC to the second: "2026-01-02 03:04:05 +0000";
+/// "?" for a date that is not finite or lies more than 10^15 s from 1970.
+[[nodiscard]] std::string describe(Date date);
+
 /// Internet date-times (RFC 3339).
 namespace ISO8601 {
 

@@ -19,6 +19,13 @@ TEST(ISO8601, FormatsEveryDateThatHasAFourDigitYear) {
         EXPECT_EQ(ISO8601::format(Date{beyond}, seconds), std::nullopt) << beyond;
 }
 
+TEST(Date, DescribesItselfInUTCToTheSecondOrAsUnknown) {
+    EXPECT_EQ(describe(Date{1'709'208'000.9}), "2024-02-29 12:00:00 +0000");
+    EXPECT_EQ(describe(Date{-0.25}), "1969-12-31 23:59:59 +0000");
+    for (const double beyond : {2e15, -2e15, double(NAN), double(INFINITY)})
+        EXPECT_EQ(describe(Date{beyond}), "?") << beyond;
+}
+
 TEST(ISO8601, ParsesOnlyCompleteAndPossibleDates) {
     const std::tuple<std::string_view, ISO8601::Precision, std::optional<Date>> cases[] = {
         {"2024-02-29T12:00:00Z", seconds, Date{1'709'208'000}},

@@ -73,22 +73,9 @@ Json payload(Json value) {
 
 } // namespace
 
-std::string describeInstant(Date date) {
-    const double seconds = std::floor(date.secondsSince1970);
-    if (!std::isfinite(seconds) || std::abs(seconds) > 1e15)
-        return "?";
-    const auto whole = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    ::gmtime_r(&whole, &parts);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d +0000", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return text;
-}
-
 std::string ListenBrainzOAuthTokens::description() const {
     return "ListenBrainzOAuthTokens(accessToken: <redacted>, refreshToken: <redacted>, expiresAt: " +
-           describeInstant(expiresAt) + ")";
+           describe(expiresAt) + ")";
 }
 
 std::string ListenBrainzAuthorization::headerValue() const {
@@ -99,7 +86,7 @@ std::string ListenBrainzAuthorization::headerValue() const {
 
 std::string ListenBrainzAuthorization::description() const {
     if (const auto* tokens = oauth())
-        return "oauth(expiresAt: " + describeInstant(tokens->expiresAt) + ")";
+        return "oauth(expiresAt: " + describe(tokens->expiresAt) + ")";
     return "userToken(<redacted>)";
 }
 

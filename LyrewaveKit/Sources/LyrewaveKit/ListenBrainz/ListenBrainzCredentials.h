@@ -78,7 +78,4 @@ namespace ListenBrainzCredentialsCoding {
 [[nodiscard]] ListenBrainzAuthorization authorizationFromJson(const Json& json);
 } // namespace ListenBrainzCredentialsCoding
 
-/// "2026-01-02 03:04:05 +0000".
-[[nodiscard]] std::string describeInstant(Date date);
-
 } // namespace lyrewave

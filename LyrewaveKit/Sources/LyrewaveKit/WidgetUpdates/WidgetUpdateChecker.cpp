@@ -18,20 +18,6 @@ namespace {
 
 constexpr Logger logger("Lyrewave", "WidgetUpdates");
 
-/// "2026-01-02 03:04:05 +0000".
-std::string describe(Date date) {
-    const double seconds = std::floor(date.secondsSince1970);
-    if (!std::isfinite(seconds) || std::abs(seconds) > 1e15)
-        return "?";
-    const auto whole = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    ::gmtime_r(&whole, &parts);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d +0000", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return text;
-}
-
 WidgetUpdateChecker::Entries restrictedTo(const WidgetUpdateChecker::Entries& entries,
                                           const WidgetUpdateChecker::Decisions& decisions) {
     std::set<std::string_view> ids;
