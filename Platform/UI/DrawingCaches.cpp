@@ -1,5 +1,7 @@
 #include "Platform/UI/DrawingCaches.h"
 
+#include "Platform/UI/Symbols.h"
+
 #include <QPixmapCache>
 #include <QtGui/private/qfont_p.h>
 
@@ -10,6 +12,8 @@ namespace lyrewave::DrawingCaches {
 
 void release() {
     QPixmapCache::clear();
+    // Hundreds of KiB of points, kept for good otherwise.
+    Symbols::forgetOutlines();
     // Each font engine holds its glyph images and keeps its font file mapped; fonts in use find new ones.
     QFontCache::instance()->clear();
     // The configuration comes with its rules and with every font cache mapped, and is read again when a

@@ -287,18 +287,29 @@ constexpr double fine = 1024;
 
 namespace {
 
-/// Each outline in em, built once: joining and stroking curves finely takes a while.
+/// The outlines built so far, in em: joining and stroking curves finely takes a while. Each holds
+/// thousands of points, as Qt flattens curves finely at the scale they are joined at.
+struct Outlines {
+    std::mutex mutex;
+    std::map<std::pair<std::string, SymbolWeight>, QPainterPath, std::less<>> built;
+};
+
+[[nodiscard]] Outlines& outlines() {
+    static Outlines shared;
+    return shared;
+}
+
+/// Each outline, built once until they are forgotten.
 [[nodiscard]] QPainterPath outline(std::string_view name, SymbolWeight weight) {
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, SymbolWeight>, QPainterPath, std::less<>> built;
-    const std::scoped_lock lock(mutex);
+    Outlines& table = outlines();
+    const std::scoped_lock lock(table.mutex);
     std::pair<std::string, SymbolWeight> key(name, weight);
-    if (const auto found = built.find(key); found != built.end())
+    if (const auto found = table.built.find(key); found != table.built.end())
         return found->second;
     // Unknown names are not kept, so that no caller can make the table grow.
     QPainterPath shape = build(name, weight);
     if (!shape.isEmpty())
-        built.emplace(std::move(key), shape);
+        table.built.emplace(std::move(key), shape);
     return shape;
 }
 
@@ -310,6 +321,12 @@ bool exists(std::string_view name) {
 
 QPainterPath path(std::string_view name, double pointSize, SymbolWeight weight) {
     return QTransform::fromScale(pointSize, pointSize).map(outline(name, weight));
+}
+
+void forgetOutlines() {
+    Outlines& table = outlines();
+    const std::scoped_lock lock(table.mutex);
+    table.built.clear();
 }
 
 QPixmap pixmap(std::string_view name, double pointSize, SymbolWeight weight, const QColor& color,

@@ -32,5 +32,9 @@ namespace Symbols {
 [[nodiscard]] QPixmap pixmap(std::string_view name, double pointSize, SymbolWeight weight,
                              const QColor& color, double devicePixelRatio);
 
+/// Lets go of the outlines built so far, which paths and pixmaps are made from: the next use builds
+/// them again, the same. Paths and pixmaps given out stay as they are. Safe on any thread.
+void forgetOutlines();
+
 } // namespace Symbols
 } // namespace lyrewave

@@ -123,6 +123,8 @@ TEST(DrawingCaches, CloseFontFilesAndTheFontConfigurationAndLeaveWhatIsDrawnAfte
     // A font kept across the release, as a widget keeps its own, and one made afterwards.
     const QFont kept = Fonts::interface(15, QFont::DemiBold);
     const QImage before = drawn(kept);
+    // A symbol of curves, whose outline is built again after the release.
+    const QPainterPath heart = Symbols::path("heart.fill", 17, SymbolWeight::semibold);
     EXPECT_TRUE(mapsFile("NotoSansCJK"));
     // The font configuration's caches of the fonts there are.
     EXPECT_TRUE(mapsFile("fontconfig/"));
@@ -131,6 +133,7 @@ TEST(DrawingCaches, CloseFontFilesAndTheFontConfigurationAndLeaveWhatIsDrawnAfte
     EXPECT_FALSE(mapsFile("fontconfig/"));
     EXPECT_EQ(drawn(kept), before);
     EXPECT_EQ(drawn(Fonts::interface(15, QFont::DemiBold)), before);
+    EXPECT_EQ(Symbols::path("heart.fill", 17, SymbolWeight::semibold), heart);
     DrawingCaches::release();
     DrawingCaches::release();
     EXPECT_EQ(drawn(kept), before);
