@@ -1,5 +1,6 @@
 #include "PlayersHost.h"
 
+#include "HostPorts.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
@@ -10,22 +11,8 @@
 #include "LyrewaveKit/Player/XPCTrack.h"
 #include "Platform/Dependencies/Dependencies.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
-#include "Platform/MessagePort/RemoteMessagePort.h"
-
-#include <chrono>
-#include <cstdio>
-#include <thread>
 
 namespace lyrewave::sample {
-
-namespace {
-
-void record(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-} // namespace
 
 PlayersHost::PlayersHost() : client_(dependency<MusicPlayerClientKey>()) {
     state_.timestamp = Date::now();
@@ -54,8 +41,7 @@ void PlayersHost::start() {
         record("hello version=" + hello.addOnVersion);
         co_return LockScreenAddOnConfiguration{.isEnabled = true, .minimumAddOnVersion = "1.0"};
     };
-    server_.start();
-    waitUntilServing();
+    startServing(server_);
     tracks_ = spawn(mainExecutor(), [this] { return follow(); });
     states_ = spawn(mainExecutor(), [this] { return followStates(); });
     selection_ = spawn(mainExecutor(), [this] { return followSelection(); });
@@ -63,25 +49,11 @@ void PlayersHost::start() {
         co_await client_.initializeActivePlayer();
         refresh(true);
     });
-    DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
-    record("ready");
-}
-
-void PlayersHost::waitUntilServing() {
-    // The ports open on threads of their own; an add-on that hears of this host before then finds nobody.
-    std::vector<std::string> names{std::string(MessagePortServer::portName)};
-    for (int index = 0; index < MessagePortServer::queryPortCount; ++index)
-        names.push_back(MessagePortServer::queryPortName(index));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (const std::string& name : names)
-        while (!RemoteMessagePort::connect(name) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    announceReady();
 }
 
 void PlayersHost::quit() {
-    DarwinNotifications::post(LyrewaveDarwinNotification::mainAppWillTerminate);
-    server_.stop();
-    record("quit");
+    stopServing(server_);
 }
 
 Task<> PlayersHost::follow() {

@@ -30,7 +30,6 @@ public:
     void quit();
 
 private:
-    void waitUntilServing();
     Task<> follow();
     Task<> followStates();
     Task<> followSelection();

@@ -1,21 +1,19 @@
 #include "SampleHost.h"
 
 #include "Catalogue.h"
+#include "HostPorts.h"
 #include "LyrewaveKit/History/HistoryMessages.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
 #include "LyrewaveKit/WidgetData/WidgetMessages.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
-#include "Platform/MessagePort/RemoteMessagePort.h"
 #include "SampleHistory.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cmath>
 #include <sstream>
-#include <thread>
 
 namespace lyrewave::sample {
 
@@ -58,33 +56,16 @@ void SampleHost::start() {
                                                .removalRequested = options_.requestsRemoval,
                                                .minimumAddOnVersion = "1.0"};
     };
-    server_.start();
-    waitUntilServing();
+    startServing(server_);
     if (options_.hasMusic)
         play(std::min(options_.firstTrack, tracks_.size() - 1));
     if (options_.startsPaused)
         setPlaying(false);
-    // As the main app does when it starts: add-ons that asked before and got no answer ask again.
-    DarwinNotifications::post(LyrewaveDarwinNotification::lockScreenConfigurationChanged);
-    record("ready");
-}
-
-void SampleHost::waitUntilServing() {
-    // The ports open on threads of their own, after an earlier holder has let go of their names. An add-on
-    // that hears of this host before then would find nobody.
-    std::vector<std::string> names{std::string(MessagePortServer::portName)};
-    for (int index = 0; index < MessagePortServer::queryPortCount; ++index)
-        names.push_back(MessagePortServer::queryPortName(index));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (const std::string& name : names)
-        while (!RemoteMessagePort::connect(name) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    announceReady();
 }
 
 void SampleHost::quit() {
-    DarwinNotifications::post(LyrewaveDarwinNotification::mainAppWillTerminate);
-    server_.stop();
-    record("quit");
+    stopServing(server_);
 }
 
 std::optional<LyrewavePlayerState> SampleHost::stateForRequest() {
@@ -238,11 +219,6 @@ void SampleHost::control(const std::string& line) {
     } else {
         record("unknown command " + command);
     }
-}
-
-void SampleHost::record(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
 }
 
 } // namespace lyrewave::sample

@@ -54,7 +54,6 @@ public:
     void control(const std::string& line);
 
 private:
-    void waitUntilServing();
     void perform(LyrewaveAction action);
     void setVolume(std::int64_t volume);
     void play(std::size_t index);
@@ -65,7 +64,6 @@ private:
     void scheduleEnd();
     [[nodiscard]] std::optional<LyrewavePlayerState> stateForRequest();
     [[nodiscard]] std::optional<WidgetPayload> widgetDataForRequest();
-    static void record(const std::string& line);
 
     HostOptions options_;
     std::vector<XPCTrack> tracks_;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+
+#include <string>
+
+namespace lyrewave::sample {
+
+/// One line of what the host records on its standard output, written out at once.
+void record(const std::string& line);
+
+/// Starts the server and returns once each of its ports takes connections, at most after 5 s: they open
+/// on threads of their own, after an earlier holder has let go of their names, and an add-on that hears
+/// of the host before then would find nobody.
+void startServing(MessagePortServer& server);
+
+/// As the main app does once it serves: add-ons that asked before and got no answer ask again. Records
+/// "ready".
+void announceReady();
+
+/// Tells the add-ons that the main app quits, stops serving and records "quit".
+void stopServing(MessagePortServer& server);
+
+} // namespace lyrewave::sample
