@@ -8,6 +8,7 @@
 #include "Platform/Zip/ZipError.h"
 
 #include <ranges>
+#include <set>
 #include <string_view>
 #include <variant>
 
@@ -64,14 +65,39 @@ Path destination(const std::string& name, const Path& root) {
 
 /// A new empty file at `target`, in place of a file already there; `corruptArchive` when none can be made.
 int createFile(const Path& target) {
-    std::error_code error;
-    if (fs::symlink_status(target, error).type() == fs::file_type::regular)
-        fs::remove(target, error);
-    const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int file = ::open(target.c_str(), flags, 0644);
+    if (file < 0 && errno == EEXIST) {
+        // A later entry of the same path: only a plain file gives way to it, never a folder or a link.
+        std::error_code error;
+        if (fs::symlink_status(target, error).type() == fs::file_type::regular)
+            fs::remove(target, error);
+        file = ::open(target.c_str(), flags, 0644);
+    }
     if (file < 0)
         throw WidgetInstallError(Kind::corruptArchive);
     return file;
 }
+
+/// The folders this extraction made or found, each resolved inside the staging folder once. Extraction
+/// writes no link, so a folder that resolved inside stays inside for the rest of the run.
+class MadeFolders {
+public:
+    explicit MadeFolders(Path root) : root_(std::move(root)) { known_.insert(root_); }
+
+    /// Makes the folder with its parents and requires it to resolve inside the staging folder.
+    void require(const Path& folder) {
+        if (known_.contains(folder))
+            return;
+        makeFolders(folder);
+        requireResolvedWithin(folder, root_);
+        known_.insert(folder);
+    }
+
+private:
+    Path root_;
+    std::set<Path> known_;
+};
 
 void writeAll(int file, ByteView chunk, const Path& target) {
     while (!chunk.empty()) {
@@ -174,6 +200,7 @@ Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& sta
         throw WidgetInstallError(Kind::corruptArchive);
     }
 
+    MadeFolders folders(root);
     std::uint64_t total = 0;
     for (std::size_t index = 0; index < archive->count(); ++index) {
         ZipEntry entry;
@@ -186,14 +213,12 @@ Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& sta
             throw WidgetInstallError(Kind::unsafeArchive);
         const Path target = destination(entry.name, root);
         if (entry.kind == ZipEntryKind::directory) {
-            makeFolders(target);
-            requireResolvedWithin(target, root);
+            folders.require(target);
             continue;
         }
         if (target == root)
             throw WidgetInstallError(Kind::corruptArchive);
-        makeFolders(target.parent_path());
-        requireResolvedWithin(target.parent_path(), root);
+        folders.require(target.parent_path());
         extractFile(*archive, index, target, total, limit);
     }
     return onlyBundle(staging);
