@@ -8,6 +8,7 @@
 #include "Platform/Files/Files.h"
 #include "Platform/Text/Normalization.h"
 
+#include <map>
 #include <set>
 
 namespace lyrewave {
@@ -33,10 +34,12 @@ std::vector<std::string> presentFilesAsStored(const Path& bundle) {
         if (error)
             throw FileError("list", bundle, error);
         const fs::directory_entry& item = *walk;
-        const fs::file_status status = item.symlink_status(error);
+        // The kind the listing gave, where it gave one: a link is never taken for what it points to.
+        const bool isLink = item.is_symlink(error);
+        const bool isFile = !error && !isLink && item.is_regular_file(error);
         if (error)
             throw FileError("inspect", item.path(), error);
-        if (!fs::is_regular_file(status) || isIgnored(item.path().filename().string()))
+        if (!isFile || isIgnored(item.path().filename().string()))
             continue;
         files.push_back(item.path().lexically_relative(bundle).string());
     }
@@ -62,6 +65,37 @@ bool isThere(const Path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
+
+/// Where signed files really are, each folder resolved once per check.
+class Resolver {
+public:
+    /// The file's real path: its folder resolved and its own name, which the caller checks is no link;
+    /// the whole path resolved as far as it exists when the folder does not resolve. Empty on failure.
+    Path resolve(const Path& file) {
+        const Path folder = file.parent_path();
+        const Path name = file.filename();
+        if (name.empty() || name == "." || name == "..")
+            return whole(file);
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            std::error_code error;
+            Path resolved = fs::canonical(folder, error);
+            if (error)
+                return whole(file);
+            known = folders_.emplace(folder, std::move(resolved)).first;
+        }
+        return known->second / name;
+    }
+
+private:
+    static Path whole(const Path& file) {
+        std::error_code error;
+        Path resolved = fs::weakly_canonical(file, error);
+        return error ? Path() : resolved;
+    }
+
+    std::map<Path, Path> folders_;
+};
 
 } // namespace
 
@@ -115,20 +149,24 @@ void verify(const Path& bundle, const WidgetManifest& manifest) {
     if (error)
         throw WidgetBundleSignatureError(Kind::unsafePath, ".");
     std::optional<std::vector<std::string>> stored;
+    Resolver resolver;
     for (const WidgetBundleSignature::FileEntry& entry : signature.files) {
         if (!WidgetPathSafety::isSafeRelativePath(entry.path))
             throw WidgetBundleSignatureError(Kind::unsafePath, entry.path);
         Path file = bundle / entry.path;
-        if (!isThere(file)) {
+        fs::file_status status = fs::symlink_status(file, error);
+        if (!fs::exists(status)) {
             if (!stored)
                 stored = presentFilesAsStored(bundle);
-            if (const auto twin = twinOf(bundle, entry.path, *stored))
+            if (const auto twin = twinOf(bundle, entry.path, *stored)) {
                 file = *twin;
+                status = fs::symlink_status(file, error);
+            }
         }
-        const Path resolved = fs::weakly_canonical(file, error);
-        if (error || !WidgetPathSafety::isInside(resolved, root))
-            throw WidgetBundleSignatureError(Kind::unsafePath, entry.path);
-        if (fs::is_symlink(fs::symlink_status(file, error)))
+        // A link at the end is refused whatever it points to, so the folder's real path and the name
+        // make the file's.
+        const Path resolved = resolver.resolve(file);
+        if (resolved.empty() || !WidgetPathSafety::isInside(resolved, root) || fs::is_symlink(status))
             throw WidgetBundleSignatureError(Kind::unsafePath, entry.path);
         const auto content = Files::tryRead(file);
         if (!content)
