@@ -2,7 +2,7 @@
 
 #include "Platform/Zip/ZipError.h"
 
-#include <vector>
+#include <memory>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -35,6 +35,29 @@ ZipArchive::ZipArchive(const Path& path) {
     }
 }
 
+ZipArchive::ZipArchive(Bytes data) : data_(std::make_unique<Bytes>(std::move(data))) {
+    // A source without bytes would open as a new, empty archive; an empty file is none.
+    if (data_->empty())
+        throw ZipError(ZIP_ER_NOZIP);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data_->data(), data_->size(), 0, &error);
+    if (!source) {
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        throw ZipError(code);
+    }
+    // As for a file: without ZIP_CHECKCONS.
+    archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive_) {
+        zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        throw ZipError(code);
+    }
+    zip_error_fini(&error);
+}
+
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
@@ -65,9 +88,10 @@ void ZipArchive::read(std::size_t index, std::size_t chunkSize,
     const std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive_.get(), index, 0));
     if (!file)
         fail(zip_get_error(archive_.get()));
-    std::vector<std::uint8_t> buffer(chunkSize);
+    // Written before it is read: no need to clear it first.
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
     for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+        const zip_int64_t got = zip_fread(file.get(), buffer.get(), chunkSize);
         if (got == 0)
             return;
         if (got < 0) {
@@ -77,7 +101,7 @@ void ZipArchive::read(std::size_t index, std::size_t chunkSize,
                 return;
             fail(error);
         }
-        sink(ByteView(buffer.data(), static_cast<std::size_t>(got)));
+        sink(ByteView(buffer.get(), static_cast<std::size_t>(got)));
     }
 }
 

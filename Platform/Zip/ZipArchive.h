@@ -36,6 +36,8 @@ class ZipArchive {
 public:
     /// Throws `ZipError` when the file is no archive that can be read, `FileError` when it cannot be opened.
     explicit ZipArchive(const Path& path);
+    /// The archive in these bytes, which it keeps; read with no further system call. Throws `ZipError`.
+    explicit ZipArchive(Bytes data);
     ZipArchive(ZipArchive&&) noexcept;
     ZipArchive& operator=(ZipArchive&&) noexcept;
     ~ZipArchive();
@@ -54,6 +56,8 @@ private:
     struct Release {
         void operator()(zip_t* archive) const;
     };
+    // Before the archive, which reads from it until it is gone.
+    std::unique_ptr<Bytes> data_;
     std::unique_ptr<zip_t, Release> archive_;
 };
 

@@ -173,5 +173,54 @@ TEST(ZipArchive, RefusesWhatItCannotReadWithTheReadersReason) {
     EXPECT_EQ(content(ZipArchive(joined), 0), "after the stub");
 }
 
+/// What a reader makes of an archive: its entries with their data or the error of each, or the error of
+/// the opening itself.
+std::string reading(const std::function<ZipArchive()>& open) {
+    std::string seen;
+    try {
+        const ZipArchive archive = open();
+        for (std::size_t index = 0; index < archive.count(); ++index) {
+            const ZipEntry entry = archive.entry(index);
+            seen += entry.name + ' ' + std::to_string(entry.mode) + ": ";
+            seen += std::to_string(zipErrorOf([&] { seen += content(archive, index); })) + '\n';
+        }
+    } catch (const ZipError& error) {
+        seen += "refused " + std::to_string(error.code());
+    }
+    return seen;
+}
+
+TEST(ZipArchive, AnArchiveInMemoryReadsAsItsFileDoes) {
+    Bytes cut = forgeZip({{.name = "a", .data = toBytes("a")}});
+    cut.resize(cut.size() - 10);
+    Bytes stub(200, '#');
+    const Bytes valid = forgeZip({{.name = "after the stub", .data = toBytes("data"), .isDeflated = true}});
+    stub.insert(stub.end(), valid.begin(), valid.end());
+    const std::vector<Bytes> archives = {
+        forgeZip({
+            {.name = "Clock.lyrpak/", .mode = 040755},
+            {.name = "Clock.lyrpak/index.html", .data = toBytes("<p>tick</p>"), .isDeflated = true},
+            {.name = "Clock.lyrpak/link", .data = toBytes("../x"), .mode = 0120777},
+            {.name = "Clock.lyrpak/index.html", .data = toBytes("<p>tock</p>"), .crc = 1},
+            {.name = "caf\x82.txt", .data = toBytes("cp437")},
+            {.name = "damaged", .data = Bytes(100'000, 'x'), .isDeflated = true, .damage = {0, 1, 2}},
+            {.name = "encrypted", .data = toBytes("secret"), .flags = 1},
+            {.name = "unknown method", .data = toBytes("data"), .method = 77},
+        }),
+        forgeZip({{.name = "\xff.txt", .flags = 0x800}}),
+        toBytes("PK but nothing more"),
+        cut,
+        stub,
+        {},
+    };
+    for (const Bytes& archive : archives) {
+        const Path file = write(archive);
+        EXPECT_EQ(reading([&] { return ZipArchive(archive); }), reading([&] { return ZipArchive(file); }))
+            << asText(archive).substr(0, 40);
+    }
+    EXPECT_THAT(reading([&] { return ZipArchive(archives[0]); }),
+                testing::HasSubstr("Clock.lyrpak/index.html 33188: <p>tock</p>0\n"));
+}
+
 } // namespace
 } // namespace lyrewave::test

@@ -4,6 +4,7 @@
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Dependencies/Unimplemented.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Zip/ZipArchive.h"
 #include "Platform/Zip/ZipError.h"
 
@@ -13,6 +14,7 @@
 #include <variant>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lyrewave {
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 using Kind = WidgetInstallError::Kind;
 
 constexpr std::size_t chunkSize = 65'536;
+constexpr std::uint64_t inMemoryLimit = 67'108'864;
 
 bool isWithin(const Path& path, const Path& root) {
     const std::string& text = path.native();
@@ -154,6 +157,15 @@ Path onlyBundle(const Path& staging) {
     return *bundle;
 }
 
+/// The archive read in one piece when it is no larger than a download may be, else from its file.
+ZipArchive open(const Path& archive) {
+    struct stat status{};
+    if (::stat(archive.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) <= inMemoryLimit)
+        return ZipArchive(Files::read(archive));
+    return ZipArchive(archive);
+}
+
 /// What the pool hands back: a value rather than an exception, so that the error is thrown on the
 /// awaiting task's own thread.
 using Outcome = std::variant<Path, WidgetInstallError, FileError>;
@@ -195,7 +207,7 @@ Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& sta
 
     std::optional<ZipArchive> archive;
     try {
-        archive.emplace(archivePath);
+        archive.emplace(open(archivePath));
     } catch (...) {
         throw WidgetInstallError(Kind::corruptArchive);
     }

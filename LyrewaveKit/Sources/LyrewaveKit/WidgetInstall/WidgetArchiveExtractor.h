@@ -25,7 +25,8 @@ struct WidgetArchiveExtractor {
     /// is a path that begins with "/" or has a ".." piece, or whose folder does not resolve inside the
     /// staging folder. Anything else is written as a plain folder or file: archived modes are never applied,
     /// a later file replaces an earlier one of the same path, and CRC-32 values are not checked. Data passes
-    /// through in chunks of at most 64 KiB; the chunk that would cross the budget is not written.
+    /// through in chunks of at most 64 KiB; the chunk that would cross the budget is not written. An archive
+    /// of up to 64 MiB is read in one piece.
     [[nodiscard]] static Path extractNow(const Path& archive, const Path& staging, std::uint64_t limit);
 
     /// `extractNow` with `budget`, on the pool.
