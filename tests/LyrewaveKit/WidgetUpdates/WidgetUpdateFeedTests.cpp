@@ -3,6 +3,7 @@
 #include "LyrewaveKit/WidgetUpdates/WidgetUpdateFeedClient.h"
 #include "Platform/Coding/Base64.h"
 #include "Platform/Coding/Coding.h"
+#include "Platform/Defaults/Defaults.h"
 #include "Platform/Dependencies/Dependencies.h"
 #include "tests/support/Https/HttpsServer.h"
 #include "tests/support/Sandbox.h"
@@ -220,6 +221,22 @@ TEST_F(WidgetUpdateFeedFetchTest, EachFileIsCappedStatusCheckedAndKeptWithinTheO
         exchange.sendHead(200, {{"Content-Length", "100"}}) && exchange.send("{") && exchange.waitForClose();
     });
     EXPECT_EQ(plain(key), "network") << "a stalled document";
+}
+
+TEST_F(WidgetUpdateFeedFetchTest, TheLiveFeedReadsTheMakersSiteByTheInstallSourcesRule) {
+    auto shared = Defaults::domain("group.pl.brindlemoss.Lyrewave");
+    ASSERT_TRUE(shared);
+    // The live client trusts only the system's authorities, so it never gets past the handshake here: what
+    // counts is whether it connects at all.
+    const std::string root = "https://127.0.0.1:" + std::to_string(site.port());
+    const std::pair<std::string, int> cases[] = {
+        {root, 1}, {root + "/", 1}, {root + "/#top", 0}, {root + "/?a=b", 0}, {root + "/widgets", 0}};
+    for (const auto& [setting, connections] : cases) {
+        shared->set("makerSiteURL", setting);
+        const int before = site.connections();
+        EXPECT_EQ(outcome(WidgetUpdateFeedClientKey::liveValue().fetchFeed), "network") << setting;
+        EXPECT_EQ(site.connections() - before, connections) << setting;
+    }
 }
 
 TEST(WidgetUpdateFeedPlaceholderTest, FailsAtOnceWithoutAVersionedFetch) {

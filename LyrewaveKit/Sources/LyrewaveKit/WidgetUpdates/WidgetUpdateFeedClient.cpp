@@ -1,6 +1,7 @@
 #include "LyrewaveKit/WidgetUpdates/WidgetUpdateFeedClient.h"
 
 #include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
+#include "LyrewaveKit/WidgetInstall/WidgetInstallSource.h"
 #include "LyrewaveKit/WidgetInstall/WidgetTransportOriginPolicy.h"
 #include "LyrewaveKit/WidgetPackage/WidgetVersion.h"
 #include "LyrewaveKit/WidgetUpdates/WidgetUpdateError.h"
@@ -16,7 +17,6 @@ namespace {
 using Kind = WidgetUpdateError::Kind;
 
 constexpr int maxRedirects = 16;
-constexpr std::string_view defaultSite = "https://lyrewave.invalid";
 
 /// Whether the app version reads the feed of the 4.1 line; nothing for a text that is no version.
 std::optional<bool> readsLine41(std::optional<std::string_view> appVersion) {
@@ -92,17 +92,6 @@ bool isSpace(char character) {
            character == '\v' || character == '\f';
 }
 
-/// The maker's site: an absolute https address with a host and no path, else the default.
-std::string siteSetting(const std::optional<Defaults>& defaults) {
-    const auto text = defaults ? defaults->string("makerSiteURL") : std::nullopt;
-    if (!text)
-        return std::string(defaultSite);
-    const auto url = WebURL::parse(*text);
-    if (!url || url->scheme() != "https" || url->host().empty() || url->path() != "/" || url->query())
-        return std::string(defaultSite);
-    return *text;
-}
-
 } // namespace
 
 Task<WidgetUpdateFeed> WidgetUpdateFeedClient::feed(std::string appVersion, std::string base) const {
@@ -175,8 +164,9 @@ WidgetUpdateFeedClient WidgetUpdateFeedClient::placeholder() {
 
 WidgetUpdateFeedClient WidgetUpdateFeedClientKey::liveValue() {
     const auto& defaults = SharedDefaults::shared().defaults();
-    return WidgetUpdateFeedClient::live(siteSetting(defaults), std::nullopt,
-                                        defaults ? defaults->string("widgetFeedPublicKey") : std::nullopt);
+    return WidgetUpdateFeedClient::live(
+        WidgetInstallSource::siteFrom(defaults ? defaults->string("makerSiteURL") : std::nullopt),
+        std::nullopt, defaults ? defaults->string("widgetFeedPublicKey") : std::nullopt);
 }
 
 } // namespace lyrewave
