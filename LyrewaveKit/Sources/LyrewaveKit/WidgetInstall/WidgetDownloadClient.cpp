@@ -1,7 +1,7 @@
 #include "LyrewaveKit/WidgetInstall/WidgetDownloadClient.h"
 
 #include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
-#include "LyrewaveKit/WidgetInstall/WidgetTransportOriginPolicy.h"
+#include "LyrewaveKit/WidgetInstall/WidgetTransportRequest.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Dependencies/Unimplemented.h"
@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Kind = WidgetInstallError::Kind;
-
-constexpr int maxRedirects = 16;
 
 /// Writes the body as the workspace's archive, in place of an earlier one; a file that could not be written
 /// whole is removed.
@@ -61,22 +59,13 @@ Path store(const Path& workspace, const Bytes& body) {
 
 Task<Path> downloadArchive(std::string source, Path workspace, HttpSession::Settings settings,
                            Duration idleTimeout) {
-    auto url = WebURL::parse(source);
-    if (!url || url->scheme() != "https")
+    auto request = WidgetTransportRequest::get(source, WidgetDownloadClient::sizeLimit, idleTimeout);
+    if (!request)
         throw WidgetInstallError(Kind::notFound);
-    HttpRequest request(*url);
-    request.idleTimeout = idleTimeout;
-    request.connectTimeout = idleTimeout;
-    request.maxRedirects = maxRedirects;
-    request.allowsRedirect = WidgetTransportOriginPolicy::redirectsWithin(*url);
-    request.onHead = [](const HttpHead& head) {
-        return head.status == 200 ? HttpBodyVerdict::upTo(WidgetDownloadClient::sizeLimit)
-                                  : HttpBodyVerdict::refuse();
-    };
     HttpResponse response;
     try {
         const HttpSession session(std::move(settings));
-        response = co_await session.send(std::move(request));
+        response = co_await session.send(std::move(*request));
     } catch (const URLError&) {
         throw WidgetInstallError(Kind::network);
     }

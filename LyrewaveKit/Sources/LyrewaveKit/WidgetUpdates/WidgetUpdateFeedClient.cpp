@@ -2,7 +2,7 @@
 
 #include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
 #include "LyrewaveKit/WidgetInstall/WidgetInstallSource.h"
-#include "LyrewaveKit/WidgetInstall/WidgetTransportOriginPolicy.h"
+#include "LyrewaveKit/WidgetInstall/WidgetTransportRequest.h"
 #include "LyrewaveKit/WidgetPackage/WidgetVersion.h"
 #include "LyrewaveKit/WidgetUpdates/WidgetUpdateError.h"
 #include "Platform/Base/Text.h"
@@ -15,8 +15,6 @@ namespace lyrewave {
 namespace {
 
 using Kind = WidgetUpdateError::Kind;
-
-constexpr int maxRedirects = 16;
 
 /// Whether the app version reads the feed of the 4.1 line; nothing for a text that is no version.
 std::optional<bool> readsLine41(std::optional<std::string_view> appVersion) {
@@ -42,22 +40,13 @@ std::optional<std::string> feedFile(std::string_view base, std::optional<std::st
 }
 
 Task<Bytes> fetchFile(std::string address, HttpSession::Settings settings, Duration idleTimeout) {
-    auto url = WebURL::parse(address);
-    if (!url || url->scheme() != "https")
+    auto request = WidgetTransportRequest::get(address, WidgetUpdateFeedClient::sizeLimit, idleTimeout);
+    if (!request)
         throw WidgetUpdateError(Kind::network);
-    HttpRequest request(*url);
-    request.idleTimeout = idleTimeout;
-    request.connectTimeout = idleTimeout;
-    request.maxRedirects = maxRedirects;
-    request.allowsRedirect = WidgetTransportOriginPolicy::redirectsWithin(*url);
-    request.onHead = [](const HttpHead& head) {
-        return head.status == 200 ? HttpBodyVerdict::upTo(WidgetUpdateFeedClient::sizeLimit)
-                                  : HttpBodyVerdict::refuse();
-    };
     HttpResponse response;
     try {
         const HttpSession session(std::move(settings));
-        response = co_await session.send(std::move(request));
+        response = co_await session.send(std::move(*request));
     } catch (const URLError&) {
         throw WidgetUpdateError(Kind::network);
     }
