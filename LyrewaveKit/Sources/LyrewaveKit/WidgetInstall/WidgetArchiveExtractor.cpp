@@ -8,9 +8,14 @@
 #include "Platform/Zip/ZipArchive.h"
 #include "Platform/Zip/ZipError.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <ranges>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 #include <fcntl.h>
@@ -114,16 +119,128 @@ void writeAll(int file, ByteView chunk, const Path& target) {
     }
 }
 
-void extractFile(const ZipArchive& archive, std::size_t index, const Path& target, std::uint64_t& total,
-                 std::uint64_t budget) {
+/// The archive read on a thread of its own, entry after entry in central-directory order, while the caller
+/// writes what it read: the steps of reading and writing in turn, with decompression beside the writing. The
+/// reader stays a few MiB ahead at most, and stops when the caller does.
+class ArchiveReading {
+public:
+    struct Item {
+        enum class Kind { entry, chunk, entryEnd, failure, archiveEnd };
+        Kind kind = Kind::archiveEnd;
+        ZipEntry entry;
+        Bytes data;
+        std::exception_ptr failure;
+    };
+
+    ArchiveReading(const ZipArchive& archive, std::uint64_t budget)
+        : archive_(archive), budget_(budget), thread_([this] { run(); }) {}
+    ArchiveReading(const ArchiveReading&) = delete;
+    ArchiveReading& operator=(const ArchiveReading&) = delete;
+    ~ArchiveReading() {
+        {
+            const std::scoped_lock lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    /// The next item: an entry, then for a file its chunks and its end; a failure, or the end of the
+    /// archive, is the last.
+    [[nodiscard]] Item next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !items_.empty(); });
+        Item item = std::move(items_.front());
+        items_.pop_front();
+        queuedBytes_ -= item.data.size();
+        lock.unlock();
+        changed_.notify_all();
+        return item;
+    }
+
+private:
+    static constexpr std::uint64_t aheadBytes = 4'194'304;
+    static constexpr std::size_t aheadItems = 4'096;
+
+    struct Stopped {};
+
+    /// False once the caller has stopped.
+    bool push(Item item) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(
+            lock, [this] { return stopped_ || (queuedBytes_ < aheadBytes && items_.size() < aheadItems); });
+        if (stopped_)
+            return false;
+        queuedBytes_ += item.data.size();
+        items_.push_back(std::move(item));
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    }
+
+    void fail(std::exception_ptr failure) {
+        (void)push({.kind = Item::Kind::failure, .entry = {}, .data = {}, .failure = std::move(failure)});
+    }
+
+    void run() {
+        std::uint64_t total = 0;
+        for (std::size_t index = 0; index < archive_.count(); ++index) {
+            ZipEntry entry;
+            try {
+                entry = archive_.entry(index);
+            } catch (...) {
+                return fail(std::make_exception_ptr(WidgetInstallError(Kind::corruptArchive)));
+            }
+            const bool isFile = entry.kind == ZipEntryKind::file;
+            if (!push({.kind = Item::Kind::entry, .entry = std::move(entry), .data = {}, .failure = {}}))
+                return;
+            if (!isFile)
+                continue;
+            try {
+                archive_.read(index, chunkSize, [&](ByteView chunk) {
+                    total += chunk.size();
+                    if (total > budget_)
+                        throw WidgetInstallError(Kind::unsafeArchive);
+                    if (!push({.kind = Item::Kind::chunk,
+                               .entry = {},
+                               .data = Bytes(chunk.begin(), chunk.end()),
+                               .failure = {}}))
+                        throw Stopped();
+                });
+            } catch (const Stopped&) {
+                return;
+            } catch (const WidgetInstallError&) {
+                return fail(std::current_exception());
+            } catch (...) {
+                return fail(std::make_exception_ptr(WidgetInstallError(Kind::corruptArchive)));
+            }
+            if (!push({.kind = Item::Kind::entryEnd, .entry = {}, .data = {}, .failure = {}}))
+                return;
+        }
+        (void)push({.kind = Item::Kind::archiveEnd, .entry = {}, .data = {}, .failure = {}});
+    }
+
+    const ZipArchive& archive_;
+    const std::uint64_t budget_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Item> items_;
+    std::uint64_t queuedBytes_ = 0;
+    bool stopped_ = false;
+    // Last, so that it starts once everything it uses is there.
+    std::thread thread_;
+};
+
+/// Writes the file entry's data as the reader hands it over.
+void extractFile(ArchiveReading& reading, const Path& target) {
     const int file = createFile(target);
     try {
-        archive.read(index, chunkSize, [&](ByteView chunk) {
-            total += chunk.size();
-            if (total > budget)
-                throw WidgetInstallError(Kind::unsafeArchive);
-            writeAll(file, chunk, target);
-        });
+        for (ArchiveReading::Item item = reading.next(); item.kind != ArchiveReading::Item::Kind::entryEnd;
+             item = reading.next()) {
+            if (item.kind == ArchiveReading::Item::Kind::failure)
+                std::rethrow_exception(item.failure);
+            writeAll(file, item.data, target);
+        }
     } catch (const WidgetInstallError&) {
         ::close(file);
         throw;
@@ -213,14 +330,12 @@ Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& sta
     }
 
     MadeFolders folders(root);
-    std::uint64_t total = 0;
-    for (std::size_t index = 0; index < archive->count(); ++index) {
-        ZipEntry entry;
-        try {
-            entry = archive->entry(index);
-        } catch (...) {
-            throw WidgetInstallError(Kind::corruptArchive);
-        }
+    ArchiveReading reading(*archive, limit);
+    for (ArchiveReading::Item item = reading.next(); item.kind != ArchiveReading::Item::Kind::archiveEnd;
+         item = reading.next()) {
+        if (item.kind == ArchiveReading::Item::Kind::failure)
+            std::rethrow_exception(item.failure);
+        const ZipEntry& entry = item.entry;
         if (entry.kind == ZipEntryKind::symbolicLink)
             throw WidgetInstallError(Kind::unsafeArchive);
         const Path target = destination(entry.name, root);
@@ -231,7 +346,7 @@ Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& sta
         if (target == root)
             throw WidgetInstallError(Kind::corruptArchive);
         folders.require(target.parent_path());
-        extractFile(*archive, index, target, total, limit);
+        extractFile(reading, target);
     }
     return onlyBundle(staging);
 }

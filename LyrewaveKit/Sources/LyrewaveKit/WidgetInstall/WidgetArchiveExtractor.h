@@ -26,7 +26,8 @@ struct WidgetArchiveExtractor {
     /// staging folder. Anything else is written as a plain folder or file: archived modes are never applied,
     /// a later file replaces an earlier one of the same path, and CRC-32 values are not checked. Data passes
     /// through in chunks of at most 64 KiB; the chunk that would cross the budget is not written. An archive
-    /// of up to 64 MiB is read in one piece.
+    /// of up to 64 MiB is read in one piece, and decompressed on a thread of its own, a few MiB ahead of the
+    /// writing at most, with the same outcome and the same files left as reading and writing in turn.
     [[nodiscard]] static Path extractNow(const Path& archive, const Path& staging, std::uint64_t limit);
 
     /// `extractNow` with `budget`, on the pool.
