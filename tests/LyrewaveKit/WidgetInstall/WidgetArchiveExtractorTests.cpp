@@ -174,6 +174,14 @@ std::vector<Case> corpus(const Path& canary) {
                  {{.name = "Clock.lyrpak/i", .data = toBytes("index.html"), .mode = linkMode, .madeBy = 0}}));
          },
          "unsafeArchive"},
+        {"link before a large file",
+         [] {
+             return forgeZip(
+                 clock({{.name = "Clock.lyrpak/i", .data = toBytes("index.html"), .mode = linkMode},
+                        zeros("Clock.lyrpak/after.bin", 16 * mebibyte)}));
+         },
+         "unsafeArchive",
+         [](const Path& staging) { EXPECT_FALSE(fs::exists(staging / "Clock.lyrpak/after.bin")); }},
         {"FIFO", [] { return forgeZip(clock({{.name = "Clock.lyrpak/fifo", .mode = 0010644}})); }, "extracts",
          has("Clock.lyrpak/fifo", "")},
         {"setuid",
