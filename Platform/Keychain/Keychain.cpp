@@ -345,20 +345,19 @@ std::int32_t Keychain::addBlocking(std::string_view service, std::string_view ac
         });
 }
 
-std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view account, ByteView data) {
+template <class Change>
+std::int32_t Keychain::changeEveryMatch(std::string_view service, std::string_view account, Change change) {
     return onMatches(service, account,
                      [&](Connection&, const Items& items, const Attributes&) -> std::int32_t {
                          if (items.isEmpty())
                              return KeychainStatus::itemNotFound;
-                         // All or none, as far as the service allows: a locked one would need a prompt.
                          if (items.isAnyLocked())
                              return KeychainStatus::interactionNotAllowed;
 
-                         const OwnedValue value = secretValue(data);
                          std::int32_t status = KeychainStatus::success;
                          items.forEach([&](SecretItem* item) {
                              GError* error = nullptr;
-                             if (!secret_item_set_secret_sync(item, value.get(), nullptr, &error))
+                             if (!change(item, &error))
                                  status = statusOf(error);
                              return status == KeychainStatus::success;
                          });
@@ -366,23 +365,17 @@ std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view
                      });
 }
 
-std::int32_t Keychain::removeBlocking(std::string_view service, std::string_view account) {
-    return onMatches(service, account,
-                     [&](Connection&, const Items& items, const Attributes&) -> std::int32_t {
-                         if (items.isEmpty())
-                             return KeychainStatus::itemNotFound;
-                         if (items.isAnyLocked())
-                             return KeychainStatus::interactionNotAllowed;
+std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view account, ByteView data) {
+    const OwnedValue value = secretValue(data);
+    return changeEveryMatch(service, account, [&](SecretItem* item, GError** error) {
+        return secret_item_set_secret_sync(item, value.get(), nullptr, error) != FALSE;
+    });
+}
 
-                         std::int32_t status = KeychainStatus::success;
-                         items.forEach([&](SecretItem* item) {
-                             GError* error = nullptr;
-                             if (!secret_item_delete_sync(item, nullptr, &error))
-                                 status = statusOf(error);
-                             return status == KeychainStatus::success;
-                         });
-                         return status;
-                     });
+std::int32_t Keychain::removeBlocking(std::string_view service, std::string_view account) {
+    return changeEveryMatch(service, account, [](SecretItem* item, GError** error) {
+        return secret_item_delete_sync(item, nullptr, error) != FALSE;
+    });
 }
 
 Task<KeychainRead> Keychain::copyMatching(std::string service, std::string account) {

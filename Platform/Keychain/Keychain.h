@@ -89,6 +89,11 @@ private:
     /// Otherwise gives the status of the check that failed.
     template <class Operation>
     auto onMatches(std::string_view service, std::string_view account, Operation operation);
+    /// Applies the change to every matching item, in turn until one fails, and gives that one's status:
+    /// `itemNotFound` without a match, and, for all or none as far as the service allows, nothing changed
+    /// while any match is locked, which would need a prompt.
+    template <class Change>
+    std::int32_t changeEveryMatch(std::string_view service, std::string_view account, Change change);
 
     ExecutorPtr queue_;
     std::mutex mutex_;
