@@ -143,4 +143,17 @@ private:
     ExecutorPtr executor_;
 };
 
+/// A task that throws `error` when it is awaited, for an operation that fails before it has begun.
+template <class T, class Error>
+Task<T> failedTask(Error error) {
+    // Never empty, so that this is a coroutine that fails when it runs.
+    std::optional<detail::Stored<T>> never;
+    if (!never)
+        throw std::move(error);
+    if constexpr (std::is_void_v<T>)
+        co_return;
+    else
+        co_return std::move(*never);
+}
+
 } // namespace lyrewave

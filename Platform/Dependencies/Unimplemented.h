@@ -27,14 +27,7 @@ inline constexpr bool isTask<Task<T>> = true;
 
 template <class T>
 Task<T> failingTask(std::string message) {
-    // Never empty, so that this is a coroutine that fails when it runs.
-    std::optional<Stored<T>> never;
-    if (!never)
-        throw UnimplementedError(message);
-    if constexpr (std::is_void_v<T>)
-        co_return;
-    else
-        co_return std::move(*never);
+    return failedTask<T>(UnimplementedError(message));
 }
 
 } // namespace detail

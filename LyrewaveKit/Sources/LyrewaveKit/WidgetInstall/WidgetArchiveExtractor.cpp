@@ -1,6 +1,7 @@
 #include "LyrewaveKit/WidgetInstall/WidgetArchiveExtractor.h"
 
 #include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
+#include "LyrewaveKit/WidgetInstall/WidgetPathOutcome.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Dependencies/Unimplemented.h"
@@ -283,11 +284,7 @@ ZipArchive open(const Path& archive) {
     return ZipArchive(archive);
 }
 
-/// What the pool hands back: a value rather than an exception, so that the error is thrown on the
-/// awaiting task's own thread.
-using Outcome = std::variant<Path, WidgetInstallError, FileError>;
-
-Outcome attempt(const Path& archive, const Path& staging) {
+detail::WidgetPathOutcome attempt(const Path& archive, const Path& staging) {
     try {
         return WidgetArchiveExtractor::extractNow(archive, staging, WidgetArchiveExtractor::budget);
     } catch (const WidgetInstallError& error) {
@@ -295,22 +292,6 @@ Outcome attempt(const Path& archive, const Path& staging) {
     } catch (const FileError& error) {
         return error;
     }
-}
-
-Path unwrap(Outcome outcome) {
-    if (const auto* error = std::get_if<WidgetInstallError>(&outcome))
-        throw *error;
-    if (const auto* error = std::get_if<FileError>(&outcome))
-        throw *error;
-    return std::get<Path>(std::move(outcome));
-}
-
-Task<Path> failing(WidgetInstallError error) {
-    // Never empty, so that this is a coroutine that fails when it runs.
-    std::optional<Path> never;
-    if (!never)
-        throw error;
-    co_return *never;
 }
 
 } // namespace
@@ -353,7 +334,7 @@ Path WidgetArchiveExtractor::extractNow(const Path& archivePath, const Path& sta
 
 WidgetArchiveExtractor WidgetArchiveExtractor::live() {
     return {.extract = [](Path archive, Path staging) -> Task<Path> {
-        co_return unwrap(
+        co_return detail::unwrap(
             co_await runOn(poolExecutor(), [archive = std::move(archive), staging = std::move(staging)] {
                 return attempt(archive, staging);
             }));
@@ -363,7 +344,7 @@ WidgetArchiveExtractor WidgetArchiveExtractor::live() {
 WidgetArchiveExtractor WidgetArchiveExtractor::placeholder() {
     return {.extract = [](const Path&, const Path&) {
         reportUnimplemented("WidgetArchiveExtractor.extract");
-        return failing(WidgetInstallError(Kind::corruptArchive));
+        return failedTask<Path>(WidgetInstallError(Kind::corruptArchive));
     }};
 }
 

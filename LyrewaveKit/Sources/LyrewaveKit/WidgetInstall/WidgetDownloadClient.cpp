@@ -1,6 +1,7 @@
 #include "LyrewaveKit/WidgetInstall/WidgetDownloadClient.h"
 
 #include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
+#include "LyrewaveKit/WidgetInstall/WidgetPathOutcome.h"
 #include "LyrewaveKit/WidgetInstall/WidgetTransportRequest.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Spawn.h"
@@ -77,13 +78,9 @@ Task<Path> downloadArchive(std::string source, Path workspace, HttpSession::Sett
     co_return store(workspace, response.body);
 }
 
-/// What the pool hands back: a value rather than an exception, so that the error is thrown on the
-/// awaiting task's own thread.
-using Outcome = std::variant<Path, WidgetInstallError, FileError>;
-
-Task<Outcome> attempt(std::string source, Path workspace, HttpSession::Settings settings,
-                      Duration idleTimeout) {
-    std::optional<Outcome> failure;
+Task<detail::WidgetPathOutcome> attempt(std::string source, Path workspace, HttpSession::Settings settings,
+                                        Duration idleTimeout) {
+    std::optional<detail::WidgetPathOutcome> failure;
     try {
         co_return co_await downloadArchive(std::move(source), std::move(workspace), std::move(settings),
                                            idleTimeout);
@@ -95,36 +92,20 @@ Task<Outcome> attempt(std::string source, Path workspace, HttpSession::Settings 
     co_return std::move(*failure);
 }
 
-Path unwrap(Outcome outcome) {
-    if (const auto* error = std::get_if<WidgetInstallError>(&outcome))
-        throw *error;
-    if (const auto* error = std::get_if<FileError>(&outcome))
-        throw *error;
-    return std::get<Path>(std::move(outcome));
-}
-
-Task<Path> failing(WidgetInstallError error) {
-    // Never empty, so that this is a coroutine that fails when it runs.
-    std::optional<Path> never;
-    if (!never)
-        throw error;
-    co_return *never;
-}
-
 } // namespace
 
 WidgetDownloadClient WidgetDownloadClient::live(HttpSession::Settings settings, Duration idleTimeout) {
     return {.download = [settings = std::move(settings), idleTimeout](std::string source,
                                                                       Path workspace) -> Task<Path> {
-        co_return unwrap(co_await runOn(poolExecutor(),
-                                        [=] { return attempt(source, workspace, settings, idleTimeout); }));
+        co_return detail::unwrap(co_await runOn(
+            poolExecutor(), [=] { return attempt(source, workspace, settings, idleTimeout); }));
     }};
 }
 
 WidgetDownloadClient WidgetDownloadClient::placeholder() {
     return {.download = [](const std::string&, const Path&) {
         reportUnimplemented("WidgetDownloadClient.download");
-        return failing(WidgetInstallError(Kind::network));
+        return failedTask<Path>(WidgetInstallError(Kind::network));
     }};
 }
 

@@ -53,16 +53,6 @@ Task<> installBundle(Path bundle) {
         throw WidgetInstallError(Kind::installFailed);
 }
 
-template <class T>
-Task<T> failing(WidgetInstallError error) {
-    // Never empty, so that this is a coroutine that fails when it runs.
-    std::optional<detail::Stored<T>> never;
-    if (!never)
-        throw error;
-    if constexpr (!std::is_void_v<T>)
-        co_return std::move(*never);
-}
-
 Task<std::optional<WidgetManifest>> nothingInstalled() {
     co_return std::nullopt;
 }
@@ -78,7 +68,7 @@ WidgetInstallGateway WidgetInstallGateway::placeholder() {
         .validate =
             [](const Path&) {
                 reportUnimplemented("WidgetInstallGateway.validate");
-                return failing<WidgetManifest>(WidgetInstallError(Kind::invalidManifest));
+                return failedTask<WidgetManifest>(WidgetInstallError(Kind::invalidManifest));
             },
         .installedManifest =
             [](const std::string&) {
@@ -88,7 +78,7 @@ WidgetInstallGateway WidgetInstallGateway::placeholder() {
         .install =
             [](const Path&) {
                 reportUnimplemented("WidgetInstallGateway.install");
-                return failing<void>(WidgetInstallError(Kind::installFailed));
+                return failedTask<void>(WidgetInstallError(Kind::installFailed));
             },
     };
 }

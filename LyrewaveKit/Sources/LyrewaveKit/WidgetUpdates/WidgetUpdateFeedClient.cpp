@@ -68,14 +68,6 @@ Task<WidgetUpdateFeed> fetch(std::string base, std::optional<std::string> appVer
                                                    readsLine41(appVersion).value_or(false));
 }
 
-Task<WidgetUpdateFeed> failing(WidgetUpdateError error) {
-    // Never empty, so that this is a coroutine that fails when it runs.
-    std::optional<WidgetUpdateFeed> never;
-    if (!never)
-        throw error;
-    co_return *never;
-}
-
 bool isSpace(char character) {
     return character == ' ' || character == '\t' || character == '\n' || character == '\r' ||
            character == '\v' || character == '\f';
@@ -148,7 +140,8 @@ WidgetUpdateFeedClient WidgetUpdateFeedClient::live(std::string base, std::optio
 }
 
 WidgetUpdateFeedClient WidgetUpdateFeedClient::placeholder() {
-    return {.fetchFeed = [] { return failing(WidgetUpdateError(Kind::network)); }, .fetchFeedForVersion = {}};
+    return {.fetchFeed = [] { return failedTask<WidgetUpdateFeed>(WidgetUpdateError(Kind::network)); },
+            .fetchFeedForVersion = {}};
 }
 
 WidgetUpdateFeedClient WidgetUpdateFeedClientKey::liveValue() {
