@@ -9,9 +9,11 @@
 #include "Platform/Scripting/ScriptError.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
 
 namespace lyrewave {
 
@@ -95,6 +97,25 @@ std::optional<std::string> field(const MprisMap& metadata, std::string_view key)
     if (found == metadata.end())
         return std::nullopt;
     return found->second.text();
+}
+
+/// Sets a property and reads it back. A player may take a new value in its own time, answering the old
+/// one meanwhile, so the read is repeated until it shows the value set, for a quarter of a second at most;
+/// after that it is what the player shows.
+template <class T, class Read>
+T setAndReadBack(const MprisPlayer& mpris, const std::string& property, const T& value, Read read) {
+    mpris.setAndWait(playerInterface, property, value);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    for (;;) {
+        T shown = read(mpris.getAndWait(playerInterface, property), property);
+        if (shown == value || std::chrono::steady_clock::now() >= deadline)
+            return shown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string setLoopStatus(const MprisPlayer& mpris, const std::string& loop) {
+    return setAndReadBack(mpris, "LoopStatus", loop, requireText);
 }
 
 int playbackNumber(const std::string& status) {
@@ -219,8 +240,7 @@ std::optional<ScriptReply> PlayerScripts::perform(const std::string& verb, const
         return ScriptReply{requireBoolean(mpris.getAndWait(playerInterface, "Shuffle"), "Shuffle")};
     if (verb == "toggle-shuffle") {
         const bool shuffle = requireBoolean(mpris.getAndWait(playerInterface, "Shuffle"), "Shuffle");
-        mpris.setAndWait(playerInterface, "Shuffle", !shuffle);
-        return ScriptReply{requireBoolean(mpris.getAndWait(playerInterface, "Shuffle"), "Shuffle")};
+        return ScriptReply{setAndReadBack(mpris, "Shuffle", !shuffle, requireBoolean)};
     }
     if (verb == "current-track") {
         const MprisMap metadata = metadataOf(mpris);
@@ -239,21 +259,16 @@ std::optional<ScriptReply> PlayerScripts::perform(const std::string& verb, const
             loopNumber(requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus")));
     if (verb == "toggle-repeat-mode") {
         const std::string loop = requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus");
-        mpris.setAndWait(playerInterface, "LoopStatus",
-                         loop == "None"       ? "Playlist"
-                         : loop == "Playlist" ? "Track"
-                                              : "None");
-        return integer(
-            loopNumber(requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus")));
+        return integer(loopNumber(setLoopStatus(mpris, loop == "None"       ? "Playlist"
+                                                       : loop == "Playlist" ? "Track"
+                                                                            : "None")));
     }
     if (verb == "is-repeating")
         return ScriptReply{requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus") !=
                            "None"};
     if (verb == "toggle-repeat") {
         const std::string loop = requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus");
-        mpris.setAndWait(playerInterface, "LoopStatus", loop == "None" ? "Playlist" : "None");
-        return ScriptReply{requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus") !=
-                           "None"};
+        return ScriptReply{setLoopStatus(mpris, loop == "None" ? "Playlist" : "None") != "None"};
     }
     if (verb == "current-track-artwork") {
         const auto artUrl = field(metadataOf(mpris), "mpris:artUrl");
