@@ -2,14 +2,13 @@
 
 #include "LyrewaveKit/KitBundle/KitLoggers.h"
 #include "LyrewaveKit/MusicBridge/AppleScriptErrorLog.h"
+#include "LyrewaveKit/MusicBridge/BridgeRuns.h"
 #include "LyrewaveKit/MusicBridge/MusicCurrentTrackPayload.h"
 #include "LyrewaveKit/MusicBridge/Scripts/PlayerScripts.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Spawn.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace lyrewave {
 
@@ -20,22 +19,6 @@ const Logger& clientLog = KitLoggers::appleMusicClient;
 
 std::int64_t millisecondsSince(Instant start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(continuousClock().now() - start).count();
-}
-
-/// The shortest text that reads back as the same number.
-std::string shortest(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
-}
-
-std::optional<double> readNumber(std::string text) {
-    std::ranges::replace(text, ',', '.');
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -60,27 +43,13 @@ auto MusicBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, Mu
 }
 
 MusicBridgeActor::NamedRun MusicBridgeActor::execute(const std::string& name) {
-    const Script* script = cache_.precompiled(name);
-    if (!script)
-        return std::nullopt;
-    try {
-        return std::optional(script->execute(*target_));
-    } catch (const ScriptError& error) {
-        appleScriptErrorLog(error, PlayerType::appleMusic, name, clientLog);
-        return NamedRun(std::in_place, std::nullopt);
-    }
+    return BridgeRuns::run(cache_.precompiled(name), *target_, PlayerType::appleMusic, name, clientLog);
 }
 
 std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& source) {
-    const Script* script = cache_.compiled(source);
-    if (!script)
-        return std::nullopt;
-    try {
-        return script->execute(*target_);
-    } catch (const ScriptError& error) {
-        appleScriptErrorLog(error, PlayerType::appleMusic, "runtime script", clientLog);
-        return std::nullopt;
-    }
+    return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::appleMusic, "runtime script",
+                           clientLog)
+        .value_or(std::nullopt);
 }
 
 Task<bool> MusicBridgeActor::hasPrecompiledScript(std::string name) {
@@ -120,16 +89,12 @@ Task<double> MusicBridgeActor::playerPosition() {
         const auto run = self.execute("playerPosition");
         if (!run)
             return 0;
-        const std::optional<ScriptReply>& reply = *run;
-        const double number = reply ? reply->doubleValue() : 0;
-        std::string text = reply ? reply->stringValue().value_or(shortest(number)) : shortest(number);
-        return readNumber(std::move(text)).value_or(number);
+        return BridgeRuns::position(*run);
     });
 }
 
 Task<> MusicBridgeActor::setVolume(std::int64_t volume) {
-    const std::string source = "tell application \"Music\" to set sound volume to " +
-                               std::to_string(std::clamp<std::int64_t>(volume, 0, 100));
+    const std::string source = BridgeRuns::volumeSource("Music", volume);
     return onActor([source](MusicBridgeActor& self) { std::ignore = self.executeSource(source); });
 }
 
@@ -154,13 +119,8 @@ std::optional<Track> MusicBridgeActor::readCurrentTrack() {
         return track;
     };
     const auto reply = execute("currentTrack").value_or(std::nullopt);
-    const auto text = reply ? reply->stringValue() : std::nullopt;
-    if (!text) {
-        bridgeLog.debug("currentTrack: AppleScript returned nil");
-        return answer(std::nullopt);
-    }
-    bridgeLog.debug("currentTrack result: %s", *text);
-    if (text->empty() || *text == "NOT_RUNNING" || text->starts_with("ERROR:"))
+    const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
+    if (!text)
         return answer(std::nullopt);
     if (const auto failed = MusicCurrentTrackPayload::fetchErrorText(*text))
         bridgeLog.error("currentTrack: Failed to fetch fields: %s", *failed);

@@ -22,15 +22,6 @@ std::optional<std::int64_t> decimalInteger(std::string_view text) {
     return value;
 }
 
-std::optional<double> decimalNumber(std::string text) {
-    std::ranges::replace(text, ',', '.');
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<std::string> nonEmpty(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional(text);
 }
@@ -47,6 +38,15 @@ std::vector<std::string_view> pieces(std::string_view text, char separator) {
 }
 
 } // namespace
+
+std::optional<double> decimalNumber(std::string text) {
+    std::ranges::replace(text, ',', '.');
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 const std::set<std::string, std::less<>>& knownMediaKinds() {
     static const std::set<std::string, std::less<>> kinds{

@@ -30,6 +30,8 @@ inline constexpr std::size_t expectedFieldCount = 19;
 [[nodiscard]] std::optional<std::string> fetchErrorText(std::string_view reply);
 /// "YYYY-MM-DD hh:mm:ss", spaces between the two parts counting as one.
 [[nodiscard]] std::optional<Date> parseDate(std::string_view text, const Calendar& calendar);
+/// A whole decimal number, a comma read as the decimal point; none for any other text.
+[[nodiscard]] std::optional<double> decimalNumber(std::string text);
 [[nodiscard]] bool isLiveStream(const std::vector<std::string>& parts);
 [[nodiscard]] std::optional<bool> isInLibrary(const std::vector<std::string>& parts);
 

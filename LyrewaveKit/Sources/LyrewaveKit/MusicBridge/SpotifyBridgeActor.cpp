@@ -2,16 +2,12 @@
 
 #include "LyrewaveKit/Artwork/SpotifyArtworkPayload.h"
 #include "LyrewaveKit/KitBundle/KitLoggers.h"
-#include "LyrewaveKit/MusicBridge/AppleScriptErrorLog.h"
+#include "LyrewaveKit/MusicBridge/BridgeRuns.h"
 #include "LyrewaveKit/MusicBridge/MusicCurrentTrackPayload.h"
 #include "LyrewaveKit/MusicBridge/Scripts/ArtworkSource.h"
 #include "LyrewaveKit/MusicBridge/Scripts/PlayerScripts.h"
 #include "LyrewaveKit/MusicBridge/SpotifyCurrentTrackPayload.h"
 #include "Platform/Async/Spawn.h"
-
-#include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace lyrewave {
 
@@ -19,12 +15,6 @@ namespace {
 
 const Logger& bridgeLog = KitLoggers::spotifyBridge;
 const Logger& clientLog = KitLoggers::spotifyClient;
-
-std::string shortest(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
-}
 
 } // namespace
 
@@ -59,29 +49,15 @@ bool SpotifyBridgeActor::isRunning() const {
 SpotifyBridgeActor::NamedRun SpotifyBridgeActor::execute(const std::string& name) {
     if (!isRunning())
         return std::nullopt;
-    const Script* script = cache_.precompiled(name);
-    if (!script)
-        return std::nullopt;
-    try {
-        return std::optional(script->execute(*target_));
-    } catch (const ScriptError& error) {
-        appleScriptErrorLog(error, PlayerType::spotify, name, clientLog);
-        return NamedRun(std::in_place, std::nullopt);
-    }
+    return BridgeRuns::run(cache_.precompiled(name), *target_, PlayerType::spotify, name, clientLog);
 }
 
 std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& source) {
     if (!isRunning())
         return std::nullopt;
-    const Script* script = cache_.compiled(source);
-    if (!script)
-        return std::nullopt;
-    try {
-        return script->execute(*target_);
-    } catch (const ScriptError& error) {
-        appleScriptErrorLog(error, PlayerType::spotify, "runtime script", clientLog);
-        return std::nullopt;
-    }
+    return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::spotify, "runtime script",
+                           clientLog)
+        .value_or(std::nullopt);
 }
 
 Task<bool> SpotifyBridgeActor::hasPrecompiledScript(std::string name) {
@@ -105,20 +81,12 @@ Task<double> SpotifyBridgeActor::playerPosition() {
         const auto run = self.execute("playerPosition");
         if (!run)
             return 0;
-        const double number = *run ? (*run)->doubleValue() : 0;
-        std::string text = *run ? (*run)->stringValue().value_or(shortest(number)) : shortest(number);
-        std::ranges::replace(text, ',', '.');
-        double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size())
-            return number;
-        return value;
+        return BridgeRuns::position(*run);
     });
 }
 
 Task<> SpotifyBridgeActor::setVolume(std::int64_t volume) {
-    const std::string source = "tell application \"Spotify\" to set sound volume to " +
-                               std::to_string(std::clamp<std::int64_t>(volume, 0, 100));
+    const std::string source = BridgeRuns::volumeSource("Spotify", volume);
     return onActor([source](SpotifyBridgeActor& self) { std::ignore = self.executeSource(source); });
 }
 
@@ -126,13 +94,8 @@ Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
     return onActor([](SpotifyBridgeActor& self) -> std::optional<Track> {
         bridgeLog.debug("Fetching current track...");
         const auto reply = self.execute("currentTrack").value_or(std::nullopt);
-        const auto text = reply ? reply->stringValue() : std::nullopt;
-        if (!text) {
-            bridgeLog.debug("currentTrack: AppleScript returned nil");
-            return std::nullopt;
-        }
-        bridgeLog.debug("currentTrack result: %s", *text);
-        if (text->empty() || *text == "NOT_RUNNING" || text->starts_with("ERROR:"))
+        const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
+        if (!text)
             return std::nullopt;
         auto track = SpotifyCurrentTrackPayload::parse(*text);
         if (!track) {
