@@ -326,13 +326,7 @@ MusicPlayerClient MusicPlayerClient::placeholder() {
     const auto name = [](std::string_view operation) {
         return "MusicPlayerClient." + std::string(operation);
     };
-    const auto stream = []<class T>(std::string n, std::type_identity<T>) {
-        return [n = std::move(n)] {
-            reportUnimplemented(n);
-            return AsyncStream<T>::finished();
-        };
-    };
-    return {
+    MusicPlayerClient client{
         .currentPlayerType = neutral(name("currentPlayerType"), std::optional<PlayerType>()),
         .linkTargetPlayerType = neutral(name("linkTargetPlayerType"), std::optional<PlayerType>()),
         .runningPlayers = neutral(name("runningPlayers"), std::vector<PlayerType>()),
@@ -341,21 +335,8 @@ MusicPlayerClient MusicPlayerClient::placeholder() {
         .setSessionOverride = nothing<std::optional<PlayerType>>(name("setSessionOverride")),
         .initializeActivePlayer = nothing(name("initializeActivePlayer")),
         .capabilities = neutral(name("capabilities"), PlayerCapabilities::appleMusic),
-        .trackChanges = stream(name("trackChanges"), std::type_identity<std::optional<Track>>()),
-        .playerStateChanges = stream(name("playerStateChanges"), std::type_identity<PlayerState>()),
-        .playerSelectionChanges =
-            stream(name("playerSelectionChanges"), std::type_identity<std::optional<PlayerType>>()),
-        .playerState = neutral(name("playerState"), PlayerState::unknown),
-        .isRunning = neutral(name("isRunning"), false),
-        .playPause = nothing(name("playPause")),
-        .nextTrack = nothing(name("nextTrack")),
-        .previousTrack = nothing(name("previousTrack")),
-        .playerPosition = neutral(name("playerPosition"), 0.0),
-        .setPlayerPosition = nothing<double>(name("setPlayerPosition")),
-        .volume = neutral(name("volume"), std::int64_t{50}),
-        .setVolume = nothing<std::int64_t>(name("setVolume")),
-        .currentTrack = neutral(name("currentTrack"), std::optional<Track>()),
-        .currentTrackArtwork = neutral(name("currentTrackArtwork"), std::optional<Bytes>()),
+        .playerStateChanges = finishedStream<PlayerState>(name("playerStateChanges")),
+        .playerSelectionChanges = finishedStream<std::optional<PlayerType>>(name("playerSelectionChanges")),
         .verifiedTrackArtwork = neutral<std::string>(name("verifiedTrackArtwork"), std::optional<Bytes>()),
         .verifiedTrackArtworkLookup =
             neutral<std::string>(name("verifiedTrackArtworkLookup"), PlayerArtworkLookupResult::failed()),
@@ -365,14 +346,13 @@ MusicPlayerClient MusicPlayerClient::placeholder() {
         .loveTrack = nothing(name("loveTrack")),
         .currentTrackRating = neutral(name("currentTrackRating"), std::optional<std::int64_t>()),
         .setRating = nothing<std::int64_t>(name("setRating")),
-        .isShuffleEnabled = neutral(name("isShuffleEnabled"), false),
-        .toggleShuffle = neutral(name("toggleShuffle"), false),
         .repeatMode = neutral(name("repeatMode"), std::optional<RepeatMode>()),
         .toggleRepeatMode = neutral(name("toggleRepeatMode"), std::optional<RepeatMode>()),
         .addToLibrary = unimplemented<Task<>()>(name("addToLibrary")),
         .activatePlayer = nothing(name("activatePlayer")),
-        .revealCurrentTrack = nothing(name("revealCurrentTrack")),
     };
+    setUpSharedPlaceholders(client, "MusicPlayerClient");
+    return client;
 }
 
 } // namespace lyrewave
