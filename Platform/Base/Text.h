@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,12 @@ namespace lyrewave::Text {
 
 /// The text with each ill-formed sequence replaced by U+FFFD.
 [[nodiscard]] std::string repairedUTF8(std::string_view text);
+
+/// The value of a hexadecimal digit of either case; -1 for any other character.
+[[nodiscard]] int hexDigitValue(char character);
+
+/// Each "%" and the two hexadecimal digits after it as the byte they stand for; nothing when a "%" is not
+/// followed by two such digits. What the bytes make is not checked.
+[[nodiscard]] std::optional<std::string> percentDecoded(std::string_view text);
 
 } // namespace lyrewave::Text

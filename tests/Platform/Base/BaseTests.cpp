@@ -43,6 +43,24 @@ TEST(ISO8601, ParsesOnlyCompleteAndPossibleDates) {
         EXPECT_EQ(ISO8601::parse(text, precision), date) << text;
 }
 
+TEST(Text, DecodesPercentEscapesOnlyWhenEachIsWhole) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"caf%C3%A9%2f%2Fx", "caf\xC3\xA9//x"},
+        {"%00%ff", std::string("\0\xFF", 2)},
+        {"100%", std::nullopt},
+        {"%4", std::nullopt},
+        {"%4g", std::nullopt},
+        {"%%41", std::nullopt},
+        {"", ""},
+    };
+    for (const auto& [text, decoded] : cases)
+        EXPECT_EQ(Text::percentDecoded(text), decoded) << text;
+    EXPECT_EQ(Text::hexDigitValue('7'), 7);
+    EXPECT_EQ(Text::hexDigitValue('b'), 11);
+    EXPECT_EQ(Text::hexDigitValue('F'), 15);
+    EXPECT_EQ(Text::hexDigitValue('g'), -1);
+}
+
 TEST(Text, FindsAndRepairsIllFormedUTF8) {
     EXPECT_TRUE(Text::isValidUTF8("aé€😀"));
     for (const auto* text : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})

@@ -2,6 +2,7 @@
 
 #include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
 #include "Platform/Base/Random.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Coding/Base64.h"
 #include "Platform/Crypto/Digest.h"
 #include "Platform/Http/PercentEncoding.h"
@@ -19,73 +20,12 @@ std::string lowered(std::string_view text) {
     return result;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isValidUTF8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t scalar = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            scalar = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            scalar = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            scalar = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            scalar = (scalar << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && scalar < 0x800) || (length == 4 && (scalar < 0x10000 || scalar > 0x10FFFF)) ||
-            (scalar >= 0xD800 && scalar <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 /// Nothing for a broken escape or a result that is not UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            result += text[i];
-            continue;
-        }
-        const int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        result += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (!isValidUTF8(result))
+    auto decoded = Text::percentDecoded(text);
+    if (!decoded || !Text::isValidUTF8(*decoded))
         return std::nullopt;
-    return result;
+    return decoded;
 }
 
 bool isSchemeCharacter(char c, bool first) {

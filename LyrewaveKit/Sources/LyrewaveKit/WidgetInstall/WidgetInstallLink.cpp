@@ -16,16 +16,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isHex(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10;
-}
-
 /// Unreserved, reserved and "%": every character a URI may hold.
 bool isURICharacter(char c) {
     constexpr std::string_view others = "-._~:/?#[]@!$&'()*+,;=%";
@@ -34,28 +24,13 @@ bool isURICharacter(char c) {
 
 /// Every "%" followed by two hexadecimal digits.
 bool hasWellFormedEscapes(std::string_view text) {
-    for (std::size_t index = 0; index < text.size(); ++index)
-        if (text[index] == '%') {
-            if (index + 2 >= text.size() || !isHex(text[index + 1]) || !isHex(text[index + 2]))
-                return false;
-            index += 2;
-        }
-    return true;
+    return Text::percentDecoded(text).has_value();
 }
 
 /// Nothing when the decoded bytes are not UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '%') {
-            decoded += static_cast<char>(hexValue(text[index + 1]) * 16 + hexValue(text[index + 2]));
-            index += 2;
-        } else {
-            decoded += text[index];
-        }
-    }
-    if (!Text::isValidUTF8(decoded))
+    auto decoded = Text::percentDecoded(text);
+    if (!decoded || !Text::isValidUTF8(*decoded))
         return std::nullopt;
     return decoded;
 }

@@ -1,5 +1,7 @@
 #include "PageURL.h"
 
+#include "Platform/Base/Text.h"
+
 #include <algorithm>
 
 namespace lyrewave {
@@ -8,16 +10,6 @@ namespace {
 
 bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -65,23 +57,10 @@ std::optional<PageURL> PageURL::parse(std::string_view text) {
 }
 
 std::optional<std::string> PageURL::percentDecoded(std::string_view path) {
-    std::string decoded;
-    decoded.reserve(path.size());
-    for (std::size_t index = 0; index < path.size(); ++index) {
-        if (path[index] != '%') {
-            decoded += path[index];
-            continue;
-        }
-        if (index + 2 >= path.size())
-            return std::nullopt;
-        const int high = hexValue(path[index + 1]);
-        const int low = hexValue(path[index + 2]);
-        if (high < 0 || low < 0 || (high == 0 && low == 0))
-            return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
-        index += 2;
-    }
-    return decoded;
+    // Every "%" of a decodable path starts an escape, so this finds each escape of a NUL.
+    if (path.contains("%00"))
+        return std::nullopt;
+    return Text::percentDecoded(path);
 }
 
 bool PageURL::equalIgnoringASCIICase(std::string_view a, std::string_view b) {

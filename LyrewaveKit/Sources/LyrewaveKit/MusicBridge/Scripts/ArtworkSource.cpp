@@ -1,6 +1,7 @@
 #include "LyrewaveKit/MusicBridge/Scripts/ArtworkSource.h"
 
 #include "Platform/Async/Spawn.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Coding/Base64.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Scripting/ScriptError.h"
@@ -17,22 +18,13 @@ namespace {
     throw ScriptError(ScriptErrorNumber::cannotHandle, why);
 }
 
-int hexDigit(char character) {
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(std::string_view text) {
     std::string decoded;
     for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '%' && index + 2 < text.size() && hexDigit(text[index + 1]) >= 0 &&
-            hexDigit(text[index + 2]) >= 0) {
-            decoded += static_cast<char>(hexDigit(text[index + 1]) * 16 + hexDigit(text[index + 2]));
+        if (text[index] == '%' && index + 2 < text.size() && Text::hexDigitValue(text[index + 1]) >= 0 &&
+            Text::hexDigitValue(text[index + 2]) >= 0) {
+            decoded += static_cast<char>(Text::hexDigitValue(text[index + 1]) * 16 +
+                                         Text::hexDigitValue(text[index + 2]));
             index += 2;
         } else {
             decoded += text[index];
