@@ -42,6 +42,33 @@ URLError URLError::fromTransferResult(int result, int systemError) {
     }
 }
 
+bool URLError::meansOffline() const {
+    switch (code_) {
+    case notConnectedToInternet:
+    case networkConnectionLost:
+    case cannotConnectToHost:
+    case cannotFindHost:
+    case dnsLookupFailed:
+    case dataNotAllowed:
+    case internationalRoamingOff:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool URLError::meansServiceTrouble() const {
+    switch (code_) {
+    case timedOut:
+    case badServerResponse:
+    case cannotParseResponse:
+    case zeroByteResource:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char* URLError::what() const noexcept {
     switch (code_) {
     case cancelled:

@@ -39,6 +39,13 @@ public:
     [[nodiscard]] Code code() const { return code_; }
     [[nodiscard]] const char* what() const noexcept override;
 
+    /// Whether the error says that the machine cannot reach the network or the host: no connection, one
+    /// lost or refused, no such host, or a network that the settings keep from use.
+    [[nodiscard]] bool meansOffline() const;
+    /// Whether the error says that the host was reached but failed to answer as a service should: it took
+    /// too long, or its answer was malformed or empty.
+    [[nodiscard]] bool meansServiceTrouble() const;
+
     bool operator==(const URLError& other) const { return code_ == other.code_; }
 
 private:

@@ -50,5 +50,22 @@ TEST(URLError, DescribesEachCodeInAFixedText) {
     EXPECT_STREQ(URLError(static_cast<URLError::Code>(-4242)).what(), "The request failed.");
 }
 
+TEST(URLError, TellsAnUnreachableNetworkFromAServiceInTrouble) {
+    const std::tuple<URLError::Code, bool, bool> cases[] = {
+        {URLError::notConnectedToInternet, true, false},
+        {URLError::cannotConnectToHost, true, false},
+        {URLError::dnsLookupFailed, true, false},
+        {URLError::internationalRoamingOff, true, false},
+        {URLError::timedOut, false, true},
+        {URLError::zeroByteResource, false, true},
+        {URLError::cancelled, false, false},
+        {URLError::serverCertificateUntrusted, false, false},
+    };
+    for (const auto& [code, offline, trouble] : cases) {
+        EXPECT_EQ(URLError(code).meansOffline(), offline) << code;
+        EXPECT_EQ(URLError(code).meansServiceTrouble(), trouble) << code;
+    }
+}
+
 } // namespace
 } // namespace lyrewave

@@ -54,26 +54,9 @@ LastFmFailure::LastFmFailure(const LastFmError& error) : kind_(Kind::unknown) {
     }
 }
 
-LastFmFailure::LastFmFailure(const URLError& error) : kind_(Kind::unknown) {
-    switch (error.code()) {
-    case URLError::notConnectedToInternet:
-    case URLError::networkConnectionLost:
-    case URLError::cannotConnectToHost:
-    case URLError::cannotFindHost:
-    case URLError::dnsLookupFailed:
-    case URLError::dataNotAllowed:
-    case URLError::internationalRoamingOff:
-        kind_ = Kind::offline;
-        break;
-    case URLError::timedOut:
-    case URLError::badServerResponse:
-    case URLError::cannotParseResponse:
-    case URLError::zeroByteResource:
-        kind_ = Kind::serviceTrouble;
-        break;
-    default:
-        break;
-    }
-}
+LastFmFailure::LastFmFailure(const URLError& error)
+    : kind_(error.meansOffline()          ? Kind::offline
+            : error.meansServiceTrouble() ? Kind::serviceTrouble
+                                          : Kind::unknown) {}
 
 } // namespace lyrewave

@@ -67,23 +67,11 @@ ListenBrainzFailure ListenBrainzFailure::of(const ListenBrainzHTTPError& error) 
 }
 
 ListenBrainzFailure ListenBrainzFailure::of(const URLError& error) {
-    switch (error.code()) {
-    case URLError::notConnectedToInternet:
-    case URLError::networkConnectionLost:
-    case URLError::cannotConnectToHost:
-    case URLError::cannotFindHost:
-    case URLError::dnsLookupFailed:
-    case URLError::dataNotAllowed:
-    case URLError::internationalRoamingOff:
+    if (error.meansOffline())
         return Kind::offline;
-    case URLError::timedOut:
-    case URLError::badServerResponse:
-    case URLError::cannotParseResponse:
-    case URLError::zeroByteResource:
+    if (error.meansServiceTrouble())
         return Kind::serviceTrouble;
-    default:
-        return Kind::unknown; // the transfer's own cancellation too
-    }
+    return Kind::unknown; // the transfer's own cancellation too
 }
 
 ListenBrainzFailure ListenBrainzFailure::of(const std::exception_ptr& error) {
