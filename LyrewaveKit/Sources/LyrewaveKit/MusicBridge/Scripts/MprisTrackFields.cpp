@@ -170,17 +170,29 @@ std::string spotifyRecord(const MprisMap& metadata) {
            (length ? std::to_string(*length / 1000) : std::string()) + "||" + spotifyURI(metadata);
 }
 
+namespace {
+
+/// The metadata's text under `key`, when it has one, as `name`.
+void addText(PropertyList::Dictionary& info, const MprisMap& metadata, std::string_view key,
+             std::string name) {
+    if (find(metadata, key))
+        info.emplace(std::move(name), text(metadata, key));
+}
+
+/// What both players' notices name of the track: its title, artist and album.
+void addNames(PropertyList::Dictionary& info, const MprisMap& metadata) {
+    addText(info, metadata, "xesam:title", "Name");
+    addText(info, metadata, "xesam:artist", "Artist");
+    addText(info, metadata, "xesam:album", "Album");
+}
+
+} // namespace
+
 PropertyList::Dictionary musicUserInfo(const MprisMap& player) {
     PropertyList::Dictionary info;
     if (const MprisMap* metadata = metadataOf(player)) {
-        if (find(*metadata, "xesam:title"))
-            info.emplace("Name", text(*metadata, "xesam:title"));
-        if (find(*metadata, "xesam:artist"))
-            info.emplace("Artist", text(*metadata, "xesam:artist"));
-        if (find(*metadata, "xesam:album"))
-            info.emplace("Album", text(*metadata, "xesam:album"));
-        if (find(*metadata, "xesam:albumArtist"))
-            info.emplace("Album Artist", text(*metadata, "xesam:albumArtist"));
+        addNames(info, *metadata);
+        addText(info, *metadata, "xesam:albumArtist", "Album Artist");
         if (const auto length = lengthMicroseconds(*metadata))
             info.emplace("Total Time", std::int64_t{*length / 1000});
     }
@@ -192,12 +204,7 @@ PropertyList::Dictionary musicUserInfo(const MprisMap& player) {
 PropertyList::Dictionary spotifyUserInfo(const MprisMap& player) {
     PropertyList::Dictionary info;
     if (const MprisMap* metadata = metadataOf(player)) {
-        if (find(*metadata, "xesam:title"))
-            info.emplace("Name", text(*metadata, "xesam:title"));
-        if (find(*metadata, "xesam:artist"))
-            info.emplace("Artist", text(*metadata, "xesam:artist"));
-        if (find(*metadata, "xesam:album"))
-            info.emplace("Album", text(*metadata, "xesam:album"));
+        addNames(info, *metadata);
         if (const auto length = lengthMicroseconds(*metadata))
             info.emplace("Duration", static_cast<double>(*length) / 1000);
         if (find(*metadata, "mpris:trackid"))
