@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -117,9 +118,13 @@ TEST_F(HttpSessionTest, GetsAndPostsAForm) {
 
 TEST_F(HttpSessionTest, StartsItsThreadWithItsFirstRequestAndEndsItWithItself) {
     const auto threads = [] {
-        return std::count_if(
-            std::filesystem::directory_iterator("/proc/self/task"), {},
-            [](const auto& task) { return test::readFile(task.path() / "comm") == "http\n"; });
+        // A thread of the process may end between the listing and the read: it is no session's.
+        return std::count_if(std::filesystem::directory_iterator("/proc/self/task"), {},
+                             [](const auto& task) {
+                                 std::ifstream comm(task.path() / "comm");
+                                 std::string name;
+                                 return std::getline(comm, name) && name == "http";
+                             });
     };
     server.reply("/hello", {.status = 200, .headers = {}, .body = "hi"});
     const auto before = threads();
