@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/Player/LyrewavePlayerState.h"
+#include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
 #include "Platform/Async/Observable.h"
 #include "Platform/Base/Date.h"
 #include "Platform/UI/DecodedImage.h"

@@ -4,7 +4,7 @@
 #include "AddOnKit/Handover/InstanceHandover.h"
 #include "AddOnKit/Log/AddOnLog.h"
 #include "AddOnKit/Removal/AddOnFiles.h"
-#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
 #include "Lyrewave_Lock_Screen/Launch/AddOnLaunch.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Base/Overloaded.h"

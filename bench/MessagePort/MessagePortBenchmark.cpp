@@ -6,7 +6,7 @@
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
 

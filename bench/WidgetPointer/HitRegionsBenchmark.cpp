@@ -5,8 +5,8 @@
 //
 //     bench-hit-regions
 
-#include "LyrewaveKit/WidgetPage/PageValue.h"
-#include "LyrewaveKit/WidgetPointer/WidgetHitRegions.h"
+#include "LyrewaveKit/Widget/Page/PageValue.h"
+#include "LyrewaveKit/Widget/Pointer/WidgetHitRegions.h"
 #include "tests/support/Browser/HeadlessBrowser.h"
 
 #include <fmt/format.h>

@@ -4,10 +4,10 @@
 //
 //     bench-widget-install [rounds]
 
-#include "LyrewaveKit/WidgetInstall/RemoteWidgetInstaller.h"
-#include "LyrewaveKit/WidgetInstall/WidgetInstallSource.h"
-#include "LyrewaveKit/WidgetLibrary/WidgetPackageHandler.h"
-#include "LyrewaveKit/WidgetPackage/WidgetTrustStore.h"
+#include "LyrewaveKit/Widget/Install/RemoteWidgetInstaller.h"
+#include "LyrewaveKit/Widget/Install/WidgetInstallSource.h"
+#include "LyrewaveKit/Widget/Library/WidgetPackageHandler.h"
+#include "LyrewaveKit/Widget/Package/WidgetTrustStore.h"
 #include "Platform/Dependencies/Dependencies.h"
 #include "Platform/Files/Folders.h"
 #include "SignedBundles.h"

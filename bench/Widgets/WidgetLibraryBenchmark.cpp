@@ -3,7 +3,7 @@
 //
 //     bench-widget-library [folder]   (a temporary folder by default; it becomes the data folder)
 
-#include "LyrewaveKit/WidgetLibrary/WidgetPackageHandler.h"
+#include "LyrewaveKit/Widget/Library/WidgetPackageHandler.h"
 #include "Platform/Async/Spawn.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
-#include "LyrewaveKit/WidgetData/WidgetMessages.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
+#include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/MessagePort/MessageFraming.h"
 

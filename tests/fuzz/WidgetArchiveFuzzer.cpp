@@ -2,8 +2,8 @@
 // file-system error or gives the one bundle folder, and in every case writes nothing but plain folders and
 // files inside the staging folder, no more bytes than the budget.
 
-#include "LyrewaveKit/WidgetInstall/WidgetArchiveExtractor.h"
-#include "LyrewaveKit/WidgetInstall/WidgetInstallError.h"
+#include "LyrewaveKit/Widget/Install/WidgetArchiveExtractor.h"
+#include "LyrewaveKit/Widget/Install/WidgetInstallError.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Reads any bytes as an install link of either form: a link either gives nothing or a request whose slug
 // passes the slug rule and whose address is one of the two download addresses of that slug on the site.
 
-#include "LyrewaveKit/WidgetInstall/WidgetInstallSource.h"
+#include "LyrewaveKit/Widget/Install/WidgetInstallSource.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Reads any bytes as a widget's "manifest.json": it either refuses them or gives a manifest that writes back
 // and reads again as the same text. The check for a newer build's manifest takes any object without failing.
 
-#include "LyrewaveKit/WidgetPackage/WidgetAppCompatibility.h"
-#include "LyrewaveKit/WidgetPackage/WidgetManifest.h"
+#include "LyrewaveKit/Widget/Package/WidgetAppCompatibility.h"
+#include "LyrewaveKit/Widget/Package/WidgetManifest.h"
 
 #include <cstdlib>
 

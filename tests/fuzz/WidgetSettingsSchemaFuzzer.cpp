@@ -2,7 +2,7 @@
 // and read again as the same text. (A number with a zero fraction may come back as an integer, so the
 // written texts are compared, not the values.)
 
-#include "LyrewaveKit/WidgetPackage/WidgetSettingsSchema.h"
+#include "LyrewaveKit/Widget/Package/WidgetSettingsSchema.h"
 #include "Platform/Coding/Coding.h"
 
 #include <cstdlib>

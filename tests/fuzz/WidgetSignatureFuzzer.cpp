@@ -1,7 +1,7 @@
 // Reads any bytes as a bundle's "bundle.sig": it either refuses them or gives a signature file that writes
 // back and reads again as the same, whose signed message holds every listed path.
 
-#include "LyrewaveKit/WidgetPackage/WidgetBundleSignature.h"
+#include "LyrewaveKit/Widget/Package/WidgetBundleSignature.h"
 #include "Platform/Coding/Coding.h"
 
 #include <cstdlib>

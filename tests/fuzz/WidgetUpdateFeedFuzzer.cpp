@@ -1,7 +1,7 @@
 // Reads any bytes as an update feed: it either refuses them or gives a feed whose entries write back and
 // read again as the same, with no incompatible entries in what is written.
 
-#include "LyrewaveKit/WidgetUpdates/WidgetUpdateFeed.h"
+#include "LyrewaveKit/Widget/Updates/WidgetUpdateFeed.h"
 
 #include <cstdlib>
 

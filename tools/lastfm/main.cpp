@@ -17,8 +17,8 @@
 //   raw METHOD [NAME=VALUE]...   the answer's bytes
 //   image URL                    the image's type and size
 
+#include "LyrewaveKit/LastFm/Client/LastFmClient.h"
 #include "LyrewaveKit/LastFm/LastFmError.h"
-#include "LyrewaveKit/LastFmClient/LastFmClient.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Coding/Coding.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/Player/XPCTrack.h"
+#include "LyrewaveKit/Player/Model/XPCTrack.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "HostPorts.h"
 
-#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 

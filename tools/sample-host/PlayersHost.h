@@ -2,10 +2,10 @@
 
 #include "LyrewaveKit/KitMessages/KitMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
-#include "LyrewaveKit/Player/LyrewaveAction.h"
-#include "LyrewaveKit/Player/LyrewavePlayerState.h"
-#include "LyrewaveKit/PlayerClients/MusicPlayerClient.h"
-#include "LyrewaveKit/VolumeWriter/VolumeWriter.h"
+#include "LyrewaveKit/Player/Clients/MusicPlayerClient.h"
+#include "LyrewaveKit/Player/Model/LyrewaveAction.h"
+#include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
+#include "LyrewaveKit/Player/VolumeWriter/VolumeWriter.h"
 #include "Platform/Async/Spawn.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "LyrewaveKit/History/HistoryQuery.h"
 #include "LyrewaveKit/History/HistoryXPCResponse.h"
-#include "LyrewaveKit/Player/XPCTrack.h"
+#include "LyrewaveKit/Player/Model/XPCTrack.h"
 
 #include <vector>
 

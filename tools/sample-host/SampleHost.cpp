@@ -2,11 +2,11 @@
 
 #include "Catalogue.h"
 #include "HostPorts.h"
+#include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
 #include "LyrewaveKit/History/HistoryMessages.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
-#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
-#include "LyrewaveKit/WidgetData/WidgetMessages.h"
+#include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "SampleHistory.h"
 

@@ -2,9 +2,9 @@
 
 #include "LyrewaveKit/KitMessages/KitMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
-#include "LyrewaveKit/Player/LyrewaveAction.h"
-#include "LyrewaveKit/Player/LyrewavePlayerState.h"
-#include "LyrewaveKit/WidgetData/WidgetPayload.h"
+#include "LyrewaveKit/Player/Model/LyrewaveAction.h"
+#include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
+#include "LyrewaveKit/Widget/Data/WidgetPayload.h"
 
 #include <QTimer>
 

@@ -10,9 +10,9 @@
 // It works on the user's widgets folder and shared settings, as the main app does, and exits 0 on
 // success; a failure is one line on standard error and exit status 1.
 
-#include "LyrewaveKit/Notifications/DarwinNotificationCenter.h"
-#include "LyrewaveKit/WidgetLibrary/WidgetManager.h"
-#include "LyrewaveKit/WidgetLibrary/WidgetPackageHandler.h"
+#include "LyrewaveKit/Family/Notifications/DarwinNotificationCenter.h"
+#include "LyrewaveKit/Widget/Library/WidgetManager.h"
+#include "LyrewaveKit/Widget/Library/WidgetPackageHandler.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 #include "Platform/Signals/SignalSource.h"

@@ -1,6 +1,6 @@
 #include "LyrewaveKit/History/HistoryQuery.h"
 #include "LyrewaveKit/History/HistoryXPCResponse.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 
 #include <gtest/gtest.h>
 

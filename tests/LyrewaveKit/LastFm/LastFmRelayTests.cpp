@@ -3,7 +3,7 @@
 #include "LyrewaveKit/LastFm/LastFmPassthroughResponse.h"
 #include "LyrewaveKit/LastFm/LastFmXPCRequest.h"
 #include "LyrewaveKit/LastFm/LastFmXPCResponse.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/Async/Guarded.h"
 
 #include <gtest/gtest.h>

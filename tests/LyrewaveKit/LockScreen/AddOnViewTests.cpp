@@ -3,7 +3,7 @@
 #include "LyrewaveKit/LockScreen/LockScreenAddOnStatus.h"
 #include "LyrewaveKit/LockScreen/LockScreenConfigurationBuilder.h"
 #include "LyrewaveKit/LockScreen/LockScreenHelloOutcome.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/Files/Folders.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"

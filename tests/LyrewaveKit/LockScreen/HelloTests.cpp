@@ -1,6 +1,6 @@
 #include "LyrewaveKit/LockScreen/LockScreenAddOnConfiguration.h"
 #include "LyrewaveKit/LockScreen/LockScreenAddOnHello.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 
 #include <gtest/gtest.h>
 

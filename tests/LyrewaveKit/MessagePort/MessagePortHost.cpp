@@ -12,7 +12,7 @@
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
-#include "LyrewaveKit/WidgetData/WidgetMessages.h"
+#include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Continuation.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"

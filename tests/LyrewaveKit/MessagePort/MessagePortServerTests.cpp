@@ -6,7 +6,7 @@
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 #include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "tests/support/ChildProcess.h"

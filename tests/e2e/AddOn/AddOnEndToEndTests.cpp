@@ -2,7 +2,7 @@
 #include "AddOnRun.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "AddOnShared/AddOnSignals.h"
-#include "LyrewaveKit/Notifications/LyrewaveDarwinNotification.h"
+#include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
 #include "Platform/Base/FileDescriptor.h"
 #include "Platform/Defaults/Defaults.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"

@@ -10,9 +10,9 @@
 //
 // Usage: film-director <shot> <take folder> <film data folder>. The helper's own lines come in between.
 
-#include "LyrewaveKit/Film/FilmLaunch.h"
-#include "LyrewaveKit/Film/FilmTake.h"
-#include "LyrewaveKit/FilmDirection/FilmScript.h"
+#include "LyrewaveKit/Film/Direction/FilmScript.h"
+#include "LyrewaveKit/Film/Staging/FilmLaunch.h"
+#include "LyrewaveKit/Film/Staging/FilmTake.h"
 #include "Platform/Desktop/Screens/Screens.h"
 #include "Platform/Files/Files.h"
 

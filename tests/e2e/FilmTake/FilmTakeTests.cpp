@@ -1,5 +1,5 @@
-#include "LyrewaveKit/Film/FilmDataError.h"
-#include "LyrewaveKit/FilmDirection/FilmScript.h"
+#include "LyrewaveKit/Film/Direction/FilmScript.h"
+#include "LyrewaveKit/Film/Staging/FilmDataError.h"
 #include "Platform/Calendar/Calendar.h"
 #include "tests/support/Browser/HeadlessBrowser.h"
 #include "tests/support/ChildProcess.h"

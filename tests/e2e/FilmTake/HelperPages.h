@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/WidgetPackage/WidgetSettingsSchema.h"
+#include "LyrewaveKit/Widget/Package/WidgetSettingsSchema.h"
 
 #include <optional>
 #include <string>

@@ -8,10 +8,10 @@
 //
 // It first prints "screens <setup key>" and one "screen <id> <x> <y> <width> <height>" per screen.
 
-#include "LyrewaveKit/Displays/Displays.h"
-#include "LyrewaveKit/SharedDefaults/SharedDefaults.h"
-#include "LyrewaveKit/Widget/RectIntersection.h"
-#include "LyrewaveKit/Widget/WidgetPlacementDecision.h"
+#include "LyrewaveKit/Family/SharedDefaults/SharedDefaults.h"
+#include "LyrewaveKit/Widget/Displays/Displays.h"
+#include "LyrewaveKit/Widget/Placement/RectIntersection.h"
+#include "LyrewaveKit/Widget/Placement/WidgetPlacementDecision.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LyrewaveKit/BuildChannel/BuildChannel.h"
 #include "LyrewaveKit/Diagnostics/DiagnosticsStore.h"
+#include "LyrewaveKit/Family/BuildChannel/BuildChannel.h"
 #include "Platform/Defaults/Defaults.h"
 #include "Platform/Diagnostics/DiagnosticsSource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/BuildChannel/BuildChannel.h"
+#include "LyrewaveKit/Family/BuildChannel/BuildChannel.h"
 #include "Platform/Defaults/Defaults.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "LyrewaveKit/BuildChannel/ProgramDefaults.h"
 #include "LyrewaveKit/Diagnostics/DiagnosticsCollection.h"
 #include "LyrewaveKit/Diagnostics/MetricKitClient.h"
+#include "LyrewaveKit/Family/BuildChannel/ProgramDefaults.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Files/Folders.h"
 

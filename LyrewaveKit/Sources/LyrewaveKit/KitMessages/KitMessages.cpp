@@ -4,7 +4,7 @@
 #include "LyrewaveKit/LastFm/LastFmMessages.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
-#include "LyrewaveKit/WidgetData/WidgetMessages.h"
+#include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 
 namespace lyrewave {
 

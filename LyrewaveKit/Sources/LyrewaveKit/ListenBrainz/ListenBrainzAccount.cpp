@@ -1,6 +1,6 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzAccount.h"
 
-#include "LyrewaveKit/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
 #include "Platform/Async/Guarded.h"
 #include "Platform/Coding/Coding.h"

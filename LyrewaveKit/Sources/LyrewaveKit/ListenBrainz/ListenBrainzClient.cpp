@@ -1,6 +1,6 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzClient.h"
 
-#include "LyrewaveKit/BuildChannel/ProgramDefaults.h"
+#include "LyrewaveKit/Family/BuildChannel/ProgramDefaults.h"
 #include "LyrewaveKit/ListenBrainz/ListenBrainzErrors.h"
 #include "Platform/Dependencies/Unimplemented.h"
 

@@ -1,6 +1,6 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzConfiguration.h"
 
-#include "LyrewaveKit/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Http/PercentEncoding.h"
 #include "Platform/Http/WebURL.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/Player/PlayerType.h"
+#include "LyrewaveKit/Player/Model/PlayerType.h"
 #include "Platform/Base/Bytes.h"
 #include "Platform/Base/Date.h"
 

@@ -1,6 +1,6 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzQueue.h"
 
-#include "LyrewaveKit/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "Platform/Async/Continuation.h"
 #include "Platform/Base/Text.h"
 #include "Platform/Coding/Coding.h"

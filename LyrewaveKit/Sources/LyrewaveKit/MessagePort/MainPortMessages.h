@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LyrewaveKit/MessagePort/PortMessage.h"
-#include "LyrewaveKit/Player/LyrewaveAction.h"
-#include "LyrewaveKit/Player/LyrewavePlayerState.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/LyrewaveAction.h"
+#include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 
 #include <algorithm>
 #include <tuple>

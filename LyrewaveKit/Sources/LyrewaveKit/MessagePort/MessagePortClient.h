@@ -1,12 +1,12 @@
 #pragma once
 
+#include "LyrewaveKit/Family/Notifications/DarwinNotificationObserver.h"
 #include "LyrewaveKit/MessagePort/MessagePortLocalResponder.h"
 #include "LyrewaveKit/MessagePort/MessageType.h"
 #include "LyrewaveKit/MessagePort/PortMessage.h"
-#include "LyrewaveKit/Notifications/DarwinNotificationObserver.h"
-#include "LyrewaveKit/Player/LyrewaveAction.h"
-#include "LyrewaveKit/Player/LyrewavePlayerState.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/LyrewaveAction.h"
+#include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Observable.h"

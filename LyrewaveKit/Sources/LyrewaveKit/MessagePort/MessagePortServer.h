@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LyrewaveKit/MessagePort/PortMessage.h"
-#include "LyrewaveKit/Player/XPCCodableHelpers.h"
+#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Task.h"
 #include "Platform/Log/Logger.h"

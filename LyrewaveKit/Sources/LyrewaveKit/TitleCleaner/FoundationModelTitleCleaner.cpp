@@ -1,6 +1,6 @@
 #include "LyrewaveKit/TitleCleaner/FoundationModelTitleCleaner.h"
 
-#include "LyrewaveKit/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "LyrewaveKit/TitleCleaner/CleanedTitleValidator.h"
 #include "LyrewaveKit/TitleCleaner/GeneratedCleanTitle.h"
 #include "Platform/Async/FirstFinished.h"

@@ -1,6 +1,6 @@
 #include "LyrewaveKit/TitleCleaner/RegexTagsRemover.h"
 
-#include "LyrewaveKit/KitBundle/KitBundle.h"
+#include "LyrewaveKit/Family/KitBundle/KitBundle.h"
 #include "Platform/Coding/Coding.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Text/Graphemes.h"

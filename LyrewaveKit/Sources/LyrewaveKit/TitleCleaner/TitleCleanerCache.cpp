@@ -1,6 +1,6 @@
 #include "LyrewaveKit/TitleCleaner/TitleCleanerCache.h"
 
-#include "LyrewaveKit/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Base/Text.h"
 #include "Platform/Coding/Json.h"

@@ -1,0 +1,94 @@
+#include "LyrewaveKit/Player/Clients/AppleMusicClient.h"
+
+#include "LyrewaveKit/Player/Clients/ClientTasks.h"
+#include "LyrewaveKit/Player/MusicBridge/MusicBridgeActor.h"
+#include "LyrewaveKit/Player/MusicBridge/MusicBridgeError.h"
+
+#include <algorithm>
+
+namespace lyrewave {
+
+namespace {
+
+using Bridge = std::shared_ptr<MusicBridgeActor>;
+using namespace ClientTasks;
+
+Task<std::optional<Bytes>> libraryArtwork(Bridge bridge, std::string persistentID) {
+    const PlayerArtworkLookupResult result = co_await bridge->libraryTrackArtwork(std::move(persistentID));
+    co_return result.data() ? std::optional(*result.data()) : std::nullopt;
+}
+
+Task<std::optional<RepeatMode>> toggledRepeat(Bridge bridge) {
+    const auto raw = co_await bridge->runInt("toggleRepeatMode");
+    if (!raw || *raw < 1 || *raw > 3)
+        co_return std::nullopt;
+    co_return static_cast<RepeatMode>(*raw);
+}
+
+Task<> addedToLibrary(Bridge bridge) {
+    const auto run = co_await bridge->runNamed("addToLibrary");
+    if (!run)
+        throw MusicBridgeError("The script that adds to the library is missing");
+    if (!*run)
+        throw MusicBridgeError("The script that adds to the library failed");
+    // A run that succeeds with an empty reply, or none at all, has added the track.
+    if (const auto message = (*run)->stringValue(); message && !message->empty())
+        throw MusicBridgeError(*message);
+}
+
+Task<> reveal(Bridge bridge) {
+    std::ignore = co_await bridge->runSource("tell application \"Music\" to reveal current track");
+}
+
+} // namespace
+
+AppleMusicClient AppleMusicClient::live(std::shared_ptr<MusicBridgeActor> bridge) {
+    const Bridge b = bridge ? std::move(bridge) : MusicBridgeActor::make();
+    const auto isOne = [](const ScriptReply& reply) { return reply.int32Value() == 1; };
+    AppleMusicClient client{
+        .isRunning = [b] { return b->isRunning(); },
+        .libraryTrackArtwork =
+            [b](std::string persistentID) { return libraryArtwork(b, std::move(persistentID)); },
+        .libraryTrackArtworkLookup =
+            [b](std::string persistentID) { return b->libraryTrackArtwork(std::move(persistentID)); },
+        .currentTrackLoved = [b] { return b->isCurrentTrackLoved(); },
+        .toggleLove = [b, isOne] { return named(b, "toggleLove", false, isOne); },
+        .toggleDislike = [b, isOne] { return named(b, "toggleDislike", false, isOne); },
+        .loveTrack = [b] { return namedCommand(b, "loveTrack"); },
+        .repeatMode = [b] { return b->repeatMode(); },
+        .toggleRepeatMode = [b] { return toggledRepeat(b); },
+        .currentTrackRating =
+            [b] {
+                return named(
+                    b, "currentTrackRating", std::optional<std::int64_t>(),
+                    [](const ScriptReply& reply) { return std::optional(std::int64_t{reply.int32Value()}); });
+            },
+        .setRating = [b](std::int64_t rating) { return b->setRating(rating); },
+        .addToLibrary = [b] { return addedToLibrary(b); },
+        .revealCurrentTrack = [b] { return reveal(b); },
+    };
+    setUpShared(client, b, PlayerType::appleMusic, "Music");
+    return client;
+}
+
+AppleMusicClient AppleMusicClient::placeholder() {
+    const auto name = [](std::string_view operation) { return "AppleMusicClient." + std::string(operation); };
+    AppleMusicClient client{
+        .libraryTrackArtwork = neutral<std::string>(name("libraryTrackArtwork"), std::optional<Bytes>()),
+        .libraryTrackArtworkLookup =
+            neutral<std::string>(name("libraryTrackArtworkLookup"), PlayerArtworkLookupResult::failed()),
+        .currentTrackLoved = neutral(name("currentTrackLoved"), false),
+        .toggleLove = neutral(name("toggleLove"), false),
+        .toggleDislike = neutral(name("toggleDislike"), false),
+        .loveTrack = nothing(name("loveTrack")),
+        .repeatMode = neutral(name("repeatMode"), std::optional<RepeatMode>()),
+        .toggleRepeatMode = neutral(name("toggleRepeatMode"), std::optional<RepeatMode>()),
+        .currentTrackRating = neutral(name("currentTrackRating"), std::optional<std::int64_t>()),
+        .setRating = nothing<std::int64_t>(name("setRating")),
+        .addToLibrary = unimplemented<Task<>()>(name("addToLibrary")),
+    };
+    setUpSharedPlaceholders(client, "AppleMusicClient");
+    return client;
+}
+
+} // namespace lyrewave

@@ -1,0 +1,152 @@
+#pragma once
+
+// Internal to the player clients: the shapes of their operations.
+
+#include "LyrewaveKit/Player/Model/PlayerState.h"
+#include "LyrewaveKit/Player/Model/PlayerType.h"
+#include "LyrewaveKit/Player/Model/Track.h"
+#include "LyrewaveKit/Player/Notifications/PlayerTrackChanges.h"
+#include "Platform/Async/AsyncStream.h"
+#include "Platform/Async/Task.h"
+#include "Platform/Dependencies/Unimplemented.h"
+#include "Platform/Scripting/ScriptReply.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lyrewave::ClientTasks {
+
+template <class T>
+Task<T> ready(T value) {
+    co_return value;
+}
+
+inline Task<> done() {
+    co_return;
+}
+
+/// A placeholder operation: reports on every call, then answers `value`.
+template <class... Arguments, class T>
+auto neutral(std::string name, T value) {
+    return [name = std::move(name), value = std::move(value)](Arguments...) {
+        reportUnimplemented(name);
+        return ready(value);
+    };
+}
+
+template <class... Arguments>
+auto nothing(std::string name) {
+    return [name = std::move(name)](Arguments...) {
+        reportUnimplemented(name);
+        return done();
+    };
+}
+
+/// A placeholder stream: reports on every call, then gives a stream that has already finished.
+template <class T>
+auto finishedStream(std::string name) {
+    return [name = std::move(name)] {
+        reportUnimplemented(name);
+        return AsyncStream<T>::finished();
+    };
+}
+
+/// A position as the run-time sources write it: the shortest decimal that reads back the same, always with
+/// a fractional part (0.0, 93.5, 120.0).
+inline std::string positionText(double seconds) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds);
+    std::string text = error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+/// A named script's reply over `bridge`, read as `read`; `missing` when the bridge has no such script (or,
+/// for Spotify, it does not run); an empty reply after a failed run reads as 0 and false.
+template <class T, class Bridge, class Read>
+Task<T> named(Bridge bridge, std::string name, T missing, Read read) {
+    const auto run = co_await bridge->runNamed(name);
+    if (!run)
+        co_return missing;
+    co_return read(run->value_or(ScriptReply{std::int32_t{0}}));
+}
+
+/// A named script run for its effect alone.
+template <class Bridge>
+Task<> namedCommand(Bridge bridge, std::string name) {
+    std::ignore = co_await bridge->runNamed(name);
+}
+
+/// Moves `application`'s player to `seconds`: nothing for a value that is not finite, 0 for a negative one.
+template <class Bridge>
+Task<> setPosition(Bridge bridge, std::string application, double seconds) {
+    if (!std::isfinite(seconds))
+        co_return;
+    std::ignore =
+        co_await bridge->runSource("tell application \"" + application + "\" to set player position to " +
+                                   positionText(std::max(0.0, seconds)));
+}
+
+/// A player state reply's state; unknown for any other number.
+inline PlayerState stateOf(const ScriptReply& reply) {
+    return fromRawValue<PlayerState>(reply.int32Value()).value_or(PlayerState::unknown);
+}
+
+/// The live operations that a player's client runs the same way over its bridge, whichever player it is:
+/// `player`'s own announcements, the named scripts of both players, and what the bridge answers itself.
+/// `application` is the player's name in run-time sources.
+template <class Client, class Bridge>
+void setUpShared(Client& client, Bridge b, PlayerType player, std::string application) {
+    const auto boolean = [](const ScriptReply& reply) { return reply.booleanValue(); };
+    client.trackChanges = [player] { return playerTrackChanges(player); };
+    client.playerState = [b] { return named(b, "playerState", PlayerState::unknown, stateOf); };
+    client.playPause = [b] { return namedCommand(b, "playPause"); };
+    client.nextTrack = [b] { return namedCommand(b, "nextTrack"); };
+    client.previousTrack = [b] { return namedCommand(b, "previousTrack"); };
+    client.playerPosition = [b] { return b->playerPosition(); };
+    client.setPlayerPosition = [b, application](double seconds) {
+        return setPosition(b, application, seconds);
+    };
+    client.volume = [b] {
+        return named(b, "volume", std::int64_t{0},
+                     [](const ScriptReply& reply) { return std::int64_t{reply.int32Value()}; });
+    };
+    client.setVolume = [b](std::int64_t volume) { return b->setVolume(volume); };
+    client.currentTrack = [b] { return b->currentTrack(); };
+    client.currentTrackArtwork = [b] { return b->currentTrackArtwork(); };
+    client.isShuffleEnabled = [b, boolean] { return named(b, "isShuffleEnabled", false, boolean); };
+    client.toggleShuffle = [b, boolean] { return named(b, "toggleShuffle", false, boolean); };
+}
+
+/// The placeholders of the operations that every player client has, each reporting
+/// "<clientName>.<operation>" and answering as the live value does with no player.
+template <class Client>
+void setUpSharedPlaceholders(Client& client, std::string_view clientName) {
+    const auto name = [clientName](std::string_view operation) {
+        return std::string(clientName) + "." + std::string(operation);
+    };
+    client.trackChanges = finishedStream<std::optional<Track>>(name("trackChanges"));
+    client.playerState = neutral(name("playerState"), PlayerState::unknown);
+    client.isRunning = neutral(name("isRunning"), false);
+    client.playPause = nothing(name("playPause"));
+    client.nextTrack = nothing(name("nextTrack"));
+    client.previousTrack = nothing(name("previousTrack"));
+    client.playerPosition = neutral(name("playerPosition"), 0.0);
+    client.setPlayerPosition = nothing<double>(name("setPlayerPosition"));
+    client.volume = neutral(name("volume"), std::int64_t{50});
+    client.setVolume = nothing<std::int64_t>(name("setVolume"));
+    client.currentTrack = neutral(name("currentTrack"), std::optional<Track>());
+    client.currentTrackArtwork = neutral(name("currentTrackArtwork"), std::optional<Bytes>());
+    client.isShuffleEnabled = neutral(name("isShuffleEnabled"), false);
+    client.toggleShuffle = neutral(name("toggleShuffle"), false);
+    client.revealCurrentTrack = nothing(name("revealCurrentTrack"));
+}
+
+} // namespace lyrewave::ClientTasks

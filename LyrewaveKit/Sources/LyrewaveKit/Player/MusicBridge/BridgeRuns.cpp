@@ -1,0 +1,58 @@
+#include "LyrewaveKit/Player/MusicBridge/BridgeRuns.h"
+
+#include "LyrewaveKit/Player/MusicBridge/AppleScriptErrorLog.h"
+#include "LyrewaveKit/Player/MusicBridge/MusicCurrentTrackPayload.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace lyrewave::BridgeRuns {
+
+namespace {
+
+/// The shortest text that reads back as the same number.
+std::string shortest(double value) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+} // namespace
+
+Run run(const Script* script, ScriptTarget& target, PlayerType player, std::string_view operation,
+        const Logger& log) {
+    if (!script)
+        return std::nullopt;
+    try {
+        return std::optional(script->execute(target));
+    } catch (const ScriptError& error) {
+        appleScriptErrorLog(error, player, operation, log);
+        return Run(std::in_place, std::nullopt);
+    }
+}
+
+double position(const std::optional<ScriptReply>& reply) {
+    const double number = reply ? reply->doubleValue() : 0;
+    std::string text = reply ? reply->stringValue().value_or(shortest(number)) : shortest(number);
+    return MusicCurrentTrackPayload::decimalNumber(std::move(text)).value_or(number);
+}
+
+std::string volumeSource(std::string_view application, std::int64_t volume) {
+    return "tell application \"" + std::string(application) + "\" to set sound volume to " +
+           std::to_string(std::clamp<std::int64_t>(volume, 0, 100));
+}
+
+std::optional<std::string> currentTrackText(const std::optional<ScriptReply>& reply, const Logger& log) {
+    auto text = reply ? reply->stringValue() : std::nullopt;
+    if (!text) {
+        log.debug("currentTrack: AppleScript returned nil");
+        return std::nullopt;
+    }
+    log.debug("currentTrack result: %s", *text);
+    if (text->empty() || *text == "NOT_RUNNING" || text->starts_with("ERROR:"))
+        return std::nullopt;
+    return text;
+}
+
+} // namespace lyrewave::BridgeRuns

@@ -1,0 +1,235 @@
+#include "LyrewaveKit/Player/MusicBridge/MusicBridgeActor.h"
+
+#include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
+#include "LyrewaveKit/Player/MusicBridge/AppleScriptErrorLog.h"
+#include "LyrewaveKit/Player/MusicBridge/BridgeRuns.h"
+#include "LyrewaveKit/Player/MusicBridge/MusicCurrentTrackPayload.h"
+#include "LyrewaveKit/Player/MusicBridge/Scripts/PlayerScripts.h"
+#include "Platform/Async/Clock.h"
+#include "Platform/Async/Spawn.h"
+
+#include <algorithm>
+
+namespace lyrewave {
+
+namespace {
+
+const Logger& bridgeLog = KitLoggers::musicBridge;
+const Logger& clientLog = KitLoggers::appleMusicClient;
+
+std::int64_t millisecondsSince(Instant start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(continuousClock().now() - start).count();
+}
+
+} // namespace
+
+std::shared_ptr<MusicBridgeActor> MusicBridgeActor::make(std::shared_ptr<ScriptTarget> target,
+                                                         const Bundle& bundle) {
+    if (!target)
+        target = std::make_shared<PlayerScripts>(PlayerType::appleMusic);
+    return std::shared_ptr<MusicBridgeActor>(new MusicBridgeActor(std::move(target), bundle));
+}
+
+MusicBridgeActor::MusicBridgeActor(std::shared_ptr<ScriptTarget> target, const Bundle& bundle)
+    : executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.MusicBridge")),
+      target_(std::move(target)),
+      cache_("music_", *target_, bundle, {bridgeLog, clientLog, false}) {}
+
+template <class Body>
+auto MusicBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>> {
+    // The bridge lives as long as a call needs it.
+    return runOn(executor_,
+                 [self = shared_from_this(), body = std::move(body)]() mutable { return body(*self); });
+}
+
+MusicBridgeActor::NamedRun MusicBridgeActor::execute(const std::string& name) {
+    return BridgeRuns::run(cache_.precompiled(name), *target_, PlayerType::appleMusic, name, clientLog);
+}
+
+std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& source) {
+    return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::appleMusic, "runtime script",
+                           clientLog)
+        .value_or(std::nullopt);
+}
+
+Task<bool> MusicBridgeActor::hasPrecompiledScript(std::string name) {
+    return onActor([name](MusicBridgeActor& self) { return self.cache_.precompiled(name) != nullptr; });
+}
+
+Task<std::optional<ScriptReply>> MusicBridgeActor::run(std::string name) {
+    return onActor([name](MusicBridgeActor& self) { return self.execute(name).value_or(std::nullopt); });
+}
+
+Task<MusicBridgeActor::NamedRun> MusicBridgeActor::runNamed(std::string name) {
+    return onActor([name](MusicBridgeActor& self) { return self.execute(name); });
+}
+
+Task<std::optional<std::string>> MusicBridgeActor::runString(std::string name) {
+    return onActor([name](MusicBridgeActor& self) -> std::optional<std::string> {
+        const auto reply = self.execute(name).value_or(std::nullopt);
+        return reply ? reply->stringValue() : std::nullopt;
+    });
+}
+
+Task<std::optional<std::int64_t>> MusicBridgeActor::runInt(std::string name) {
+    return onActor([name](MusicBridgeActor& self) -> std::optional<std::int64_t> {
+        const auto run = self.execute(name);
+        if (!run)
+            return std::nullopt;
+        return *run ? (*run)->int32Value() : 0;
+    });
+}
+
+Task<std::optional<ScriptReply>> MusicBridgeActor::runSource(std::string source) {
+    return onActor([source](MusicBridgeActor& self) { return self.executeSource(source); });
+}
+
+Task<double> MusicBridgeActor::playerPosition() {
+    return onActor([](MusicBridgeActor& self) -> double {
+        const auto run = self.execute("playerPosition");
+        if (!run)
+            return 0;
+        return BridgeRuns::position(*run);
+    });
+}
+
+Task<> MusicBridgeActor::setVolume(std::int64_t volume) {
+    const std::string source = BridgeRuns::volumeSource("Music", volume);
+    return onActor([source](MusicBridgeActor& self) { std::ignore = self.executeSource(source); });
+}
+
+Task<> MusicBridgeActor::setRating(std::int64_t rating) {
+    const std::string source = "tell application \"Music\" to set rating of current track to " +
+                               std::to_string(std::clamp<std::int64_t>(rating, 0, 100));
+    return onActor([source](MusicBridgeActor& self) { std::ignore = self.executeSource(source); });
+}
+
+bool MusicBridgeActor::readLoved() {
+    const auto run = execute("isCurrentTrackLoved");
+    const bool isLoved = run && *run && (*run)->int32Value() == 1;
+    bridgeLog.debug("isCurrentTrackLoved: %{bool}d", isLoved);
+    return isLoved;
+}
+
+std::optional<Track> MusicBridgeActor::readCurrentTrack() {
+    bridgeLog.debug("Fetching current track...");
+    const Instant start = continuousClock().now();
+    const auto answer = [&](std::optional<Track> track) {
+        bridgeLog.notice("⏱ BRIDGE currentTrack took %{public}ld ms", millisecondsSince(start));
+        return track;
+    };
+    const auto reply = execute("currentTrack").value_or(std::nullopt);
+    const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
+    if (!text)
+        return answer(std::nullopt);
+    if (const auto failed = MusicCurrentTrackPayload::fetchErrorText(*text))
+        bridgeLog.error("currentTrack: Failed to fetch fields: %s", *failed);
+    const bool isLoved = readLoved();
+    auto track = MusicCurrentTrackPayload::parse(*text, isLoved, Calendar::current());
+    if (track)
+        bridgeLog.debug("currentTrack: Found %s by %s, loved: %{bool}d", track->title, track->artist,
+                        isLoved);
+    else
+        bridgeLog.debug("currentTrack: Invalid parts count or empty title/artist");
+    return answer(std::move(track));
+}
+
+Task<std::optional<Track>> MusicBridgeActor::currentTrack() {
+    return onActor([](MusicBridgeActor& self) { return self.readCurrentTrack(); });
+}
+
+std::optional<Bytes> MusicBridgeActor::artworkData(const ScriptReply& reply) {
+    if (const auto text = reply.stringValue()) {
+        bridgeLog.debug("AppleScript returned string: %s", *text);
+        return std::nullopt;
+    }
+    Bytes bytes = reply.data();
+    std::string first;
+    for (const std::string& hex :
+         hexByteStrings(ByteView(bytes).first(std::min<std::size_t>(16, bytes.size())))) {
+        if (!first.empty())
+            first += ' ';
+        first += hex;
+    }
+    bridgeLog.debug("Raw data size: %ld, first bytes: %s", bytes.size(), first);
+    if (bytes.size() < 100) {
+        bridgeLog.debug("Data too small to be valid image (%ld bytes), descriptor type: %u", bytes.size(),
+                        reply.descriptorType());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+Task<std::optional<Bytes>> MusicBridgeActor::currentTrackArtwork() {
+    return onActor([](MusicBridgeActor& self) -> std::optional<Bytes> {
+        const Instant start = continuousClock().now();
+        std::optional<Bytes> answer;
+        if (const auto reply = self.execute("currentTrackArtwork").value_or(std::nullopt))
+            answer = artworkData(*reply);
+        else
+            bridgeLog.debug("AppleScript returned nil for artwork");
+        bridgeLog.notice("⏱ BRIDGE currentTrackArtwork took %{public}ld ms", millisecondsSince(start));
+        return answer;
+    });
+}
+
+Task<PlayerArtworkLookupResult> MusicBridgeActor::libraryTrackArtwork(std::string persistentID) {
+    return onActor([persistentID](MusicBridgeActor& self) -> PlayerArtworkLookupResult {
+        const Script* script = self.cache_.precompiled("libraryTrackArtwork");
+        if (!script)
+            return PlayerArtworkLookupResult::failed();
+        const Instant start = continuousClock().now();
+        const auto answer = [&](PlayerArtworkLookupResult result) {
+            bridgeLog.notice("⏱ BRIDGE libraryTrackArtwork took %{public}ld ms", millisecondsSince(start));
+            return result;
+        };
+        std::optional<ScriptReply> reply;
+        try {
+            reply = script->callHandler(*self.target_, "librarytrackartwork", {persistentID});
+        } catch (const ScriptError& error) {
+            appleScriptErrorLog(error, PlayerType::appleMusic, "libraryTrackArtwork", clientLog);
+            return answer(PlayerArtworkLookupResult::failed());
+        }
+        if (!reply)
+            return answer(PlayerArtworkLookupResult::failed());
+        if (const auto text = reply->stringValue())
+            return answer(*text == "NOT_IN_LIBRARY" || *text == "NO_ARTWORKS"
+                              ? PlayerArtworkLookupResult::absent()
+                              : PlayerArtworkLookupResult::failed());
+        auto bytes = artworkData(*reply);
+        return answer(bytes ? PlayerArtworkLookupResult::found(std::move(*bytes))
+                            : PlayerArtworkLookupResult::failed());
+    });
+}
+
+Task<bool> MusicBridgeActor::isCurrentTrackLoved() {
+    return onActor([](MusicBridgeActor& self) { return self.readLoved(); });
+}
+
+Task<std::optional<RepeatMode>> MusicBridgeActor::repeatMode() {
+    return onActor([](MusicBridgeActor& self) -> std::optional<RepeatMode> {
+        const auto run = self.execute("repeatMode");
+        if (!run)
+            return std::nullopt;
+        const std::int32_t raw = *run ? (*run)->int32Value() : 0;
+        if (raw < 1 || raw > 3)
+            return std::nullopt;
+        return static_cast<RepeatMode>(raw);
+    });
+}
+
+Task<bool> MusicBridgeActor::isRunning() {
+    return onActor([](MusicBridgeActor& self) {
+        if (const auto* scripts = dynamic_cast<const PlayerScripts*>(self.target_.get()))
+            return scripts->runningName().has_value();
+        return PlayerScripts(PlayerType::appleMusic).runningName().has_value();
+    });
+}
+
+Task<std::pair<std::size_t, std::size_t>> MusicBridgeActor::cacheSizes() {
+    return onActor([](MusicBridgeActor& self) {
+        return std::pair(self.cache_.precompiledCount(), self.cache_.compiledCount());
+    });
+}
+
+} // namespace lyrewave

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "LyrewaveKit/Artwork/PlayerArtworkLookupResult.h"
+#include "LyrewaveKit/Player/Model/RepeatMode.h"
+#include "LyrewaveKit/Player/Model/Track.h"
+#include "LyrewaveKit/Player/MusicBridge/ScriptCache.h"
+#include "Platform/Async/Executor.h"
+#include "Platform/Async/Task.h"
+#include "Platform/Scripting/ScriptReply.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lyrewave {
+
+/// The channel to the Music player: its precompiled scripts from the main bundle ("music_<name>.scpt")
+/// and the source that the bridge and its client write at run time, each loaded or compiled once and kept.
+/// Runs one script at a time on an executor of its own, where a script may block up to its bus time-out.
+/// Never throws: every failure is logged and answered neutrally.
+class MusicBridgeActor : public std::enable_shared_from_this<MusicBridgeActor> {
+public:
+    /// A run of a named script: none when the script is missing, else its reply, none after a failure.
+    using NamedRun = std::optional<std::optional<ScriptReply>>;
+
+    /// Over `target` (the Music player's verbs by default) and the scripts of `bundle`.
+    [[nodiscard]] static std::shared_ptr<MusicBridgeActor>
+    make(std::shared_ptr<ScriptTarget> target = nullptr, const Bundle& bundle = Bundle::main());
+
+    [[nodiscard]] Task<bool> hasPrecompiledScript(std::string name);
+    [[nodiscard]] Task<std::optional<ScriptReply>> run(std::string name);
+    /// `run`, and whether the script was found: the client tells a missing script from a failed run.
+    [[nodiscard]] Task<NamedRun> runNamed(std::string name);
+    [[nodiscard]] Task<std::optional<std::string>> runString(std::string name);
+    /// 0 after a failed run; none only when the script is missing.
+    [[nodiscard]] Task<std::optional<std::int64_t>> runInt(std::string name);
+    [[nodiscard]] Task<std::optional<ScriptReply>> runSource(std::string source);
+    [[nodiscard]] Task<double> playerPosition();
+    [[nodiscard]] Task<> setVolume(std::int64_t volume);
+    [[nodiscard]] Task<std::optional<Track>> currentTrack();
+    [[nodiscard]] Task<std::optional<Bytes>> currentTrackArtwork();
+    [[nodiscard]] Task<PlayerArtworkLookupResult> libraryTrackArtwork(std::string persistentID);
+    [[nodiscard]] Task<bool> isCurrentTrackLoved();
+    [[nodiscard]] Task<std::optional<RepeatMode>> repeatMode();
+    [[nodiscard]] Task<> setRating(std::int64_t rating);
+    /// Whether the Music player's name has an owner; no script runs.
+    [[nodiscard]] Task<bool> isRunning();
+
+    /// The bytes of an artwork reply, or none (with the reason logged) for text or fewer than 100 bytes.
+    [[nodiscard]] static std::optional<Bytes> artworkData(const ScriptReply& reply);
+
+    /// For tests: how many scripts and sources the caches hold, read on the executor.
+    [[nodiscard]] Task<std::pair<std::size_t, std::size_t>> cacheSizes();
+
+private:
+    MusicBridgeActor(std::shared_ptr<ScriptTarget> target, const Bundle& bundle);
+
+    template <class Body>
+    auto onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>>;
+
+    NamedRun execute(const std::string& name);
+    std::optional<ScriptReply> executeSource(const std::string& source);
+    std::optional<Track> readCurrentTrack();
+    bool readLoved();
+
+    ExecutorPtr executor_;
+    std::shared_ptr<ScriptTarget> target_;
+    ScriptCache cache_;
+};
+
+} // namespace lyrewave
