@@ -1,3 +1,4 @@
+#include "LyrewaveKit/Film/Direction/FilmJson.h"
 #include "LyrewaveKit/Film/Direction/FilmPointerChoreography.h"
 #include "LyrewaveKit/Film/Direction/FilmScript.h"
 
@@ -27,6 +28,22 @@ TEST(FilmShot, FillsItsAppearanceAndAlbumFromColourAndId) {
     EXPECT_EQ(shotOf({.id = "04", .album = FilmAlbum{.key = "99", .title = "T"}}).album,
               (FilmAlbum{.key = "99", .title = "T"}));
     EXPECT_EQ(FilmAlbum{.key = "07"}.coverPath(), "AppStore/film/covers/07.jpg");
+}
+
+TEST(FilmShot, TakesItsAlbumKeyFromTheIdsFirstTwoCharactersAsAReaderSeesThem) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"\u20ac1-x", "\u20ac1"},                 // a three-byte character first
+        {"\u00e9\u00e9x", "\u00e9\u00e9"},     // two two-byte characters
+        {"e\u0301e\u0301x", "e\u0301e\u0301"}, // letters with combining accents
+        {"\U0001F1F5\U0001F1F1-pl", "\U0001F1F5\U0001F1F1-"}, // a flag is one character
+        {"\u00e9", "\u00e9"},
+    };
+    for (const auto& [id, key] : cases) {
+        const FilmShot shot = shotOf({.id = std::string(id)});
+        EXPECT_EQ(shot.album.key, key) << id;
+        const Bytes written = FilmJson::encode(shot.album);
+        EXPECT_EQ(FilmJson::decode<FilmAlbum>(written), shot.album) << id;
+    }
 }
 
 TEST(FilmShot, BlendsItsBackgroundOverTheTransition) {

@@ -3,6 +3,9 @@
 #include "LyrewaveKit/Film/Direction/FilmColorBlend.h"
 #include "LyrewaveKit/Film/Direction/FilmMockDock.h"
 #include "LyrewaveKit/Film/Direction/FilmPointerError.h"
+#include "Platform/Text/Graphemes.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -11,8 +14,9 @@ namespace lyrewave {
 namespace {
 
 FilmAlbum albumOf(std::string_view id) {
-    // Two bytes are two characters for the ids a script uses; a shorter id gives all it has.
-    return {.key = std::string(id.substr(0, 2))};
+    // Characters as a reader sees them, so that a key is whole UTF-8 whatever the id begins with.
+    const std::vector<std::size_t> boundaries = Text::graphemeBoundaries(id);
+    return {.key = std::string(id.substr(0, boundaries[std::min<std::size_t>(2, boundaries.size() - 1)]))};
 }
 
 } // namespace
