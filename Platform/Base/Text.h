@@ -14,6 +14,11 @@ namespace lyrewave::Text {
 /// The text with each ill-formed sequence replaced by U+FFFD.
 [[nodiscard]] std::string repairedUTF8(std::string_view text);
 
+/// The shortest fixed-point decimal text that reads back as the same number, a whole one with ".0":
+/// "0.25", "5.0", "-1.0", "10000000000000000.0", never an exponent; "nan", "inf" and "-inf" for the rest.
+/// Independent of the locale.
+[[nodiscard]] std::string shortestDecimalText(double number);
+
 /// The value of a hexadecimal digit of either case; -1 for any other character.
 [[nodiscard]] int hexDigitValue(char character);
 

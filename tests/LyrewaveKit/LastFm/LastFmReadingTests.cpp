@@ -75,6 +75,11 @@ TEST(LastFmReading, MapsRecentTracksByTheirFlagsAndDates) {
 
     const LastFmRecentTrack scrobbled{.name = "C", .artist = "A-B", .date = Date::since1970(60.5)};
     EXPECT_EQ(scrobbled.id(), "A-B-C-60.5");
+    // Plain decimals whatever the size: never an exponent.
+    EXPECT_EQ((LastFmRecentTrack{.name = "T", .artist = "A", .date = Date::since1970(1e16)}.id()),
+              "A-T-10000000000000000.0");
+    EXPECT_EQ((LastFmRecentTrack{.name = "T", .artist = "A", .date = Date::since1970(1e-7)}.id()),
+              "A-T-0.0000001");
     const LastFmRecentTracksPage noAttr = recentTracksPage(decodeResponse<RecentTracksResponse>(
         asBytes(R"({"recenttracks":{"track":[],"@attr":{"page":"x","total":""}}})")));
     EXPECT_EQ(noAttr,

@@ -61,6 +61,18 @@ TEST(Text, DecodesPercentEscapesOnlyWhenEachIsWhole) {
     EXPECT_EQ(Text::hexDigitValue('g'), -1);
 }
 
+TEST(Text, WritesTheShortestPlainDecimalWithAFraction) {
+    const std::pair<double, std::string_view> cases[] = {
+        {0, "0.0"},        {-0.0, "-0.0"},      {5, "5.0"},    {-1, "-1.0"},
+        {0.25, "0.25"},    {100000, "100000.0"}, {1e16, "10000000000000000.0"},
+        {1e-7, "0.0000001"}, {0.1 + 0.2, "0.30000000000000004"}, {NAN, "nan"},
+        {INFINITY, "inf"}, {-INFINITY, "-inf"},
+    };
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(Text::shortestDecimalText(number), text) << number;
+    EXPECT_EQ(Text::shortestDecimalText(1.7976931348623157e308).size(), 311U);
+}
+
 TEST(Text, FindsAndRepairsIllFormedUTF8) {
     EXPECT_TRUE(Text::isValidUTF8("aé€😀"));
     for (const auto* text : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})

@@ -51,9 +51,9 @@ TEST(WidgetUpdateCacheTest, ASnapshotSurvivesItsStoredForm) {
                       {"d", Case::NotListed{}},
                       {"e", Case::KeyRotation{rotated}}},
         .entries = {{"a", entry("a", "1.1.0", "4.0")}, {"e", entry("e", "2.0.0")}}};
-    const auto bytes = WidgetUpdateCacheCoding::encode(snapshot);
+    const auto bytes = encodeCachedSnapshot(snapshot);
     ASSERT_TRUE(bytes);
-    const auto restored = WidgetUpdateCacheCoding::decode(bytes);
+    const auto restored = decodeCachedSnapshot(bytes);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->decisions, snapshot.decisions);
     EXPECT_EQ(restored->entries, snapshot.entries);
@@ -81,7 +81,7 @@ TEST(WidgetUpdateCacheTest, ASnapshotSurvivesItsStoredForm) {
 
     WidgetUpdateCacheSnapshot unwritable = snapshot;
     unwritable.entries.at("a").releaseNotes = "\xFF";
-    EXPECT_EQ(WidgetUpdateCacheCoding::encode(unwritable), std::nullopt) << "text that is not UTF-8";
+    EXPECT_EQ(encodeCachedSnapshot(unwritable), std::nullopt) << "text that is not UTF-8";
 }
 
 TEST(WidgetUpdateCacheTest, ReadsBothFormsStrictlyAndDropsOnlyDecisionsWithoutTheirPayload) {
@@ -131,7 +131,7 @@ TEST(WidgetUpdateCacheTest, ReadsBothFormsStrictlyAndDropsOnlyDecisionsWithoutTh
         {"entries missing", R"({"decisions":[]})", std::nullopt, {}},
     };
     for (const ReadCase& readCase : cases) {
-        const auto snapshot = WidgetUpdateCacheCoding::decode(
+        const auto snapshot = decodeCachedSnapshot(
             readCase.stored ? std::optional(toBytes(*readCase.stored)) : std::nullopt);
         ASSERT_EQ(snapshot.has_value(), readCase.decisions.has_value()) << readCase.label;
         if (!snapshot)

@@ -5,7 +5,7 @@
 #include "LyrewaveKit/Widget/Library/WidgetPackageError.h"
 #include "LyrewaveKit/Widget/Package/StableSort.h"
 #include "LyrewaveKit/Widget/Package/WidgetAppCompatibility.h"
-#include "LyrewaveKit/Widget/Package/WidgetNumberText.h"
+#include "Platform/Base/Text.h"
 #include "LyrewaveKit/Widget/Package/WidgetPathSafety.h"
 #include "LyrewaveKit/Widget/Package/WidgetTrustStore.h"
 #include "LyrewaveKit/Widget/Settings/WidgetSettingsManager.h"
@@ -124,12 +124,12 @@ void validateSizesAndSettings(const WidgetManifest& manifest) {
             if (definition.min && definition.max && !(*definition.max > *definition.min))
                 throw WidgetPackageError(Kind::invalidSettingDefinition,
                                          "slider " + quoted + " has min " +
-                                             shortestDecimalText(*definition.min) + " \u2265 max " +
-                                             shortestDecimalText(*definition.max));
+                                             Text::shortestDecimalText(*definition.min) + " \u2265 max " +
+                                             Text::shortestDecimalText(*definition.max));
             if (definition.step && !(*definition.step > 0))
                 throw WidgetPackageError(Kind::invalidSettingDefinition,
                                          "slider " + quoted + " has step " +
-                                             shortestDecimalText(*definition.step) + " \u2264 0");
+                                             Text::shortestDecimalText(*definition.step) + " \u2264 0");
             break;
         default:
             break;

@@ -32,7 +32,8 @@ public:
     /// version, no minimum is enforced.
     [[nodiscard]] Task<WidgetManifest> validate(Path bundle, std::optional<std::string> appVersion);
     /// Validates the folder with the app's version and copies it in under its identifier, replacing an
-    /// installed version whole. The folder itself is only read.
+    /// installed version whole. The folder itself is only read. Installing a folder by its path and from
+    /// it are one operation, so one function serves both.
     [[nodiscard]] Task<WidgetPackage> install(Path from);
     /// Removes a broken folder, its settings and its identifier from the active list. Only a folder
     /// directly inside the widgets folder is accepted: else `invalidIdentifier`.

@@ -1,6 +1,6 @@
 #include "LyrewaveKit/Widget/Package/WidgetBundleStamping.h"
 
-#include "LyrewaveKit/Widget/Package/WidgetNumberText.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Base/Date.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ WidgetBundleStamp takeWidgetBundleStamp(const Path& folder) {
         const double modified =
             static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
         stamp.entries.push_back(name + ':' + std::to_string(status.st_size) + ':' +
-                                shortestDecimalText(Date::since1970(modified).secondsSince2001()));
+                                Text::shortestDecimalText(Date::since1970(modified).secondsSince2001()));
     }
     std::ranges::sort(stamp.entries);
     return stamp;

@@ -2,43 +2,34 @@
 #include "Platform/Base/Overloaded.h"
 #include "Platform/Coding/Coding.h"
 
-namespace lyrewave::WidgetUpdateCacheCoding {
+namespace lyrewave {
 
 namespace {
 
 namespace Case = WidgetUpdateStatusCase;
 
-struct CachedInfo {
-    std::string slug;
-    std::string fromVersion;
-    std::string toVersion;
-    std::vector<WidgetPermission> addedPermissions;
-    std::optional<std::string> releaseNotes;
+struct CachedWidgetUpdateDecision {
+    struct Info {
+        std::string slug;
+        std::string fromVersion;
+        std::string toVersion;
+        std::vector<WidgetPermission> addedPermissions;
+        std::optional<std::string> releaseNotes;
 
-    static void codingFields(auto& field, auto& self) {
-        field("slug", self.slug);
-        field("fromVersion", self.fromVersion);
-        field("toVersion", self.toVersion);
-        field("addedPermissions", self.addedPermissions);
-        field("releaseNotes", self.releaseNotes);
-    }
-};
+        static void codingFields(auto& field, auto& self) {
+            field("slug", self.slug);
+            field("fromVersion", self.fromVersion);
+            field("toVersion", self.toVersion);
+            field("addedPermissions", self.addedPermissions);
+            field("releaseNotes", self.releaseNotes);
+        }
+    };
 
-enum class CachedKind { upToDate, updateAvailable, blocked, notListed, keyRotation };
+    enum class Kind { upToDate, updateAvailable, blocked, notListed, keyRotation };
 
-constexpr auto casesOf(CachedKind) {
-    using enum CachedKind;
-    return namedCases<CachedKind>({{upToDate, "upToDate"},
-                                   {updateAvailable, "updateAvailable"},
-                                   {blocked, "blocked"},
-                                   {notListed, "notListed"},
-                                   {keyRotation, "keyRotation"}});
-}
-
-struct CachedDecision {
     std::string id;
-    CachedKind kind = CachedKind::upToDate;
-    std::optional<CachedInfo> info;
+    Kind kind = Kind::upToDate;
+    std::optional<Info> info;
     std::optional<std::string> needsAppVersion;
 
     static void codingFields(auto& field, auto& self) {
@@ -49,8 +40,17 @@ struct CachedDecision {
     }
 };
 
-struct CachedSnapshot {
-    std::vector<CachedDecision> decisions;
+constexpr auto casesOf(CachedWidgetUpdateDecision::Kind) {
+    using enum CachedWidgetUpdateDecision::Kind;
+    return namedCases<CachedWidgetUpdateDecision::Kind>({{upToDate, "upToDate"},
+                                                         {updateAvailable, "updateAvailable"},
+                                                         {blocked, "blocked"},
+                                                         {notListed, "notListed"},
+                                                         {keyRotation, "keyRotation"}});
+}
+
+struct CachedWidgetUpdateSnapshot {
+    std::vector<CachedWidgetUpdateDecision> decisions;
     std::vector<WidgetUpdateFeedEntry> entries;
 
     static void codingFields(auto& field, auto& self) {
@@ -59,33 +59,33 @@ struct CachedSnapshot {
     }
 };
 
-CachedInfo cached(const WidgetUpdateInfo& info) {
+CachedWidgetUpdateDecision::Info cached(const WidgetUpdateInfo& info) {
     return {info.slug, info.fromVersion, info.toVersion, info.addedPermissions, info.releaseNotes};
 }
 
-CachedDecision cached(const WidgetUpdateDecision& decision) {
-    CachedDecision record{.id = decision.id, .kind = {}, .info = {}, .needsAppVersion = {}};
+CachedWidgetUpdateDecision cached(const WidgetUpdateDecision& decision) {
+    CachedWidgetUpdateDecision record{.id = decision.id, .kind = {}, .info = {}, .needsAppVersion = {}};
     std::visit(Overloaded{
                    [&](const Case::UpdateAvailable& update) {
-                       record.kind = CachedKind::updateAvailable;
+                       record.kind = CachedWidgetUpdateDecision::Kind::updateAvailable;
                        record.info = cached(update.info);
                    },
                    [&](const Case::KeyRotation& rotation) {
-                       record.kind = CachedKind::keyRotation;
+                       record.kind = CachedWidgetUpdateDecision::Kind::keyRotation;
                        record.info = cached(rotation.info);
                    },
                    [&](const Case::Blocked& blocked) {
-                       record.kind = CachedKind::blocked;
+                       record.kind = CachedWidgetUpdateDecision::Kind::blocked;
                        record.needsAppVersion = blocked.needsAppVersion;
                    },
-                   [&](const Case::UpToDate&) { record.kind = CachedKind::upToDate; },
-                   [&](const Case::NotListed&) { record.kind = CachedKind::notListed; },
+                   [&](const Case::UpToDate&) { record.kind = CachedWidgetUpdateDecision::Kind::upToDate; },
+                   [&](const Case::NotListed&) { record.kind = CachedWidgetUpdateDecision::Kind::notListed; },
                },
                static_cast<const WidgetUpdateStatus::variant&>(decision.status));
     return record;
 }
 
-WidgetUpdateInfo restored(const std::string& id, CachedInfo info) {
+WidgetUpdateInfo restored(const std::string& id, CachedWidgetUpdateDecision::Info info) {
     return {.id = id,
             .slug = std::move(info.slug),
             .fromVersion = std::move(info.fromVersion),
@@ -95,23 +95,23 @@ WidgetUpdateInfo restored(const std::string& id, CachedInfo info) {
 }
 
 /// Nothing for a record that lacks the payload of its kind.
-std::optional<WidgetUpdateDecision> restored(CachedDecision record) {
+std::optional<WidgetUpdateDecision> restored(CachedWidgetUpdateDecision record) {
     switch (record.kind) {
-    case CachedKind::upToDate:
+    case CachedWidgetUpdateDecision::Kind::upToDate:
         return WidgetUpdateDecision{record.id, Case::UpToDate{}};
-    case CachedKind::notListed:
+    case CachedWidgetUpdateDecision::Kind::notListed:
         return WidgetUpdateDecision{record.id, Case::NotListed{}};
-    case CachedKind::updateAvailable:
+    case CachedWidgetUpdateDecision::Kind::updateAvailable:
         if (!record.info)
             return std::nullopt;
         return WidgetUpdateDecision{record.id,
                                     Case::UpdateAvailable{restored(record.id, std::move(*record.info))}};
-    case CachedKind::keyRotation:
+    case CachedWidgetUpdateDecision::Kind::keyRotation:
         if (!record.info)
             return std::nullopt;
         return WidgetUpdateDecision{record.id,
                                     Case::KeyRotation{restored(record.id, std::move(*record.info))}};
-    case CachedKind::blocked:
+    case CachedWidgetUpdateDecision::Kind::blocked:
         if (!record.needsAppVersion)
             return std::nullopt;
         return WidgetUpdateDecision{record.id, Case::Blocked{std::move(*record.needsAppVersion)}};
@@ -119,19 +119,19 @@ std::optional<WidgetUpdateDecision> restored(CachedDecision record) {
     return std::nullopt;
 }
 
-std::optional<CachedSnapshot> readEitherForm(const Bytes& bytes) {
+std::optional<CachedWidgetUpdateSnapshot> readEitherForm(const Bytes& bytes) {
     const JsonDecoder decoder;
-    if (auto current = decoder.tryDecode<CachedSnapshot>(bytes))
+    if (auto current = decoder.tryDecode<CachedWidgetUpdateSnapshot>(bytes))
         return current;
-    if (auto older = decoder.tryDecode<std::vector<CachedDecision>>(bytes))
-        return CachedSnapshot{std::move(*older), {}};
+    if (auto older = decoder.tryDecode<std::vector<CachedWidgetUpdateDecision>>(bytes))
+        return CachedWidgetUpdateSnapshot{std::move(*older), {}};
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<Bytes> encode(const WidgetUpdateCacheSnapshot& snapshot) {
-    CachedSnapshot record;
+std::optional<Bytes> encodeCachedSnapshot(const WidgetUpdateCacheSnapshot& snapshot) {
+    CachedWidgetUpdateSnapshot record;
     for (const WidgetUpdateDecision& decision : snapshot.decisions)
         record.decisions.push_back(cached(decision));
     for (const auto& [id, entry] : snapshot.entries)
@@ -139,14 +139,14 @@ std::optional<Bytes> encode(const WidgetUpdateCacheSnapshot& snapshot) {
     return JsonEncoder{.keys = JsonKeyOrder::added}.tryEncode(record);
 }
 
-std::optional<WidgetUpdateCacheSnapshot> decode(const std::optional<Bytes>& bytes) {
+std::optional<WidgetUpdateCacheSnapshot> decodeCachedSnapshot(const std::optional<Bytes>& bytes) {
     if (!bytes)
         return std::nullopt;
     auto record = readEitherForm(*bytes);
     if (!record)
         return std::nullopt;
     WidgetUpdateCacheSnapshot snapshot;
-    for (CachedDecision& decision : record->decisions)
+    for (CachedWidgetUpdateDecision& decision : record->decisions)
         if (auto kept = restored(std::move(decision)))
             snapshot.decisions.push_back(std::move(*kept));
     for (WidgetUpdateFeedEntry& entry : record->entries) {
@@ -156,4 +156,4 @@ std::optional<WidgetUpdateCacheSnapshot> decode(const std::optional<Bytes>& byte
     return snapshot;
 }
 
-} // namespace lyrewave::WidgetUpdateCacheCoding
+} // namespace lyrewave

@@ -31,11 +31,11 @@ WidgetUpdateChecker::Entries restrictedTo(const WidgetUpdateChecker::Entries& en
 }
 
 void saveToSharedDefaults(const WidgetUpdateCacheSnapshot& snapshot) {
-    SharedDefaults::shared().setWidgetUpdatesLastDecisionsData(WidgetUpdateCacheCoding::encode(snapshot));
+    SharedDefaults::shared().setWidgetUpdatesLastDecisionsData(encodeCachedSnapshot(snapshot));
 }
 
 std::optional<WidgetUpdateCacheSnapshot> loadFromSharedDefaults() {
-    return WidgetUpdateCacheCoding::decode(SharedDefaults::shared().widgetUpdatesLastDecisionsData());
+    return decodeCachedSnapshot(SharedDefaults::shared().widgetUpdatesLastDecisionsData());
 }
 
 /// Ends a check in flight however its task ends, unless the checker has gone with it.

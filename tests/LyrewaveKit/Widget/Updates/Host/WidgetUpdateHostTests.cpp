@@ -53,7 +53,7 @@ protected:
     }
 
     [[nodiscard]] std::optional<WidgetUpdateCacheSnapshot> storedSnapshot() const {
-        return WidgetUpdateCacheCoding::decode(defaults.widgetUpdatesLastDecisionsData());
+        return decodeCachedSnapshot(defaults.widgetUpdatesLastDecisionsData());
     }
 };
 
