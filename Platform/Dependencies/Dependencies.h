@@ -65,6 +65,13 @@ template <DependencyKey Key>
     return detail::standingValue<Key>();
 }
 
+/// The key's standing value, override or not: its live value where it has one, else its placeholder. Made
+/// once; every reader shares it.
+template <DependencyKey Key>
+[[nodiscard]] const typename Key::Value& standingDependency() {
+    return detail::standingValue<Key>();
+}
+
 /// The key's placeholder, for a replacement that changes only some of its operations.
 template <DependencyKey Key>
 [[nodiscard]] typename Key::Value placeholderDependency() {

@@ -196,6 +196,15 @@ TEST_F(LiveTitleCleanerTest, CleansEveryExampleOfTheInstructionsThroughTheFallba
     EXPECT_EQ(versionOf(file), written);
 }
 
+TEST_F(LiveTitleCleanerTest, PreviewsWithTheLiveCleanerItself) {
+    EXPECT_EQ(await(TitleCleanerClientKey::previewValue().clean("Dumb [Mixed]")), "Dumb");
+    EXPECT_EQ(logCount(unavailableLine), 1U);
+    // The registry's live value answers from the same cache in memory, with its file gone.
+    ASSERT_TRUE(std::filesystem::remove(file));
+    EXPECT_EQ(await(dependency<TitleCleanerClientKey>().clean("Dumb [Mixed]")), "Dumb");
+    EXPECT_EQ(logCount(unavailableLine), 1U);
+}
+
 TEST_F(LiveTitleCleanerTest, KeepsFiveHundredTitlesAcrossProcesses) {
     std::vector<std::string> titles;
     for (int index = 0; index <= 500; ++index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LyrewaveKit/TitleCleaner/TitleCleanerCache.h"
+#include "Platform/Dependencies/Dependencies.h"
 
 #include <functional>
 #include <memory>
@@ -37,11 +38,13 @@ struct TitleCleanerClient {
     static constexpr std::int64_t liveCapacity = 500;
 };
 
-/// The registry's `titleCleaner`: the live client, built once per process on first use.
+/// The registry's `titleCleaner`: the live client, built once per process on first use. Previews use that
+/// same client.
 struct TitleCleanerClientKey {
     using Value = TitleCleanerClient;
     static constexpr std::string_view name = "titleCleaner";
     static Value liveValue() { return TitleCleanerClient::live(); }
+    static Value previewValue() { return standingDependency<TitleCleanerClientKey>(); }
     static Value placeholderValue() { return TitleCleanerClient::placeholder(); }
 };
 
