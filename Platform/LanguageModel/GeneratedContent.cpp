@@ -13,6 +13,11 @@ GeneratedContent::GeneratedContent(std::initializer_list<std::pair<std::string_v
     json_ = Json(std::move(members));
 }
 
+std::string GeneratedContent::jsonText() const {
+    const Bytes text = json_.serialize(JsonStyle{.keys = JsonKeyOrder::added});
+    return {text.begin(), text.end()};
+}
+
 void GeneratedContent::throwMissing(std::string_view property) {
     throw LanguageModelError("The generated content has no property “" + std::string(property) + "”.");
 }

@@ -30,6 +30,9 @@ public:
                      std::optional<GenerationID> id);
 
     [[nodiscard]] const Json& json() const { return json_; }
+    /// The content as compact JSON text, members in the order they were added: how a generated value
+    /// reads when it is put into a prompt or into instructions.
+    [[nodiscard]] std::string jsonText() const;
     [[nodiscard]] const std::optional<GenerationID>& id() const { return id_; }
 
     /// The property as a `T`: a text, a number, a truth value or a record. Throws `LanguageModelError` when

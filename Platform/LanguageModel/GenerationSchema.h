@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Coding/Json.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ struct GenerationSchema {
     std::string type;
     std::optional<std::string> description;
     std::vector<Property> properties;
+
+    /// The schema as a model reads it in a prompt: a JSON Schema object with the type's name as its
+    /// "title", each property with its "type", "description" and "guides" where it has them, every
+    /// property required and no other allowed.
+    [[nodiscard]] Json json() const;
 
     bool operator==(const GenerationSchema&) const = default;
 };

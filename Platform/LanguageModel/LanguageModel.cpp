@@ -19,7 +19,8 @@ public:
             LanguageModelAvailability::UnavailableReason::deviceNotEligible);
     }
 
-    [[nodiscard]] std::unique_ptr<LanguageModelSession> makeSession(std::string) override {
+    [[nodiscard]] std::unique_ptr<LanguageModelSession> makeSession(std::vector<LanguageModelTool>,
+                                                                    std::string) override {
         return std::make_unique<AbsentSession>();
     }
 };

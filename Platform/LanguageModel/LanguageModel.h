@@ -5,9 +5,11 @@
 #include "Platform/LanguageModel/GenerationOptions.h"
 #include "Platform/LanguageModel/GenerationSchema.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lyrewave {
 
@@ -47,7 +49,27 @@ concept Generable = requires(const T& value, const GeneratedContent& content) {
     { value.generatedContent() } -> std::convertible_to<GeneratedContent>;
 };
 
-/// One conversation with a model under fixed instructions, with no tools. It ends with its owner.
+/// What a generated value reads as in a prompt and in instructions, unless its type says otherwise: the
+/// JSON text of its content.
+template <Generable T>
+[[nodiscard]] std::string promptRepresentation(const T& value) {
+    return value.generatedContent().jsonText();
+}
+template <Generable T>
+[[nodiscard]] std::string instructionsRepresentation(const T& value) {
+    return value.generatedContent().jsonText();
+}
+
+/// An operation that a model may call while it answers: it reads arguments of its schema's shape and
+/// gives back text for the model to read on.
+struct LanguageModelTool {
+    std::string name;
+    std::string description;
+    GenerationSchema arguments;
+    std::function<Task<std::string>(GeneratedContent arguments)> call;
+};
+
+/// One conversation with a model under fixed instructions and tools. It ends with its owner.
 class LanguageModelSession {
 public:
     LanguageModelSession() = default;
@@ -80,8 +102,9 @@ public:
     /// Asked anew at each call: a model can come and go. Safe on any thread.
     [[nodiscard]] virtual LanguageModelAvailability availability() const = 0;
 
-    /// A new session with these instructions. Safe on any thread.
-    [[nodiscard]] virtual std::unique_ptr<LanguageModelSession> makeSession(std::string instructions) = 0;
+    /// A new session with these tools and instructions. Safe on any thread.
+    [[nodiscard]] virtual std::unique_ptr<LanguageModelSession>
+    makeSession(std::vector<LanguageModelTool> tools, std::string instructions) = 0;
 
     /// The system's own model. This platform ships none, so it is always unavailable, as the machine is
     /// not eligible, and a request to it fails at once.

@@ -83,6 +83,7 @@ TEST_F(FoundationModelTitleCleanerTest, SendsTheInstructionsTheTitleAndTheSchema
     EXPECT_EQ(cleanAtOnce("Afterlife (Live)"), "Afterlife");
     ASSERT_EQ(model->requests.size(), 1U);
     const Model::Request& request = model->requests.front();
+    EXPECT_EQ(request.tools, std::vector<std::string>{});
     EXPECT_EQ(request.instructions, expectedInstructions);
     EXPECT_EQ(std::ranges::count(request.instructions, '\n'), 27);
     EXPECT_EQ(request.prompt, "Clean this track title: Afterlife (Live)");
@@ -98,6 +99,12 @@ TEST_F(FoundationModelTitleCleanerTest, SendsTheInstructionsTheTitleAndTheSchema
               "The input track title with extra release tags removed. Identical to the input when there is "
               "nothing to remove.");
     EXPECT_TRUE(logLines().empty());
+    const Bytes schema = request.schema.json().serialize(JsonStyle{.keys = JsonKeyOrder::added});
+    EXPECT_EQ(
+        std::string(schema.begin(), schema.end()),
+        R"({"title":"GeneratedCleanTitle","type":"object","properties":{"title":{"type":"string",)"
+        R"("description":"The input track title with extra release tags removed. Identical to the )"
+        R"(input when there is nothing to remove."}},"required":["title"],"additionalProperties":false})");
 
     // The title goes into the prompt as it is, without quotes and however odd.
     std::ignore = cleanAtOnce("  \"Quoted\"\n");
@@ -210,6 +217,9 @@ TEST(GeneratedCleanTitle, IsMadeOnlyFromContentWithATextTitle) {
     const GeneratedContent back = GeneratedCleanTitle{"Dive"}.generatedContent();
     EXPECT_EQ(back.json(), Json(Json::Object{{"title", "Dive"}}));
     EXPECT_FALSE(back.id());
+    const GeneratedCleanTitle quoted{"Say \"Hi\""};
+    EXPECT_EQ(quoted.promptRepresentation(), R"({"title":"Say \"Hi\""})");
+    EXPECT_EQ(quoted.instructionsRepresentation(), quoted.promptRepresentation());
 
     const GenerationID id = GenerationID::make();
     const auto partial = GeneratedCleanTitle::PartiallyGenerated::from(GeneratedContent(Json::Object{}, id));

@@ -4,13 +4,13 @@ namespace lyrewave::test {
 
 class ScriptedSession final : public LanguageModelSession {
 public:
-    ScriptedSession(ScriptedLanguageModel& model, std::string instructions)
-        : model_(model), instructions_(std::move(instructions)) {}
+    ScriptedSession(ScriptedLanguageModel& model, std::vector<std::string> tools, std::string instructions)
+        : model_(model), tools_(std::move(tools)), instructions_(std::move(instructions)) {}
 
     Task<GeneratedContent> respondContent(std::string prompt, GenerationSchema schema,
                                           bool includeSchemaInPrompt, GenerationOptions options) override {
-        model_.requests.push_back(
-            {instructions_, std::move(prompt), std::move(schema), includeSchemaInPrompt, std::move(options)});
+        model_.requests.push_back({tools_, instructions_, std::move(prompt), std::move(schema),
+                                   includeSchemaInPrompt, std::move(options)});
         struct Ended {
             ~Ended() { ++model.endedRequests; }
             ScriptedLanguageModel& model;
@@ -34,11 +34,16 @@ public:
 
 private:
     ScriptedLanguageModel& model_;
+    std::vector<std::string> tools_;
     std::string instructions_;
 };
 
-std::unique_ptr<LanguageModelSession> ScriptedLanguageModel::makeSession(std::string instructions) {
-    return std::make_unique<ScriptedSession>(*this, std::move(instructions));
+std::unique_ptr<LanguageModelSession> ScriptedLanguageModel::makeSession(std::vector<LanguageModelTool> tools,
+                                                                         std::string instructions) {
+    std::vector<std::string> names;
+    for (const LanguageModelTool& tool : tools)
+        names.push_back(tool.name);
+    return std::make_unique<ScriptedSession>(*this, std::move(names), std::move(instructions));
 }
 
 } // namespace lyrewave::test

@@ -29,6 +29,8 @@ public:
     using Script = std::variant<Answer, Failure, Silence>;
 
     struct Request {
+        /// The names of the session's tools.
+        std::vector<std::string> tools;
         std::string instructions;
         std::string prompt;
         GenerationSchema schema;
@@ -44,7 +46,8 @@ public:
     std::size_t endedRequests = 0;
 
     [[nodiscard]] LanguageModelAvailability availability() const override { return availabilityNow; }
-    [[nodiscard]] std::unique_ptr<LanguageModelSession> makeSession(std::string instructions) override;
+    [[nodiscard]] std::unique_ptr<LanguageModelSession> makeSession(std::vector<LanguageModelTool> tools,
+                                                                    std::string instructions) override;
 
 private:
     friend class ScriptedSession;

@@ -63,10 +63,18 @@ TEST(Text, DecodesPercentEscapesOnlyWhenEachIsWhole) {
 
 TEST(Text, WritesTheShortestPlainDecimalWithAFraction) {
     const std::pair<double, std::string_view> cases[] = {
-        {0, "0.0"},        {-0.0, "-0.0"},      {5, "5.0"},    {-1, "-1.0"},
-        {0.25, "0.25"},    {100000, "100000.0"}, {1e16, "10000000000000000.0"},
-        {1e-7, "0.0000001"}, {0.1 + 0.2, "0.30000000000000004"}, {NAN, "nan"},
-        {INFINITY, "inf"}, {-INFINITY, "-inf"},
+        {0, "0.0"},
+        {-0.0, "-0.0"},
+        {5, "5.0"},
+        {-1, "-1.0"},
+        {0.25, "0.25"},
+        {100000, "100000.0"},
+        {1e16, "10000000000000000.0"},
+        {1e-7, "0.0000001"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {NAN, "nan"},
+        {INFINITY, "inf"},
+        {-INFINITY, "-inf"},
     };
     for (const auto& [number, text] : cases)
         EXPECT_EQ(Text::shortestDecimalText(number), text) << number;

@@ -47,7 +47,8 @@ constexpr std::string_view instructionText =
 
 Task<std::optional<std::string>> request(std::string title, std::shared_ptr<LanguageModel> model) {
     try {
-        const std::unique_ptr<LanguageModelSession> session = model->makeSession(std::string(instructions));
+        const std::unique_ptr<LanguageModelSession> session =
+            model->makeSession({}, std::string(instructions));
         const auto answer =
             co_await session->respond<GeneratedCleanTitle>(prompt(title), true, generationOptions());
         co_return answer.title;

@@ -17,6 +17,11 @@ struct GeneratedCleanTitle {
     [[nodiscard]] static GeneratedCleanTitle from(const GeneratedContent& content);
     /// An object with the one property "title" and no generation identifier.
     [[nodiscard]] GeneratedContent generatedContent() const;
+    /// The defaults built from that content: {"title":"…"}.
+    [[nodiscard]] std::string promptRepresentation() const { return lyrewave::promptRepresentation(*this); }
+    [[nodiscard]] std::string instructionsRepresentation() const {
+        return lyrewave::instructionsRepresentation(*this);
+    }
 
     /// The answer while it is being streamed: it keeps the generation's identifier, or a new one.
     struct PartiallyGenerated {

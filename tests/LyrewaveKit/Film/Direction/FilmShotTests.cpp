@@ -32,9 +32,9 @@ TEST(FilmShot, FillsItsAppearanceAndAlbumFromColourAndId) {
 
 TEST(FilmShot, TakesItsAlbumKeyFromTheIdsFirstTwoCharactersAsAReaderSeesThem) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"\u20ac1-x", "\u20ac1"},                 // a three-byte character first
-        {"\u00e9\u00e9x", "\u00e9\u00e9"},     // two two-byte characters
-        {"e\u0301e\u0301x", "e\u0301e\u0301"}, // letters with combining accents
+        {"\u20ac1-x", "\u20ac1"},                             // a three-byte character first
+        {"\u00e9\u00e9x", "\u00e9\u00e9"},                    // two two-byte characters
+        {"e\u0301e\u0301x", "e\u0301e\u0301"},                // letters with combining accents
         {"\U0001F1F5\U0001F1F1-pl", "\U0001F1F5\U0001F1F1-"}, // a flag is one character
         {"\u00e9", "\u00e9"},
     };

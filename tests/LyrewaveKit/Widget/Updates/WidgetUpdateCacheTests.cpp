@@ -131,8 +131,8 @@ TEST(WidgetUpdateCacheTest, ReadsBothFormsStrictlyAndDropsOnlyDecisionsWithoutTh
         {"entries missing", R"({"decisions":[]})", std::nullopt, {}},
     };
     for (const ReadCase& readCase : cases) {
-        const auto snapshot = decodeCachedSnapshot(
-            readCase.stored ? std::optional(toBytes(*readCase.stored)) : std::nullopt);
+        const auto snapshot =
+            decodeCachedSnapshot(readCase.stored ? std::optional(toBytes(*readCase.stored)) : std::nullopt);
         ASSERT_EQ(snapshot.has_value(), readCase.decisions.has_value()) << readCase.label;
         if (!snapshot)
             continue;

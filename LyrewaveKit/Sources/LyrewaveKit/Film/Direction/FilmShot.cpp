@@ -6,7 +6,6 @@
 #include "Platform/Text/Graphemes.h"
 
 #include <algorithm>
-
 #include <stdexcept>
 
 namespace lyrewave {

@@ -1,7 +1,7 @@
 #include "LyrewaveKit/Widget/Package/WidgetBundleStamping.h"
 
-#include "Platform/Base/Text.h"
 #include "Platform/Base/Date.h"
+#include "Platform/Base/Text.h"
 
 #include <algorithm>
 

@@ -29,6 +29,7 @@ struct WidgetUpdateCacheSnapshot {
 /// Nothing for no bytes, or bytes of neither form. Within a form decoding is strict (an unknown kind or
 /// permission, or one unreadable entry, refuses the whole), except that a decision lacking the payload
 /// of its kind is dropped alone. Of several entries of one widget the first stays.
-[[nodiscard]] std::optional<WidgetUpdateCacheSnapshot> decodeCachedSnapshot(const std::optional<Bytes>& bytes);
+[[nodiscard]] std::optional<WidgetUpdateCacheSnapshot>
+decodeCachedSnapshot(const std::optional<Bytes>& bytes);
 
 } // namespace lyrewave
