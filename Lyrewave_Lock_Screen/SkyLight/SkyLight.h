@@ -10,6 +10,8 @@ class QWindow;
 
 namespace lyrewave {
 
+/// Puts windows above an X11 locker: the card windows are drawn inside the locker's topmost window
+/// (named for the private window-server framework that does this elsewhere).
 /// The add-on's own window-server space, which keeps the card windows above the lock screen. Its
 /// operations come from a library in the bundle, loaded by name at run time: where it is missing or
 /// incomplete, or cannot show windows above the lock (a Wayland session, say), every window is still

@@ -59,7 +59,8 @@ private:
     bool isFlat_ = false;
 };
 
-/// The level of system interfaces that this platform stands for.
+/// The level of system interfaces that this platform stands for. A constant: there is no system version
+/// to read, so a program that checks it against the versions it supports always finds 26.0.0.
 struct SystemVersion {
     int major = 26;
     int minor = 0;

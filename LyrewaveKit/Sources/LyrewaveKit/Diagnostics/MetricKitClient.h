@@ -10,7 +10,8 @@
 
 namespace lyrewave {
 
-/// The diagnostics service: collection on and off, its counts and its export.
+/// The diagnostics service (named for the system service that delivers metric payloads; here the kit's
+/// own store, fed by the process itself): collection on and off, its counts and its export.
 struct MetricKitClient {
     std::function<Task<DiagnosticsStatus>()> currentStatus;
     /// The path of a new export file, or nothing.

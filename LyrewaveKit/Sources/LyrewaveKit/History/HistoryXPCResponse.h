@@ -20,6 +20,8 @@ constexpr auto casesOf(HistoryQueryErrorCode) {
                                               {permissionDenied, "permissionDenied"}});
 }
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The answer to a `HistoryXPCRequest`: a body and nothing else, or an error with its message. Readers
 /// look at `error` first.
 struct HistoryXPCResponse {

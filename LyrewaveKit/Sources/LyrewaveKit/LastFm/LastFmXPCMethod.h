@@ -4,6 +4,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The typed Last.fm operations that a helper can ask the main app for.
 enum class LastFmXPCMethod {
     getUserInfo,

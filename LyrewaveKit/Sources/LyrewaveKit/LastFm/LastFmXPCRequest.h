@@ -8,6 +8,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// A typed Last.fm query to the main app. What `params` holds for each method is the main app's affair.
 struct LastFmXPCRequest {
     LastFmXPCMethod method = LastFmXPCMethod::getUserInfo;

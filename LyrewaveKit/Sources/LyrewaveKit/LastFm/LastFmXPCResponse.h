@@ -7,6 +7,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The main app's answer to a `LastFmXPCRequest`.
 struct LastFmXPCResponse {
     std::string requestId;

@@ -7,6 +7,8 @@
 
 namespace lyrewave {
 
+/// Posts and hears the signal `Darwin(s name)` on the session bus (named for the system's process-wide
+/// notifications, which it stands for).
 /// Posts and observes the family's Darwin notifications (`LyrewaveDarwinNotification`) among the programs of
 /// the session.
 class DarwinNotificationCenter {

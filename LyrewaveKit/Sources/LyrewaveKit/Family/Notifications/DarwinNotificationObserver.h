@@ -7,6 +7,7 @@
 
 namespace lyrewave {
 
+/// One match rule for the session bus's `Darwin(s name)` signal of one name.
 /// One registration for one Darwin notification name: the callback runs on the main thread, once for each
 /// time that any program of the session posts the name, for as long as the object lives.
 ///

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+/// Names sent as the session bus's `Darwin(s name)` signal.
 /// The Darwin notification names of the family's programs. Each is "pl.brindlemoss.Lyrewave." and an event
 /// word, and other programs of the family post and observe the same texts.
 namespace lyrewave::LyrewaveDarwinNotification {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+/// XPC is the family's word for its inter-process messages; here they are JSON over the Unix socket of
+/// docs/protocol.md.
 /// The one encoder and decoder of every message-port payload: dates as ISO 8601 in whole seconds, so
 /// that a date loses its fraction when it crosses. Decoding takes any bytes, well-formed or not, and
 /// gives nothing rather than a partial value.

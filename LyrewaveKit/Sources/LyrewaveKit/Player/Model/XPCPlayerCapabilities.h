@@ -4,6 +4,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The capabilities as they travel; all five keys are required.
 struct XPCPlayerCapabilities {
     bool canLove = false;

@@ -4,6 +4,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The player state as it travels. Winding travels as playing, as a reader can only show or advance a
 /// position.
 enum class XPCPlayerState : std::int8_t {

@@ -4,6 +4,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The player as it travels: the same cases and raw texts as `PlayerType`.
 enum class XPCPlayerType { appleMusic, spotify };
 

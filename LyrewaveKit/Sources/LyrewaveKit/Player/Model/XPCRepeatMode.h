@@ -4,6 +4,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The repeat setting as it travels: the same cases and raw values as `RepeatMode`.
 enum class XPCRepeatMode : std::int8_t {
     all = 1,

@@ -4,6 +4,8 @@
 
 namespace lyrewave {
 
+/// A message-port payload, JSON over the Unix socket of docs/protocol.md (XPC is the family's word for its
+/// inter-process messages).
 /// The track as it travels. Only what a helper shows of a track crosses; the library details stay with
 /// the main app.
 struct XPCTrack {
