@@ -3,8 +3,10 @@
 #include "Platform/Async/Spawn.h"
 #include "Platform/Log/Logger.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <variant>
 
 #include <libsecret/secret.h>
@@ -14,8 +16,8 @@ namespace {
 
 constexpr Logger log = platformLogger("Keychain");
 
-/// Milliseconds for each call to the service.
-constexpr int callTimeout = 5000;
+/// Milliseconds that the dismissal of a prompt may take; nobody waits for it.
+constexpr int dismissalTimeout = 5000;
 
 const SecretSchema& schema() {
     static const SecretSchema schema = [] {
@@ -49,13 +51,33 @@ struct TableRelease {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
 
+/// A cancellable that cancels itself at a point in time, so that every call of the library that is given it
+/// ends by then, whatever time-out the library chose for it: it keeps D-Bus's 25 s for some of its calls,
+/// such as the first reading of a proxy's properties.
+class Deadline {
+public:
+    explicit Deadline(Keychain::Until at)
+        : cancellable_(g_cancellable_new()),
+          timer_([cancellable = cancellable_.get(), at](std::stop_token stop) {
+              std::mutex mutex;
+              std::condition_variable_any wake;
+              std::unique_lock lock(mutex);
+              if (!wake.wait_until(lock, stop, at, [&] { return stop.stop_requested(); }))
+                  g_cancellable_cancel(cancellable);
+          }) {}
+
+    [[nodiscard]] GCancellable* cancellable() const { return cancellable_.get(); }
+
+private:
+    Owned<GCancellable> cancellable_;
+    /// Ends before the cancellable goes.
+    std::jthread timer_;
+};
+
 /// The items that a search found, each a proxy of its own.
 class Items {
 public:
-    explicit Items(GList* list) : list_(list) {
-        for (GList* link = list_; link; link = link->next)
-            g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(link->data), callTimeout);
-    }
+    explicit Items(GList* list) : list_(list) {}
     Items(const Items&) = delete;
     Items& operator=(const Items&) = delete;
     Items(Items&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}
@@ -87,8 +109,8 @@ GQuark promptRefused() {
 
 /// A prompt object shows nothing until it is told to; dismissing it frees it in the service.
 void dismiss(SecretPrompt* prompt) {
-    g_dbus_proxy_call(G_DBUS_PROXY(prompt), "Dismiss", nullptr, G_DBUS_CALL_FLAGS_NONE, callTimeout, nullptr,
-                      nullptr, nullptr);
+    g_dbus_proxy_call(G_DBUS_PROXY(prompt), "Dismiss", nullptr, G_DBUS_CALL_FLAGS_NONE, dismissalTimeout,
+                      nullptr, nullptr, nullptr);
 }
 
 GVariant* refusePrompt(SecretService*, SecretPrompt* prompt, GCancellable*, const GVariantType*,
@@ -131,6 +153,14 @@ bool hasSessionBus() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ignored;
     return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
+}
+
+/// What the log says of a failed call.
+std::string_view reasonOf(const GError* error) {
+    // The deadline of the operation has passed.
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return "the Secret Service did not answer in time";
+    return error->message;
 }
 
 /// Text that D-Bus can carry: UTF-8 without NUL.
@@ -178,10 +208,10 @@ struct Keychain::Connection {
     Owned<SecretService> service;
 
     /// The matching items, locked or not, or the error of the search.
-    std::variant<Items, OwnedError> search(const Attributes& attributes) const {
+    std::variant<Items, OwnedError> search(const Attributes& attributes, GCancellable* deadline) const {
         GError* error = nullptr;
         GList* found = secret_service_search_sync(service.get(), &schema(), attributes.get(),
-                                                  SECRET_SEARCH_ALL, nullptr, &error);
+                                                  SECRET_SEARCH_ALL, deadline, &error);
         if (error)
             return OwnedError(error);
         return Items(found);
@@ -198,12 +228,16 @@ Keychain& Keychain::shared() {
     return *keychain;
 }
 
+Keychain::Until Keychain::untilLimit() {
+    return std::chrono::steady_clock::now() + operationLimit;
+}
+
 void Keychain::logUnavailable(std::string_view reason) {
     if (!std::exchange(hasLoggedUnavailable_, true))
         log.error("The keychain is unavailable: %{public}s", std::string(reason));
 }
 
-Keychain::Connection* Keychain::connection() {
+Keychain::Connection* Keychain::connection(GCancellable* deadline) {
     if (connection_)
         return connection_.get();
     if (!hasSessionBus()) {
@@ -213,17 +247,17 @@ Keychain::Connection* Keychain::connection() {
     // The library's service proxy takes the process's connection to the session bus. Without this, that
     // connection would end the process when the bus goes away.
     GError* error = nullptr;
-    Owned<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    Owned<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, deadline, &error));
     if (!bus) {
-        logUnavailable(OwnedError(error)->message);
+        logUnavailable(reasonOf(OwnedError(error).get()));
         return nullptr;
     }
     g_dbus_connection_set_exit_on_close(bus.get(), false);
     Owned<SecretService> service(secret_service_open_sync(nonPromptingService(), nullptr,
-                                                          SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+                                                          SECRET_SERVICE_OPEN_SESSION, deadline, &error));
     if (!service) {
         // Some versions report a missing service without an error.
-        logUnavailable(error ? OwnedError(error)->message : "there is no Secret Service");
+        logUnavailable(error ? reasonOf(OwnedError(error).get()) : "there is no Secret Service");
         return nullptr;
     }
     if (gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service.get())))
@@ -232,7 +266,6 @@ Keychain::Connection* Keychain::connection() {
         logUnavailable("there is no Secret Service");
         return nullptr;
     }
-    g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(service.get()), callTimeout);
     connection_ = std::make_unique<Connection>(std::move(service));
     hasLoggedUnavailable_ = false;
     return connection_.get();
@@ -253,22 +286,27 @@ std::int32_t Keychain::statusOf(GError* raw) {
     hasVanished_ = g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
                    g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
     if (!hasVanished_)
-        logUnavailable(error->message);
+        logUnavailable(reasonOf(error.get()));
     disconnect();
     return KeychainStatus::notAvailable;
 }
 
 template <class Operation>
-auto Keychain::perform(Operation operation) -> std::invoke_result_t<Operation&, Connection&> {
-    using Result = std::invoke_result_t<Operation&, Connection&>;
-    const std::lock_guard lock(mutex_);
+auto Keychain::perform(Until until, Operation operation)
+    -> std::invoke_result_t<Operation&, Connection&, GCancellable*> {
+    using Result = std::invoke_result_t<Operation&, Connection&, GCancellable*>;
+    // An operation before this one has used up its time too.
+    const std::unique_lock lock(mutex_, until);
+    if (!lock.owns_lock())
+        return outcome<Result>(KeychainStatus::notAvailable);
+    const Deadline deadline(until);
     // A service that was restarted since the last operation has left the connection's proxy behind.
     for (int attempt = 0;; ++attempt) {
-        Connection* connected = connection();
+        Connection* connected = connection(deadline.cancellable());
         if (!connected)
             return outcome<Result>(KeychainStatus::notAvailable);
         hasVanished_ = false;
-        Result result = operation(*connected);
+        Result result = operation(*connected, deadline.cancellable());
         if (hasVanished_ && attempt == 1)
             logUnavailable("the Secret Service has gone");
         if (!hasVanished_ || attempt == 1)
@@ -277,22 +315,41 @@ auto Keychain::perform(Operation operation) -> std::invoke_result_t<Operation&, 
 }
 
 template <class Operation>
-auto Keychain::onMatches(std::string_view service, std::string_view account, Operation operation) {
-    using Result = std::invoke_result_t<Operation&, Connection&, const Items&, const Attributes&>;
+auto Keychain::onMatches(std::string_view service, std::string_view account, Until until,
+                         Operation operation) {
+    using Result =
+        std::invoke_result_t<Operation&, Connection&, const Items&, const Attributes&, GCancellable*>;
     if (!isText(service) || !isText(account))
         return outcome<Result>(KeychainStatus::invalidParameter);
     const Attributes attributes(service, account);
-    return perform([&](Connection& connected) -> Result {
-        auto found = connected.search(attributes);
+    return perform(until, [&](Connection& connected, GCancellable* deadline) -> Result {
+        auto found = connected.search(attributes, deadline);
         if (auto* error = std::get_if<OwnedError>(&found))
             return outcome<Result>(statusOf(error->release()));
-        return operation(connected, std::get<Items>(found), attributes);
+        return operation(connected, std::get<Items>(found), attributes, deadline);
     });
 }
 
 KeychainRead Keychain::copyMatchingBlocking(std::string_view service, std::string_view account) {
+    return copyMatchingBlocking(service, account, untilLimit());
+}
+
+std::int32_t Keychain::addBlocking(std::string_view service, std::string_view account, ByteView data) {
+    return addBlocking(service, account, data, untilLimit());
+}
+
+std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view account, ByteView data) {
+    return updateBlocking(service, account, data, untilLimit());
+}
+
+std::int32_t Keychain::removeBlocking(std::string_view service, std::string_view account) {
+    return removeBlocking(service, account, untilLimit());
+}
+
+KeychainRead Keychain::copyMatchingBlocking(std::string_view service, std::string_view account, Until until) {
     return onMatches(
-        service, account, [&](Connection&, const Items& items, const Attributes&) -> KeychainRead {
+        service, account, until,
+        [&](Connection&, const Items& items, const Attributes&, GCancellable* deadline) -> KeychainRead {
             if (items.isEmpty())
                 return {KeychainStatus::itemNotFound, {}};
 
@@ -301,7 +358,7 @@ KeychainRead Keychain::copyMatchingBlocking(std::string_view service, std::strin
                 if (secret_item_get_locked(item))
                     return true;
                 GError* error = nullptr;
-                if (!secret_item_load_secret_sync(item, nullptr, &error)) {
+                if (!secret_item_load_secret_sync(item, deadline, &error)) {
                     read.status = statusOf(error);
                     return false;
                 }
@@ -319,87 +376,95 @@ KeychainRead Keychain::copyMatchingBlocking(std::string_view service, std::strin
         });
 }
 
-std::int32_t Keychain::addBlocking(std::string_view service, std::string_view account, ByteView data) {
-    return onMatches(
-        service, account,
-        [&](Connection& connected, const Items& items, const Attributes& attributes) -> std::int32_t {
-            if (!items.isEmpty())
-                return KeychainStatus::duplicateItem;
+std::int32_t Keychain::addBlocking(std::string_view service, std::string_view account, ByteView data,
+                                   Until until) {
+    return onMatches(service, account, until,
+                     [&](Connection& connected, const Items& items, const Attributes& attributes,
+                         GCancellable* deadline) -> std::int32_t {
+                         if (!items.isEmpty())
+                             return KeychainStatus::duplicateItem;
 
-            GError* error = nullptr;
-            const Owned<SecretCollection> collection(secret_collection_for_alias_sync(
-                connected.service.get(), "default", SECRET_COLLECTION_NONE, nullptr, &error));
-            if (error)
-                return statusOf(error);
-            if (!collection) {
-                logUnavailable("the Secret Service has no default collection");
-                return KeychainStatus::notAvailable;
-            }
-            // A locked collection answers with a prompt, which the service proxy refuses.
-            g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(collection.get()), callTimeout);
-            const OwnedValue value = secretValue(data);
-            const Owned<SecretItem> item(secret_item_create_sync(
-                collection.get(), &schema(), attributes.get(), attributes.label().c_str(), value.get(),
-                SECRET_ITEM_CREATE_NONE, nullptr, &error));
-            return item ? KeychainStatus::success : statusOf(error);
-        });
-}
-
-template <class Change>
-std::int32_t Keychain::changeEveryMatch(std::string_view service, std::string_view account, Change change) {
-    return onMatches(service, account,
-                     [&](Connection&, const Items& items, const Attributes&) -> std::int32_t {
-                         if (items.isEmpty())
-                             return KeychainStatus::itemNotFound;
-                         if (items.isAnyLocked())
-                             return KeychainStatus::interactionNotAllowed;
-
-                         std::int32_t status = KeychainStatus::success;
-                         items.forEach([&](SecretItem* item) {
-                             GError* error = nullptr;
-                             if (!change(item, &error))
-                                 status = statusOf(error);
-                             return status == KeychainStatus::success;
-                         });
-                         return status;
+                         GError* error = nullptr;
+                         const Owned<SecretCollection> collection(secret_collection_for_alias_sync(
+                             connected.service.get(), "default", SECRET_COLLECTION_NONE, deadline, &error));
+                         if (error)
+                             return statusOf(error);
+                         if (!collection) {
+                             logUnavailable("the Secret Service has no default collection");
+                             return KeychainStatus::notAvailable;
+                         }
+                         // A locked collection answers with a prompt, which the service proxy refuses.
+                         const OwnedValue value = secretValue(data);
+                         const Owned<SecretItem> item(secret_item_create_sync(
+                             collection.get(), &schema(), attributes.get(), attributes.label().c_str(),
+                             value.get(), SECRET_ITEM_CREATE_NONE, deadline, &error));
+                         return item ? KeychainStatus::success : statusOf(error);
                      });
 }
 
-std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view account, ByteView data) {
-    const OwnedValue value = secretValue(data);
-    return changeEveryMatch(service, account, [&](SecretItem* item, GError** error) {
-        return secret_item_set_secret_sync(item, value.get(), nullptr, error) != FALSE;
-    });
+template <class Change>
+std::int32_t Keychain::changeEveryMatch(std::string_view service, std::string_view account, Until until,
+                                        Change change) {
+    return onMatches(
+        service, account, until,
+        [&](Connection&, const Items& items, const Attributes&, GCancellable* deadline) -> std::int32_t {
+            if (items.isEmpty())
+                return KeychainStatus::itemNotFound;
+            if (items.isAnyLocked())
+                return KeychainStatus::interactionNotAllowed;
+
+            std::int32_t status = KeychainStatus::success;
+            items.forEach([&](SecretItem* item) {
+                GError* error = nullptr;
+                if (!change(item, deadline, &error))
+                    status = statusOf(error);
+                return status == KeychainStatus::success;
+            });
+            return status;
+        });
 }
 
-std::int32_t Keychain::removeBlocking(std::string_view service, std::string_view account) {
-    return changeEveryMatch(service, account, [](SecretItem* item, GError** error) {
-        return secret_item_delete_sync(item, nullptr, error) != FALSE;
-    });
+std::int32_t Keychain::updateBlocking(std::string_view service, std::string_view account, ByteView data,
+                                      Until until) {
+    const OwnedValue value = secretValue(data);
+    return changeEveryMatch(
+        service, account, until, [&](SecretItem* item, GCancellable* deadline, GError** error) {
+            return secret_item_set_secret_sync(item, value.get(), deadline, error) != FALSE;
+        });
 }
+
+std::int32_t Keychain::removeBlocking(std::string_view service, std::string_view account, Until until) {
+    return changeEveryMatch(service, account, until,
+                            [](SecretItem* item, GCancellable* deadline, GError** error) {
+                                return secret_item_delete_sync(item, deadline, error) != FALSE;
+                            });
+}
+
+// The time of each starts when it is awaited, not once the queue comes to it.
 
 Task<KeychainRead> Keychain::copyMatching(std::string service, std::string account) {
-    co_return co_await runOn(queue_, [this, service = std::move(service), account = std::move(account)] {
-        return copyMatchingBlocking(service, account);
-    });
+    co_return co_await runOn(
+        queue_, [this, service = std::move(service), account = std::move(account), until = untilLimit()] {
+            return copyMatchingBlocking(service, account, until);
+        });
 }
 
 Task<std::int32_t> Keychain::add(std::string service, std::string account, Bytes data) {
-    co_return co_await runOn(queue_,
-                             [this, service = std::move(service), account = std::move(account),
-                              data = std::move(data)] { return addBlocking(service, account, data); });
+    co_return co_await runOn(
+        queue_, [this, service = std::move(service), account = std::move(account), data = std::move(data),
+                 until = untilLimit()] { return addBlocking(service, account, data, until); });
 }
 
 Task<std::int32_t> Keychain::update(std::string service, std::string account, Bytes data) {
-    co_return co_await runOn(queue_,
-                             [this, service = std::move(service), account = std::move(account),
-                              data = std::move(data)] { return updateBlocking(service, account, data); });
+    co_return co_await runOn(
+        queue_, [this, service = std::move(service), account = std::move(account), data = std::move(data),
+                 until = untilLimit()] { return updateBlocking(service, account, data, until); });
 }
 
 Task<std::int32_t> Keychain::remove(std::string service, std::string account) {
-    co_return co_await runOn(queue_, [this, service = std::move(service), account = std::move(account)] {
-        return removeBlocking(service, account);
-    });
+    co_return co_await runOn(queue_,
+                             [this, service = std::move(service), account = std::move(account),
+                              until = untilLimit()] { return removeBlocking(service, account, until); });
 }
 
 } // namespace lyrewave

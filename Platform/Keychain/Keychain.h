@@ -5,6 +5,7 @@
 #include "Platform/Base/Bytes.h"
 #include "Platform/Keychain/KeychainStatus.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include <type_traits>
 
 using GError = struct _GError;
+using GCancellable = struct _GCancellable;
 
 namespace lyrewave {
 
@@ -38,10 +40,19 @@ struct KeychainRead {
 ///
 /// The connection is made at the first operation, not before: a program that links this but never reads
 /// the keychain starts no daemon. A connection that fails, or fails later, is tried again at the next
-/// operation. Each method call to the service is limited to 5 s; the library's first reading of an item's
-/// or a collection's properties keeps D-Bus's own limit of 25 s. Safe on any thread.
+/// operation. Safe on any thread.
+///
+/// Each operation answers within `operationLimit` of its start (the call of a blocking form, the await of
+/// a task), however the service hangs: the time covers waiting for the operations before it, connecting
+/// (opening the service and its session) and every call to the service. Past it, the operation gives
+/// `notAvailable`, and the next one connects anew. A request that the service received but did not answer
+/// in time may still take effect once it answers again.
 class Keychain {
 public:
+    static constexpr std::chrono::steady_clock::duration operationLimit = std::chrono::seconds(5);
+    /// When an operation's time is up.
+    using Until = std::chrono::steady_clock::time_point;
+
     Keychain();
     Keychain(const Keychain&) = delete;
     Keychain& operator=(const Keychain&) = delete;
@@ -62,7 +73,8 @@ public:
     [[nodiscard]] Task<std::int32_t> remove(std::string service, std::string account);
 
     // The same operations on the calling thread, which each blocks for as long as the service takes to
-    // answer (see above): for code that runs on a serial executor of its own, never for the Qt loop.
+    // answer, at most `operationLimit`: for code that runs on a serial executor of its own, never for the
+    // Qt loop.
 
     [[nodiscard]] KeychainRead copyMatchingBlocking(std::string_view service, std::string_view account);
     [[nodiscard]] std::int32_t addBlocking(std::string_view service, std::string_view account, ByteView data);
@@ -73,30 +85,46 @@ public:
 private:
     struct Connection;
 
-    /// Connects unless connected; null without a service. Called with `mutex_` held.
-    Connection* connection();
+    [[nodiscard]] static Until untilLimit();
+
+    [[nodiscard]] KeychainRead copyMatchingBlocking(std::string_view service, std::string_view account,
+                                                    Until until);
+    [[nodiscard]] std::int32_t addBlocking(std::string_view service, std::string_view account, ByteView data,
+                                           Until until);
+    [[nodiscard]] std::int32_t updateBlocking(std::string_view service, std::string_view account,
+                                              ByteView data, Until until);
+    [[nodiscard]] std::int32_t removeBlocking(std::string_view service, std::string_view account,
+                                              Until until);
+
+    /// Connects unless connected; null without a service, or when the connection is not made before the
+    /// deadline cancels it. Called with `mutex_` held.
+    Connection* connection(GCancellable* deadline);
     /// Ends a connection that can no longer serve, so that the next operation connects again.
     void disconnect();
     void logUnavailable(std::string_view reason);
     /// The status for a failed call, whose error it frees. A failure of the service itself also ends the
     /// connection.
     std::int32_t statusOf(GError* raw);
-    /// Runs the operation with `mutex_` held, on a connection made anew once when the service has gone.
+    /// Runs the operation with `mutex_` held, on a connection made anew once when the service has gone,
+    /// giving it the cancellable that its calls take, which the deadline cancels. `notAvailable` when the
+    /// mutex is not free before the deadline.
     template <class Operation>
-    auto perform(Operation operation) -> std::invoke_result_t<Operation&, Connection&>;
+    auto perform(Until until, Operation operation)
+        -> std::invoke_result_t<Operation&, Connection&, GCancellable*>;
     /// Runs the operation with the items that match, locked or not, once the checks that every operation
     /// makes first have passed: service and account are text that D-Bus can carry, and the search succeeds.
     /// Otherwise gives the status of the check that failed.
     template <class Operation>
-    auto onMatches(std::string_view service, std::string_view account, Operation operation);
+    auto onMatches(std::string_view service, std::string_view account, Until until, Operation operation);
     /// Applies the change to every matching item, in turn until one fails, and gives that one's status:
     /// `itemNotFound` without a match, and, for all or none as far as the service allows, nothing changed
     /// while any match is locked, which would need a prompt.
     template <class Change>
-    std::int32_t changeEveryMatch(std::string_view service, std::string_view account, Change change);
+    std::int32_t changeEveryMatch(std::string_view service, std::string_view account, Until until,
+                                  Change change);
 
     ExecutorPtr queue_;
-    std::mutex mutex_;
+    std::timed_mutex mutex_;
     std::unique_ptr<Connection> connection_;
     bool hasLoggedUnavailable_ = false;
     bool hasVanished_ = false;

@@ -214,6 +214,15 @@ TEST_F(Keyring, WithoutTheServiceEveryCallIsUnavailableAndOneLineSaysSo) {
     EXPECT_EQ(await(keychain.copyMatching(key, "a")), (KeychainRead{0, toBytes("x")}));
 }
 
+/// The process that serves the Secret Service on the bus.
+pid_t servingProcess(const GnomeKeyring& keyring) {
+    const std::string pid =
+        keyring.run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                     "org.freedesktop.secrets"});
+    return std::stoi(pid.substr(pid.find(' ') + 1));
+}
+
 TEST_F(Keyring, AServiceThatDoesNotAnswerIsUnavailableAfterFiveSecondsWhileTheMainLoopRuns) {
     const PrivateBus bus;
     const GnomeKeyring keyring(bus);
@@ -222,11 +231,7 @@ TEST_F(Keyring, AServiceThatDoesNotAnswerIsUnavailableAfterFiveSecondsWhileTheMa
     const std::string key(service);
     ASSERT_EQ(await(keychain.add(key, "a", toBytes("x"))), KeychainStatus::success);
 
-    const std::string pid =
-        keyring.run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-                     "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                     "org.freedesktop.secrets"});
-    const pid_t daemon = std::stoi(pid.substr(pid.find(' ') + 1));
+    const pid_t daemon = servingProcess(keyring);
     ::kill(daemon, SIGSTOP);
     const auto read = spawn(mainExecutor(), [&] { return keychain.copyMatching(key, "a"); });
     bool ranMeanwhile = false;
@@ -234,6 +239,35 @@ TEST_F(Keyring, AServiceThatDoesNotAnswerIsUnavailableAfterFiveSecondsWhileTheMa
     EXPECT_EQ(await(read).status, KeychainStatus::notAvailable);
     EXPECT_TRUE(ranMeanwhile);
     ::kill(daemon, SIGCONT);
+    EXPECT_EQ(await(keychain.copyMatching(key, "a")), (KeychainRead{0, toBytes("x")}));
+}
+
+TEST_F(Keyring, AServiceStoppedBeforeTheFirstCallIsUnavailableWithinFiveSecondsOfEachCall) {
+    const PrivateBus bus;
+    const GnomeKeyring keyring(bus);
+    use(bus);
+    Keychain keychain;
+    const std::string key(service);
+    const pid_t daemon = servingProcess(keyring);
+    ::kill(daemon, SIGSTOP);
+
+    // The promise of the product, with room for a loaded machine; not a measure of its speed.
+    constexpr auto limit = 5500ms;
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    EXPECT_EQ(keychain.copyMatchingBlocking(key, "a").status, KeychainStatus::notAvailable);
+    EXPECT_LT(Clock::now() - start, limit) << "the first call, which connects";
+
+    // Calls made together wait for each other, and still each answers within its limit from its start.
+    start = Clock::now();
+    const auto add = spawn(poolExecutor(), [&] { return keychain.add(key, "a", toBytes("x")); });
+    const auto remove = spawn(poolExecutor(), [&] { return keychain.remove(key, "a"); });
+    EXPECT_EQ(await(add), KeychainStatus::notAvailable);
+    EXPECT_EQ(await(remove), KeychainStatus::notAvailable);
+    EXPECT_LT(Clock::now() - start, limit) << "later calls, made together";
+
+    ::kill(daemon, SIGCONT);
+    EXPECT_EQ(await(keychain.add(key, "a", toBytes("x"))), KeychainStatus::success);
     EXPECT_EQ(await(keychain.copyMatching(key, "a")), (KeychainRead{0, toBytes("x")}));
 }
 
