@@ -77,7 +77,8 @@ private:
             for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
                 QDBusMessage request = busMethodCall(portalService, portalPath, settingsInterface, method,
                                                      {setting.first, setting.second});
-                // The desktop starts its portal when first asked.
+                // The desktop starts its portal when first asked. One that takes longer to start than the
+                // call may wait is read again once it owns its name.
                 request.setAutoStartService(true);
                 const QDBusMessage reply = co_await bus_.call(request);
                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {

@@ -147,7 +147,8 @@ private:
     }
 
     void ask(const QDBusMessage& message, std::function<void(const QDBusMessage&)> onReply) {
-        auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(message), context_);
+        auto* watcher = new QDBusPendingCallWatcher(
+            connection_.asyncCall(message, milliseconds(Bus::defaultTimeout)), context_);
         QObject::connect(
             watcher, &QDBusPendingCallWatcher::finished, watcher,
             [watch = weak_from_this(), onReply = std::move(onReply)](QDBusPendingCallWatcher* finished) {

@@ -41,8 +41,12 @@ struct NameOwner {
 /// that loop, never from within a call of this class, and never after its subscription ended.
 class Bus {
 public:
-    /// What a call waits for its reply unless it says otherwise.
-    static constexpr Duration defaultTimeout = 25s;
+    /// What a call waits for its reply unless it says otherwise, and what the name watches wait for the bus.
+    /// The bus itself and a running service answer within milliseconds; D-Bus's own default of 25 s would
+    /// let a service that hangs (stopped, or stuck in a loop) hold a waiting thread long enough for the user
+    /// to notice. A caller that knows its peer to be slower chooses its own, and one that may start a
+    /// service reads again once the service takes its name rather than waiting for it.
+    static constexpr Duration defaultTimeout = 2s;
 
     /// The user's session bus. Its absence is logged once per process.
     [[nodiscard]] static Bus session();
@@ -66,7 +70,7 @@ public:
 
     /// Returns once the bus has handled everything that this program sent it before (a round trip), at
     /// most after `timeout`. False when the bus did not answer.
-    bool sync(Duration timeout = 5s) const;
+    bool sync(Duration timeout = defaultTimeout) const;
 
     /// Calls back for each signal that matches, until the subscription ends; an observer may end it from
     /// its own callback. The bus may still be taking the rule when this returns: `sync` waits for it.

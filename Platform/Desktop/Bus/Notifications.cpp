@@ -23,11 +23,9 @@ constexpr Signal distributed{"Distributed", "sa{sv}"};
 /// Returns once the bus has taken every message that this program sent it before: it handles a
 /// connection's messages in order, and answers this one last.
 void roundTrip(const Bus& bus) {
-    constexpr Duration patience = 5s;
     const QDBusMessage answer = bus.callAndWait(
         busMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                      QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
-        patience);
+                      QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
     if (answer.type() == QDBusMessage::ErrorMessage)
         log.error("the bus did not answer: %{public}s", answer.errorMessage().toStdString());
 }

@@ -7,6 +7,7 @@
 #include "Platform/Log/Logger.h"
 #include "Platform/Process/Processes.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
@@ -71,6 +72,19 @@ std::optional<pid_t> pidIn(std::string_view name, std::string_view bundleIdentif
     return pid;
 }
 
+/// Qt takes and gives back a name with blocking calls of its own, whose time-out would be D-Bus's 25 s: for
+/// the duration of the call they wait for the bus as long as the bus layer's calls do.
+template <class Call>
+auto withBusTimeout(QDBusConnection& bus, Call call) {
+    QDBusConnectionInterface* const daemon = bus.interface();
+    const int before = daemon->timeout();
+    daemon->setTimeout(
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Bus::defaultTimeout).count()));
+    auto result = call();
+    daemon->setTimeout(before);
+    return result;
+}
+
 RunningProgram describe(std::string bundleIdentifier, pid_t pid) {
     return {std::move(bundleIdentifier), pid, Processes::launchDate(pid), Processes::startTime(pid)};
 }
@@ -97,15 +111,20 @@ Subscription RunningPrograms::publish(std::string bundleIdentifier, std::functio
                   bus->lastError().message().toStdString());
         return {};
     }
-    if (!bus->registerService(name)) {
+    if (!withBusTimeout(*bus, [&] { return bus->registerService(name); })) {
         log.error("could not own the bus name %{public}s: %{public}s", name.toStdString(),
                   bus->lastError().message().toStdString());
         bus->unregisterObject(busText(BusNames::objectPath));
+        // A bus that answered too late may give the name yet: this comes after the request, and nobody
+        // waits for it.
+        bus->send(
+            busMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"), {name}));
         return {};
     }
     publishedIdentifier() = bundleIdentifier;
     return Subscription([bus = *bus, name, object = object.release()]() mutable {
-        bus.unregisterService(name);
+        withBusTimeout(bus, [&] { return bus.unregisterService(name); });
         bus.unregisterObject(busText(BusNames::objectPath));
         object->end();
         object->deleteLater();

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 namespace lyrewave::test {
@@ -120,6 +122,26 @@ TEST(BusCall, GivesTheReplyOrTheErrorAndNeverHoldsUpTheMainThread) {
     EXPECT_FALSE(hanging.isFinished());
     hanging.cancel();
     EXPECT_THROW(await(hanging), CancellationError);
+}
+
+TEST(BusCall, ThatChoosesNoTimeOutEndsWithinAFewSecondsWhenThePeerNeverAnswers) {
+    Service service(QStringLiteral("pl.example.Stuck"));
+    const Bus bus = Bus::session();
+    const QDBusMessage hang = request(QStringLiteral("Hang"), QStringLiteral("pl.example.Stuck"));
+    EXPECT_LE(Bus::defaultTimeout, 5s) << "a few seconds, far below D-Bus's own 25 s";
+
+    // The promise of the bus layer, with room for a loaded machine; not a measure of its speed.
+    const auto limit = Bus::defaultTimeout + 1s;
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::pair<std::string_view, std::function<QDBusMessage()>>> calls = {
+        {"awaited", [&] { return await(bus.call(hang)); }},
+        {"waited for on the main thread", [&] { return bus.callAndWait(hang); }},
+    };
+    for (const auto& [form, call] : calls) {
+        const auto start = Clock::now();
+        EXPECT_EQ(call().errorName(), QStringLiteral("org.freedesktop.DBus.Error.NoReply")) << form;
+        EXPECT_LT(Clock::now() - start, limit) << form;
+    }
 }
 
 TEST(BusCall, CancelledWhileItWaitsEndsAtOnceAndLeavesNothingBehind) {

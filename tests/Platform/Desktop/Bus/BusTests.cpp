@@ -1,3 +1,4 @@
+#include "Platform/Desktop/Bus/Bus.h"
 #include "Platform/Desktop/Bus/BusNames.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "Platform/Desktop/Bus/DistributedNotifications.h"
@@ -15,6 +16,7 @@
 #include <QDBusVariant>
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -240,6 +242,29 @@ TEST(RunningPrograms, AskAProgramToTerminateAndStopPublishingWhenAsked) {
         EXPECT_FALSE(RunningPrograms::publish(identifier, [] {})) << identifier;
         EXPECT_TRUE(logged("makes no bus name")) << identifier;
     }
+}
+
+TEST(RunningPrograms, GiveUpPublishingWithinAFewSecondsOnABusThatHangsAndPublishOnceItAnswers) {
+    const pid_t daemon = static_cast<pid_t>(QDBusConnection::sessionBus()
+                                                .interface()
+                                                ->servicePid(QStringLiteral("org.freedesktop.DBus"))
+                                                .value());
+    ASSERT_GT(daemon, 0);
+    ::kill(daemon, SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    Subscription published = RunningPrograms::publish("pl.example.Stuck", [] {});
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ::kill(daemon, SIGCONT);
+    EXPECT_FALSE(published);
+    // The promise of the bus layer, with room for a loaded machine; not a measure of its speed.
+    EXPECT_LT(waited, Bus::defaultTimeout + 1s);
+    EXPECT_TRUE(logged("could not own the bus name"));
+
+    // The bus took the request late, and gave the name back after it.
+    EXPECT_THAT(RunningPrograms::list("pl.example.Stuck"), testing::IsEmpty());
+    published = RunningPrograms::publish("pl.example.Stuck", [] {});
+    EXPECT_TRUE(published);
+    EXPECT_THAT(RunningPrograms::list("pl.example.Stuck"), testing::SizeIs(1));
 }
 
 TEST(Bus, WithoutASessionBusLogsOnceAndDoesNothing) {
