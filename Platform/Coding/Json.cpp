@@ -1,11 +1,13 @@
 #include "Platform/Coding/Json.h"
 
-#include "Platform/Base/Text.h"
+#include "Platform/Coding/JsonStrings.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <concepts>
+#include <type_traits>
 
 namespace lyrewave {
 namespace {
@@ -15,11 +17,37 @@ public:
     explicit Writer(const JsonStyle& style) : style_(style), isPretty_(style.layout == JsonLayout::pretty) {}
 
     Bytes document(const Json& json) && {
+        out_.reserve(sizeHint(json));
         writeValue(json);
         return std::move(out_);
     }
 
 private:
+    /// What the compact form takes without escapes, numbers at their longest: room enough, as a rule, for
+    /// the whole document to be written without the buffer moving.
+    static std::size_t sizeHint(const Json& json) {
+        return std::visit(
+            [](const auto& value) -> std::size_t {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::same_as<Value, std::string>) {
+                    return value.size() + 2;
+                } else if constexpr (std::same_as<Value, Json::Array>) {
+                    std::size_t size = 2;
+                    for (const Json& element : value)
+                        size += sizeHint(element) + 1;
+                    return size;
+                } else if constexpr (std::same_as<Value, Json::Object>) {
+                    std::size_t size = 2;
+                    for (const auto& [key, member] : value)
+                        size += key.size() + 4 + sizeHint(member);
+                    return size;
+                } else {
+                    return 24;
+                }
+            },
+            json.value());
+    }
+
     void writeValue(const Json& json) {
         std::visit([this](const auto& value) { write(value); }, json.value());
     }
@@ -39,36 +67,31 @@ private:
     }
 
     void write(const std::string& string) {
-        if (!Text::isValidUTF8(string))
-            throw JsonError("a string is not valid UTF-8");
+        const std::string_view text = string;
+        const JsonStrings::Stops stops{.slash = style_.escapesSlashes,
+                                       .lineSeparators = style_.escapesLineSeparators};
         append("\"");
-        std::size_t run = 0;
-        for (std::size_t index = 0; index < string.size(); ++index) {
-            const auto byte = static_cast<unsigned char>(string[index]);
-            const bool isPlain =
-                byte >= 0x20 && byte != '"' && byte != '\\' && (byte != '/' || !style_.escapesSlashes) &&
-                (byte != 0xE2 || !style_.escapesLineSeparators || !isLineSeparator(string, index));
-            if (isPlain)
-                continue;
-            append(std::string_view(string).substr(run, index - run));
-            if (byte == '/') {
-                append("\\/");
-            } else if (byte == 0xE2) {
-                append(string[index + 2] == '\xA8' ? "\\u2028" : "\\u2029");
-                index += 2;
+        for (std::size_t run = 0;;) {
+            const std::size_t stop = JsonStrings::nextStop(text, run, stops);
+            append(text.substr(run, stop - run));
+            if (stop == text.size())
+                break;
+            const char character = text[stop];
+            run = stop + 1;
+            if (static_cast<unsigned char>(character) < 0x80) {
+                if (character == '/')
+                    append("\\/");
+                else
+                    appendEscape(character);
+            } else if (JsonStrings::sequenceLength(text, stop) == 3) {
+                // U+2028 or U+2029, E2 80 A8 or E2 80 A9.
+                append(text[stop + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+                run = stop + 3;
             } else {
-                appendEscape(string[index]);
+                throw JsonError("a string is not valid UTF-8");
             }
-            run = index + 1;
         }
-        append(std::string_view(string).substr(run));
         append("\"");
-    }
-
-    /// U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
-    static bool isLineSeparator(std::string_view text, std::size_t index) {
-        return text.substr(index, 2) == "\xE2\x80" && index + 2 < text.size() &&
-               (text[index + 2] == '\xA8' || text[index + 2] == '\xA9');
     }
 
     void write(const Json::Array& elements) {

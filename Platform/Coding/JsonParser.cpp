@@ -1,5 +1,5 @@
-#include "Platform/Base/Text.h"
 #include "Platform/Coding/Json.h"
+#include "Platform/Coding/JsonStrings.h"
 
 #include <charconv>
 #include <system_error>
@@ -7,8 +7,8 @@
 namespace lyrewave {
 namespace {
 
-/// A strict reader of RFC 8259 JSON. Strings are copied a run at a time rather than a byte at a time,
-/// since a message may carry megabytes of Base64 in one string.
+/// A strict reader of RFC 8259 JSON. Strings are checked and copied a run at a time rather than a byte at a
+/// time, since a message may carry megabytes of Base64 in one string.
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
@@ -91,9 +91,9 @@ private:
         std::string result;
         for (;;) {
             const std::size_t runStart = position_;
-            while (position_ < text_.size() && isPlain(static_cast<unsigned char>(text_[position_])))
-                ++position_;
-            appendValidated(result, text_.substr(runStart, position_ - runStart), runStart);
+            position_ = JsonStrings::nextStop(text_, position_);
+            result.append(text_.substr(runStart, position_ - runStart));
+            // A byte that is not UTF-8 fails here, at the first byte of its sequence.
             const char next = peek();
             ++position_;
             if (next == '"')
@@ -102,14 +102,6 @@ private:
                 fail(position_ - 1);
             readEscape(result);
         }
-    }
-
-    static bool isPlain(unsigned char byte) { return byte >= 0x20 && byte != '"' && byte != '\\'; }
-
-    void appendValidated(std::string& result, std::string_view run, std::size_t runStart) {
-        if (const std::size_t valid = Text::validUTF8Prefix(run); valid != run.size())
-            fail(runStart + valid);
-        result.append(run);
     }
 
     void readEscape(std::string& result) {
