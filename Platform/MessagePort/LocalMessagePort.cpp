@@ -25,7 +25,7 @@ constexpr Logger logger = platformLogger("MessagePort");
 
 using SteadyClock = std::chrono::steady_clock;
 
-/// Bytes taken from a socket at a time: enough for a state, small beside the stack.
+/// Bytes taken from a socket at a time: enough for a state request many times over.
 constexpr std::size_t chunkSize = 64 * 1024;
 
 /// How long the listener rests when the process has no descriptor left for a new connection, unless a
@@ -41,13 +41,18 @@ constexpr std::size_t unfinishedLimit = 4 * std::size_t{MessageFraming::maximumL
 struct Connection {
     FileDescriptor socket;
     MessageFraming::RequestReader input;
-    Bytes output;
+    /// The reply that is going out: its header, then its data from where the handler left it.
+    std::array<std::uint8_t, MessageFraming::replyHeaderSize> replyHeader{};
+    Bytes replyData;
+    /// Of header and data together; zero when no reply is going out.
+    std::size_t replySize = 0;
     std::size_t written = 0;
     SteadyClock::time_point lastProgress = SteadyClock::now();
     bool isWaitingToWrite = false;
     bool hasEnded = false;
 
-    [[nodiscard]] bool isUnderWay() const { return input.isInsideRequest() || written < output.size(); }
+    [[nodiscard]] bool isWriting() const { return written < replySize; }
+    [[nodiscard]] bool isUnderWay() const { return input.isInsideRequest() || isWriting(); }
 };
 
 class Server {
@@ -140,7 +145,7 @@ private:
             return;
         Connection& connection = found->second;
         try {
-            if (connection.written < connection.output.size()) {
+            if (connection.isWriting()) {
                 // Requests that came in while the reply waited go first.
                 if ((events & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0 && write(connection))
                     handleRequests(connection);
@@ -158,9 +163,8 @@ private:
     /// One chunk at a time: whatever else the peer has sent waits for its next turn, so that a peer that
     /// sends without pause does not keep the others waiting.
     void read(Connection& connection) {
-        std::array<std::uint8_t, chunkSize> chunk{};
         const ssize_t count = retryingInterrupted(
-            [&] { return ::recv(connection.socket.get(), chunk.data(), chunk.size(), 0); });
+            [&] { return ::recv(connection.socket.get(), chunk_.data(), chunk_.size(), 0); });
         if (count < 0) {
             connection.hasEnded = errno != EAGAIN;
             return;
@@ -170,7 +174,7 @@ private:
             return;
         }
         connection.lastProgress = SteadyClock::now();
-        connection.input.append(ByteView(chunk.data(), count));
+        connection.input.append(ByteView(chunk_.data(), count));
         if (!keepUnfinishedWithinLimit(connection))
             return;
         handleRequests(connection);
@@ -200,7 +204,7 @@ private:
     }
 
     void handleRequests(Connection& connection) {
-        while (connection.written == connection.output.size()) {
+        while (!connection.isWriting()) {
             std::optional<MessageFraming::Request> request = connection.input.next();
             if (!request)
                 return;
@@ -212,7 +216,10 @@ private:
             }
             if (!request->wantsReply)
                 continue;
-            connection.output = MessageFraming::reply(reply);
+            connection.replyHeader = MessageFraming::replyHeader(
+                reply.has_value(), static_cast<std::uint32_t>(reply ? reply->size() : 0));
+            connection.replyData = reply ? std::move(*reply) : Bytes();
+            connection.replySize = connection.replyHeader.size() + connection.replyData.size();
             connection.written = 0;
             connection.lastProgress = SteadyClock::now();
             if (!write(connection))
@@ -222,11 +229,9 @@ private:
 
     /// Whether the reply has gone out whole. If not, the connection waits until it can take more.
     bool write(Connection& connection) {
-        while (connection.written < connection.output.size()) {
-            const ssize_t count = retryingInterrupted([&] {
-                return ::send(connection.socket.get(), connection.output.data() + connection.written,
-                              connection.output.size() - connection.written, MSG_NOSIGNAL | MSG_DONTWAIT);
-            });
+        while (connection.isWriting()) {
+            const ssize_t count = MessageFraming::sendRest(connection.socket.get(), connection.replyHeader,
+                                                           connection.replyData, connection.written);
             if (count < 0) {
                 if (errno == EAGAIN) {
                     if (!connection.isWaitingToWrite)
@@ -240,7 +245,8 @@ private:
             connection.written += count;
             connection.lastProgress = SteadyClock::now();
         }
-        connection.output = {};
+        connection.replyData = {};
+        connection.replySize = 0;
         connection.written = 0;
         if (std::exchange(connection.isWaitingToWrite, false))
             watch(connection.socket.get(), EPOLLIN, EPOLL_CTL_MOD);
@@ -275,6 +281,8 @@ private:
     const std::atomic<bool>& isStopped_;
     FileDescriptor poller_;
     std::map<int, Connection> connections_;
+    /// Where every read lands first, made once.
+    Bytes chunk_ = Bytes(chunkSize);
     std::optional<SteadyClock::time_point> listenerRestsUntil_;
     std::size_t connectionCountAtRest_ = 0;
     bool hasLoggedRest_ = false;

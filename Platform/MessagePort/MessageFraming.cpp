@@ -1,8 +1,13 @@
 #include "Platform/MessagePort/MessageFraming.h"
 
+#include "Platform/Base/SystemCall.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace lyrewave::MessageFraming {
 namespace {
@@ -36,13 +41,29 @@ std::array<std::uint8_t, requestHeaderSize> requestHeader(std::int32_t identifie
     return header;
 }
 
-Bytes reply(const std::optional<Bytes>& data) {
-    Bytes bytes(replyHeaderSize + (data ? data->size() : 0));
-    store(bytes.data(), data ? hasDataFlag : 0U);
-    store(bytes.data() + 4, static_cast<std::uint32_t>(data ? data->size() : 0));
-    if (data)
-        std::ranges::copy(*data, bytes.begin() + replyHeaderSize);
-    return bytes;
+std::array<std::uint8_t, replyHeaderSize> replyHeader(bool hasData, std::uint32_t length) {
+    std::array<std::uint8_t, replyHeaderSize> header{};
+    store(header.data(), hasData ? hasDataFlag : 0U);
+    store(header.data() + 4, length);
+    return header;
+}
+
+ssize_t sendRest(int socket, ByteView header, ByteView data, std::size_t sent) {
+    std::array<iovec, 2> parts{};
+    std::size_t partCount = 0;
+    if (sent < header.size())
+        parts[partCount++] = {const_cast<std::uint8_t*>(header.data()) + sent, header.size() - sent};
+    const std::size_t dataSent = sent > header.size() ? sent - header.size() : 0;
+    if (dataSent < data.size())
+        parts[partCount++] = {const_cast<std::uint8_t*>(data.data()) + dataSent, data.size() - dataSent};
+    const msghdr message{.msg_name = nullptr,
+                         .msg_namelen = 0,
+                         .msg_iov = parts.data(),
+                         .msg_iovlen = partCount,
+                         .msg_control = nullptr,
+                         .msg_controllen = 0,
+                         .msg_flags = 0};
+    return retryingInterrupted([&] { return ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT); });
 }
 
 ReplyHeader readReplyHeader(std::span<const std::uint8_t, replyHeaderSize> header) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <sys/types.h>
+
 /// How requests and replies travel over a port's stream, little-endian:
 ///
 ///     request:  int32 identifier | uint32 flags (1: reply wanted) | uint32 length | data
@@ -43,8 +45,12 @@ struct ReplyHeader {
 [[nodiscard]] std::array<std::uint8_t, requestHeaderSize>
 requestHeader(std::int32_t identifier, bool wantsReply, std::uint32_t length);
 
-/// A whole reply: nothing, or the data.
-[[nodiscard]] Bytes reply(const std::optional<Bytes>& data);
+/// The header of a reply, which goes out in front of its data without being copied to it.
+[[nodiscard]] std::array<std::uint8_t, replyHeaderSize> replyHeader(bool hasData, std::uint32_t length);
+
+/// Sends, without waiting, what is left of a header and the data behind it once `sent` bytes of the two have
+/// gone: what `sendmsg` returns. The data is sent from where it is.
+[[nodiscard]] ssize_t sendRest(int socket, ByteView header, ByteView data, std::size_t sent);
 
 /// Throws `ProtocolError` for a length above the maximum, or a length without data.
 [[nodiscard]] ReplyHeader readReplyHeader(std::span<const std::uint8_t, replyHeaderSize> header);

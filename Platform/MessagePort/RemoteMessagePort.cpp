@@ -26,8 +26,9 @@ using SteadyClock = std::chrono::steady_clock;
 /// How long a connection may wait for a port whose queue of new connections is full.
 constexpr timeval connectTimeout{.tv_sec = 1, .tv_usec = 0};
 
-/// The most that one reply grows its buffer by before the bytes are there.
-constexpr std::size_t growthStep = 256 * 1024;
+/// The most that one reply grows its buffer by before the bytes are there: enough for a state with its
+/// artwork to be received into the one buffer that it ends in.
+constexpr std::size_t growthStep = 4 << 20;
 
 enum class Wait { ready, timedOut, failed };
 
@@ -116,27 +117,12 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
     };
 
     const auto sendDeadline = SteadyClock::now() + sendTimeout;
-    auto header = MessageFraming::requestHeader(identifier, receiveTimeout.has_value(),
-                                                static_cast<std::uint32_t>(data.size()));
+    const auto header = MessageFraming::requestHeader(identifier, receiveTimeout.has_value(),
+                                                      static_cast<std::uint32_t>(data.size()));
     std::size_t sent = 0;
     const std::size_t total = header.size() + data.size();
     while (sent < total) {
-        iovec parts[2]{};
-        std::size_t partCount = 0;
-        if (sent < header.size())
-            parts[partCount++] = {header.data() + sent, header.size() - sent};
-        const std::size_t dataSent = sent > header.size() ? sent - header.size() : 0;
-        if (dataSent < data.size())
-            parts[partCount++] = {const_cast<std::uint8_t*>(data.data()) + dataSent, data.size() - dataSent};
-        const msghdr message{.msg_name = nullptr,
-                             .msg_namelen = 0,
-                             .msg_iov = parts,
-                             .msg_iovlen = partCount,
-                             .msg_control = nullptr,
-                             .msg_controllen = 0,
-                             .msg_flags = 0};
-        const ssize_t count =
-            retryingInterrupted([&] { return ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT); });
+        const ssize_t count = MessageFraming::sendRest(socket, header, data, sent);
         if (count >= 0) {
             sent += count;
             continue;

@@ -110,6 +110,11 @@ TEST(MessagePort, CarriesRequestsOfEveryKindInTurnOverOneConnection) {
     const Reply big = ask(*port, sized, "3000000");
     EXPECT_EQ(big.status, SendStatus::success);
     EXPECT_EQ(big.reply.value_or(Bytes()).size(), 3'000'000U);
+    // Far more than the sockets hold, so that both ways go in many pieces, cut anywhere.
+    Bytes pattern(3'000'001);
+    for (std::size_t index = 0; index < pattern.size(); ++index)
+        pattern[index] = static_cast<std::uint8_t>(index * 131 >> 3);
+    EXPECT_TRUE(port->send(echo, pattern, 5s, 5s) == (Reply{SendStatus::success, pattern}));
     const Bytes tooMuch(MessageFraming::maximumLength + 1);
     EXPECT_EQ(port->send(echo, tooMuch, 5s, 5s).status, SendStatus::portFailed);
     EXPECT_EQ(ask(*port, echo, "still there"), answer("still there"));
