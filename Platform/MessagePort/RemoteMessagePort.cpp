@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 
 namespace lyrewave {
@@ -29,6 +30,9 @@ constexpr timeval connectTimeout{.tv_sec = 1, .tv_usec = 0};
 /// The most that one reply grows its buffer by before the bytes are there: enough for a state with its
 /// artwork to be received into the one buffer that it ends in.
 constexpr std::size_t growthStep = 4 << 20;
+
+/// What the first read of a reply takes beyond its header.
+constexpr std::size_t firstDataSize = 4096;
 
 enum class Wait { ready, timedOut, failed };
 
@@ -70,6 +74,34 @@ Wait receive(int socket, std::span<std::uint8_t> bytes, SteadyClock::time_point 
             return wait;
     }
     return Wait::ready;
+}
+
+/// Reads at least the whole header, and into `spare` whatever follows it in the same reads: the number of
+/// bytes read. It waits before its first read, since a reply is never there as soon as its request has gone.
+Wait receiveHeader(int socket, std::span<std::uint8_t> header, std::span<std::uint8_t> spare,
+                   std::size_t& received, SteadyClock::time_point deadline, int alarm) {
+    received = 0;
+    for (bool mayHaveMore = false;;) {
+        if (!mayHaveMore)
+            if (const Wait wait = waitFor(socket, POLLIN, deadline, alarm); wait != Wait::ready)
+                return wait;
+        std::array<iovec, 2> parts{iovec{header.data() + received, header.size() - received},
+                                   iovec{spare.data(), spare.size()}};
+        msghdr message{};
+        message.msg_iov = parts.data();
+        message.msg_iovlen = parts.size();
+        const ssize_t count = retryingInterrupted([&] { return ::recvmsg(socket, &message, MSG_DONTWAIT); });
+        if (count > 0) {
+            received += static_cast<std::size_t>(count);
+            if (received >= header.size())
+                return Wait::ready;
+            mayHaveMore = true;
+            continue;
+        }
+        if (count == 0 || errno != EAGAIN)
+            return Wait::failed;
+        mayHaveMore = false;
+    }
 }
 
 } // namespace
@@ -144,11 +176,20 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
         return wait == Wait::timedOut ? SendStatus::receiveTimedOut : SendStatus::portFailed;
     };
     std::array<std::uint8_t, MessageFraming::replyHeaderSize> replyHeader{};
-    if (const Wait wait = receive(socket, replyHeader, receiveDeadline, alarmDescriptor); wait != Wait::ready)
+    // All of a small reply comes with its header, in one read.
+    std::array<std::uint8_t, firstDataSize> firstData{};
+    std::size_t received = 0;
+    if (const Wait wait =
+            receiveHeader(socket, replyHeader, firstData, received, receiveDeadline, alarmDescriptor);
+        wait != Wait::ready)
         return failed(statusOf(wait));
+    const std::size_t firstDataLength = received - replyHeader.size();
     MessageFraming::ReplyHeader reply;
     try {
         reply = MessageFraming::readReplyHeader(replyHeader);
+        // The port never speaks unasked, so nothing follows the reply.
+        if (firstDataLength > reply.length)
+            throw MessageFraming::ProtocolError("a reply runs on past its length");
     } catch (const MessageFraming::ProtocolError& error) {
         logger.error("a port broke the framing: %{public}s", error);
         return failed(SendStatus::portFailed);
@@ -156,14 +197,17 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
     if (!reply.hasData)
         return {SendStatus::success, std::nullopt};
 
-    Bytes bytes;
-    while (bytes.size() < reply.length) {
-        const std::size_t begin = bytes.size();
-        bytes.resize(std::min<std::size_t>(reply.length, begin + std::max(begin, growthStep)));
+    Bytes bytes(std::min<std::size_t>(reply.length, growthStep));
+    std::copy_n(firstData.begin(), firstDataLength, bytes.begin());
+    for (std::size_t begin = firstDataLength;;) {
         if (const Wait wait =
                 receive(socket, std::span(bytes).subspan(begin), receiveDeadline, alarmDescriptor);
             wait != Wait::ready)
             return failed(statusOf(wait));
+        if (bytes.size() == reply.length)
+            break;
+        begin = bytes.size();
+        bytes.resize(std::min<std::size_t>(reply.length, 2 * begin));
     }
     return {SendStatus::success, std::move(bytes)};
 }

@@ -300,6 +300,34 @@ TEST(MessagePort, HoldsABoundedAmountOfUnfinishedRequestsForAllPeersTogether) {
     EXPECT_TRUE(holder->isRunning());
 }
 
+TEST(MessagePort, RefusesAReplyThatRunsOnPastItsLength) {
+    // A port of the test's own that answers the first request rightly, the second with bytes to spare.
+    const Path path = *PortFolder::socketPath("port.raw");
+    const FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = PortFolder::socketAddress(path);
+    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener.get(), 1), 0);
+    std::thread server([&] {
+        const FileDescriptor connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        for (const std::string_view data : {"hello", "hello, and more"}) {
+            Bytes request(MessageFraming::requestHeaderSize + 1);
+            ASSERT_EQ(::recv(connection.get(), request.data(), request.size(), MSG_WAITALL),
+                      std::ssize(request));
+            const auto header = MessageFraming::replyHeader(true, 5);
+            Bytes reply(header.begin(), header.end());
+            reply.insert(reply.end(), data.begin(), data.end());
+            ASSERT_EQ(::send(connection.get(), reply.data(), reply.size(), MSG_NOSIGNAL), std::ssize(reply));
+        }
+    });
+
+    auto port = RemoteMessagePort::connect("port.raw");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(ask(*port, echo, "1"), answer("hello"));
+    EXPECT_EQ(ask(*port, echo, "2").status, SendStatus::portFailed);
+    EXPECT_FALSE(port->isValid());
+    server.join();
+}
+
 TEST(MessagePort, NeverRaisesSigpipe) {
     ASSERT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL);
     const auto holder = startHolder("port.a");
