@@ -18,6 +18,7 @@ namespace {
 constexpr Logger logger("LyrewaveKit", "MessagePortSecret");
 
 constexpr std::string_view groupIdentifier = "group.pl.brindlemoss.Lyrewave";
+constexpr std::string_view fileName = "ipc-secret";
 
 } // namespace
 
@@ -25,14 +26,14 @@ std::optional<Path> fileURL() {
     std::optional<Path> container = Folders::groupContainer(groupIdentifier);
     if (!container)
         return std::nullopt;
-    return *container / "ipc-secret";
+    return *container / fileName;
 }
 
 std::optional<Bytes> current() {
-    const std::optional<Path> file = fileURL();
-    if (!file)
-        return std::nullopt;
-    const FileDescriptor descriptor(::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Where `fileURL` points, without making the container on the way, as a sender reads it for every
+    // message: a container that is not there holds no secret either.
+    const Path file = Folders::data() / groupIdentifier / fileName;
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!descriptor)
         return std::nullopt;
     // One byte more than a secret tells a longer file apart, however large it is; nonblocking, so that a
