@@ -1,7 +1,9 @@
 // Times the client's state request against the server in another process, beside a bare Unix-socket round
 // trip of the same sizes in the same run: a 44-byte request and a reply as long as the state's JSON.
 //
-//     bench-message-port [rounds]
+//     bench-message-port [rounds] [plain | artwork]
+//
+// A case named after the rounds runs alone, beside its bare trip, so that a profile shows that case alone.
 
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
@@ -80,25 +82,32 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--serve-kit")
         serveKit(std::stoul(argv[2]));
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const std::string_view only = argc > 2 ? argv[2] : "";
+    const bool runsPlain = only != "artwork";
+    const bool runsArtwork = only != "plain";
 
     // Ports, secret and log of this run alone.
     const std::string folder = bench::privateFolder();
 
     const std::size_t plain = XPCCodableHelpers::encode(stateWith(0))->size();
     const std::size_t withArtwork = XPCCodableHelpers::encode(stateWith(1 << 20))->size();
-    const Figures plainKit = stateRequest(0, rounds);
-    const Figures plainBare = bench::bareRoundTrip(folder, requestSize, plain, rounds);
-    const Figures artworkKit = stateRequest(1 << 20, std::max(20, rounds / 40));
-    const Figures artworkBare =
-        bench::bareRoundTrip(folder, requestSize, withArtwork, std::max(20, rounds / 40));
-
+    const int artworkRounds = std::max(20, rounds / 40);
     std::printf(
         "state request over the message port, against a bare Unix-socket round trip of the same sizes\n");
-    report("state without artwork", plain, plainKit, plainBare);
-    report("state with 1 MB of artwork", withArtwork, artworkKit, artworkBare);
-    std::printf("goals: without artwork within 5 times the bare trip (%s); with artwork under 15 ms (%s)\n",
-                plainKit.median <= 5 * plainBare.median ? "met" : "missed",
-                artworkKit.median < 15'000 ? "met" : "missed");
+    if (runsPlain) {
+        const Figures kit = stateRequest(0, rounds);
+        const Figures bare = bench::bareRoundTrip(folder, requestSize, plain, rounds);
+        report("state without artwork", plain, kit, bare);
+        std::printf("goal: within 3 times the bare trip (%s)\n",
+                    kit.median <= 3 * bare.median ? "met" : "missed");
+    }
+    if (runsArtwork) {
+        const Figures kit = stateRequest(1 << 20, artworkRounds);
+        const Figures bare = bench::bareRoundTrip(folder, requestSize, withArtwork, artworkRounds);
+        report("state with 1 MB of artwork", withArtwork, kit, bare);
+        std::printf("goal: within 10 times the bare trip (%s)\n",
+                    kit.median <= 10 * bare.median ? "met" : "missed");
+    }
 
     std::filesystem::remove_all(folder);
 }
