@@ -61,8 +61,12 @@ Path temporary() {
     return fromEnvironment("TMPDIR").value_or("/tmp");
 }
 
+Path groupContainerPath(std::string_view groupIdentifier) {
+    return data() / groupIdentifier;
+}
+
 std::optional<Path> groupContainer(std::string_view groupIdentifier) {
-    Path container = data() / groupIdentifier;
+    Path container = groupContainerPath(groupIdentifier);
     try {
         Files::createDirectories(container, 0700);
         return container;

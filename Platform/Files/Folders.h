@@ -31,5 +31,7 @@ namespace lyrewave::Folders {
 
 /// The folder that the programs of one group share, made (0700) when missing; nothing when it cannot be.
 [[nodiscard]] std::optional<Path> groupContainer(std::string_view groupIdentifier);
+/// Where that container is, whether it exists or not; makes nothing.
+[[nodiscard]] Path groupContainerPath(std::string_view groupIdentifier);
 
 } // namespace lyrewave::Folders

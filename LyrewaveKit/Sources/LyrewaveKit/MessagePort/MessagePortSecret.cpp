@@ -32,7 +32,7 @@ std::optional<Path> fileURL() {
 std::optional<Bytes> current() {
     // Where `fileURL` points, without making the container on the way, as a sender reads it for every
     // message: a container that is not there holds no secret either.
-    const Path file = Folders::data() / groupIdentifier / fileName;
+    const Path file = Folders::groupContainerPath(groupIdentifier) / fileName;
     const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!descriptor)
         return std::nullopt;
