@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <type_traits>
 
 namespace lyrewave {
@@ -49,6 +50,10 @@ private:
     }
 
     void writeValue(const Json& json) {
+        if (const auto whole = json.exactLargeWhole()) {
+            appendNumber(*whole);
+            return;
+        }
         std::visit([this](const auto& value) { write(value); }, json.value());
     }
 
@@ -215,6 +220,13 @@ const Json* Json::find(std::string_view key) const {
         return nullptr;
     const auto member = members->find(key);
     return member == members->end() ? nullptr : &member->second;
+}
+
+Json Json::largeWhole(std::uint64_t number) {
+    Json json(static_cast<double>(number));
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        json.largeWhole_ = number;
+    return json;
 }
 
 bool Json::operator==(const Json& other) const = default;

@@ -2,9 +2,11 @@
 
 #include "Platform/Base/Bytes.h"
 
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -146,6 +148,15 @@ public:
         return std::get_if<T>(&value_);
     }
 
+    /// A whole number above the largest `std::int64_t`, up to the largest `std::uint64_t`, as `parse`
+    /// reads one: a double, as for every other reader, that also keeps the number exactly and writes it
+    /// back digit for digit.
+    [[nodiscard]] static Json largeWhole(std::uint64_t number);
+    /// That exact number, for a value made so; nothing for every other value.
+    [[nodiscard]] std::optional<std::uint64_t> exactLargeWhole() const {
+        return largeWhole_ ? std::optional(largeWhole_) : std::nullopt;
+    }
+
     /// A member of an object; null when there is none, or this is no object.
     [[nodiscard]] const Json* find(std::string_view key) const;
     [[nodiscard]] bool isNull() const { return getIf<std::nullptr_t>() != nullptr; }
@@ -155,6 +166,8 @@ public:
 
 private:
     Value value_;
+    /// Not zero only for a large whole number, which no `std::int64_t` holds.
+    std::uint64_t largeWhole_ = 0;
 };
 
 inline JsonObject::const_iterator JsonObject::begin() const {

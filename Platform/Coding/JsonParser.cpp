@@ -218,6 +218,9 @@ private:
             std::int64_t integer = 0;
             if (const auto [end, error] = std::from_chars(first, last, integer); error == std::errc())
                 return integer;
+            std::uint64_t large = 0;
+            if (const auto [end, error] = std::from_chars(first, last, large); error == std::errc())
+                return Json::largeWhole(large);
         }
         double number = 0;
         const auto [end, error] = std::from_chars(first, last, number);

@@ -76,6 +76,8 @@ TEST_F(TitleCleanerCacheTest, StartsEmptyFromADamagedFileAndReplacesItAtTheNextS
         R"json({"A":{"cleaned":"a","lastUsed":1.5}})json",
         R"json({"A":{"cleaned":"a","lastUsed":"1"}})json",
         R"json({"A":{"cleaned":"a","lastUsed":1e20}})json",
+        // One past the largest stamp, which a double cannot tell from the largest.
+        R"json({"A":{"cleaned":"a","lastUsed":18446744073709551616}})json",
         R"json({"A":{"cleaned":7,"lastUsed":1}})json",
         R"json({"A":{"cleaned":"a","lastUsed":1},"B":[]})json",
         R"json([{"cleaned":"a","lastUsed":1}])json",

@@ -120,7 +120,8 @@ TEST(Json, ReadsExactlyTheGrammarOfTheStandard) {
          Json(Json::Object{{"a", Json::Array{std::int64_t{1}, -5.0, true, nullptr}}})},
         {R"("\u00e9\ud83c\udfb5\/\t")", Json("\u00e9\U0001F3B5/\t")},
         {R"({"a":1,"a":2})", Json(Json::Object{{"a", std::int64_t{2}}})},
-        {"9223372036854775808", Json(9223372036854775808.0)},
+        {"9223372036854775808", Json::largeWhole(9223372036854775808U)},
+        {"18446744073709551616", Json(18446744073709551616.0)},
         {"[]", Json(Json::Array{})},
         {"", {}},
         {"01", {}},
@@ -147,6 +148,26 @@ TEST(Json, ReadsExactlyTheGrammarOfTheStandard) {
         else
             EXPECT_THROW(std::ignore = Json::parse(asBytes(text)), JsonError) << text;
     }
+}
+
+TEST(Json, KeepsWholeNumbersBeyondTheSignedRangeExactlyAndReadsThemAsDoublesToo) {
+    const std::pair<std::string_view, std::optional<std::uint64_t>> cases[] = {
+        {"9223372036854775807", std::nullopt}, // a std::int64_t
+        {"9223372036854775808", 9223372036854775808U}, {"18446744073709551615", 18446744073709551615U},
+        {"18446744073709551616", std::nullopt},        {"1.8446744073709551615e19", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+    };
+    for (const auto& [text, exact] : cases) {
+        const Json json = Json::parse(asBytes(text));
+        EXPECT_EQ(json.exactLargeWhole(), exact) << text;
+        if (exact) {
+            EXPECT_EQ(*json.getIf<double>(), static_cast<double>(*exact)) << text;
+            const Bytes written = json.serialize();
+            EXPECT_EQ(std::string(written.begin(), written.end()), text);
+        }
+    }
+    EXPECT_NE(Json::parse(asBytes("18446744073709551615")), Json::parse(asBytes("18446744073709551616")));
+    EXPECT_EQ(decoded<double>("18446744073709551615"), 18446744073709551615.0);
 }
 
 TEST(Coding, TakesOnlyWholeNumbersInRangeAsIntegers) {

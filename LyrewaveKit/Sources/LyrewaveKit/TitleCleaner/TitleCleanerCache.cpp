@@ -20,17 +20,15 @@ constexpr Logger logger = KitLoggers::titleCleanerCache;
 /// The largest stamp that the file can hold exactly, as its integers are signed.
 constexpr auto largestWritableStamp = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
-/// A whole number from 0 to 2^64 - 1. Beyond 2^63 - 1 it arrives as a floating-point number, in which
-/// 2^64 - 1 itself reads as 2^64.
+/// A whole number from 0 to 2^64 - 1, read exactly when it is written as an integer.
 std::optional<std::uint64_t> stampOf(const Json& json) {
     if (const auto* integer = json.getIf<std::int64_t>())
         return *integer >= 0 ? std::optional(static_cast<std::uint64_t>(*integer)) : std::nullopt;
-    if (const auto* number = json.getIf<double>()) {
-        if (*number == 0x1p64)
-            return std::numeric_limits<std::uint64_t>::max();
+    if (const auto large = json.exactLargeWhole())
+        return large;
+    if (const auto* number = json.getIf<double>())
         if (*number >= 0 && *number < 0x1p64 && *number == std::trunc(*number))
             return static_cast<std::uint64_t>(*number);
-    }
     return std::nullopt;
 }
 
