@@ -1,6 +1,7 @@
 #include "Platform/Http/WebURL.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <curl/curl.h>
 
@@ -22,6 +23,34 @@ std::optional<std::string> part(void* handle, CURLUPart which, unsigned int flag
     return text;
 }
 
+/// The length of the scheme that the text begins with, as the URL parser tells an absolute URL from a
+/// reference: up to 40 letters, digits, "+", "-" or "." and a colon.
+std::optional<std::size_t> schemeLength(std::string_view text) {
+    constexpr std::size_t longest = 40;
+    std::size_t length = 0;
+    while (length < text.size() && length < longest &&
+           (std::isalnum(static_cast<unsigned char>(text[length])) != 0 || text[length] == '+' ||
+            text[length] == '-' || text[length] == '.'))
+        ++length;
+    if (length == 0 || length >= text.size() || text[length] != ':')
+        return std::nullopt;
+    return length;
+}
+
+/// Whether an authority, "//" and then a host, starts the text. The parser reads "https:/a" and
+/// "https:///a" as naming the host "a", which their own text does not.
+bool startsWithHost(std::string_view text) {
+    return text.size() > 2 && text.starts_with("//") && text[2] != '/' && text[2] != '\\';
+}
+
+/// Whether the host that the parser would read is written in the text itself, for an absolute URL or a
+/// reference that names its own host. A reference that does neither takes the base's host.
+bool writesItsOwnHost(std::string_view text) {
+    if (const auto scheme = schemeLength(text))
+        return startsWithHost(text.substr(*scheme + 1));
+    return !text.starts_with("//") || startsWithHost(text);
+}
+
 std::string lowered(std::string text) {
     std::ranges::transform(text, text.begin(), [](char character) {
         return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
@@ -36,7 +65,7 @@ void WebURL::Release::operator()(void* handle) const {
 }
 
 std::optional<WebURL> WebURL::parse(std::string_view text) {
-    if (text.empty() || text.find('\0') != std::string_view::npos)
+    if (text.find('\0') != std::string_view::npos || !schemeLength(text) || !writesItsOwnHost(text))
         return std::nullopt;
     WebURL parsed(curl_url());
     if (parsed.handle_ == nullptr ||
@@ -100,17 +129,26 @@ std::optional<std::string> WebURL::query() const {
 }
 
 std::optional<WebURL> WebURL::withQuery(std::string_view encodedQuery) const {
-    WebURL changed(*this);
-    const std::string query(encodedQuery);
-    if (query.find('\0') != std::string::npos ||
-        curl_url_set(url(changed.handle()), CURLUPART_QUERY, query.empty() ? nullptr : query.c_str(), 0) !=
-            CURLUE_OK)
+    // Set on its own, a query comes back with its escapes in lower case; read within a whole URL, it keeps
+    // them as written, and so goes on the wire as the caller built it.
+    WebURL bare(*this);
+    if (curl_url_set(url(bare.handle()), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK ||
+        curl_url_set(url(bare.handle()), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
         return std::nullopt;
-    return WebURL::parse(changed.text());
+    std::string text = bare.text();
+    if (!encodedQuery.empty())
+        text.append("?").append(encodedQuery);
+    if (const auto fragment = part(handle(), CURLUPART_FRAGMENT))
+        text.append("#").append(*fragment);
+    auto changed = WebURL::parse(text);
+    // A "#" or a blank would have made another URL, or none.
+    if (!changed || changed->query().value_or("") != encodedQuery)
+        return std::nullopt;
+    return changed;
 }
 
 std::optional<WebURL> WebURL::resolve(std::string_view reference) const {
-    if (reference.find('\0') != std::string_view::npos)
+    if (reference.find('\0') != std::string_view::npos || !writesItsOwnHost(reference))
         return std::nullopt;
     WebURL resolved(*this);
     if (curl_url_set(url(resolved.handle()), CURLUPART_URL, std::string(reference).c_str(), parseFlags) !=

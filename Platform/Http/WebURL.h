@@ -11,8 +11,9 @@ namespace lyrewave {
 /// address that is then contacted (a host written as "a%2Eb" is "a.b" to both).
 class WebURL {
 public:
-    /// Nothing for a text that is no absolute URL, the empty text included. Any scheme is read; only https
-    /// can be fetched.
+    /// Nothing for a text that is no absolute URL, the empty text included, and for one that writes no host
+    /// of its own after "//", such as "https:///a" or "https:/a". Any scheme is read; only https can be
+    /// fetched.
     [[nodiscard]] static std::optional<WebURL> parse(std::string_view text);
 
     WebURL(const WebURL& other);
@@ -35,9 +36,11 @@ public:
     /// As written, percent-encoded, without the "?".
     [[nodiscard]] std::optional<std::string> query() const;
 
-    /// The same URL with this percent-encoded query in place of its own; nothing when that is no URL.
+    /// The same URL with this percent-encoded query in place of its own, kept as written, escapes included;
+    /// nothing when that is no URL or would read as another query.
     [[nodiscard]] std::optional<WebURL> withQuery(std::string_view encodedQuery) const;
-    /// A reference such as a `Location` resolved against this URL.
+    /// A reference such as a `Location` resolved against this URL; nothing when it cannot be read, or when
+    /// it names a host of its own that its text leaves empty ("///a", "https:///a").
     [[nodiscard]] std::optional<WebURL> resolve(std::string_view reference) const;
 
     [[nodiscard]] std::string text() const;

@@ -30,6 +30,18 @@ TEST(WebURL, RefusesWhatIsNoAbsoluteURL) {
         EXPECT_FALSE(WebURL::parse(text)) << text;
 }
 
+TEST(WebURL, GivesNoURLWhoseOwnTextLeavesItsHostEmpty) {
+    // The parser alone would take the first path segment for the host.
+    for (const std::string_view text :
+         {"https:///a", "https:////a", "https:/a", "lyrewave:///x", "https://@/a"})
+        EXPECT_FALSE(WebURL::parse(text)) << text;
+    const auto base = WebURL::parse("https://a.test/dir/page");
+    ASSERT_TRUE(base);
+    for (const std::string_view reference : {"///b/x", "https:///b/x", "https:/b/x", "//"})
+        EXPECT_FALSE(base->resolve(reference)) << reference;
+    EXPECT_EQ(WebURL::parse("lyrewave://listenbrainz-auth?code=1")->host(), "listenbrainz-auth");
+}
+
 TEST(WebURL, ResolvesReferencesAndReplacesTheQuery) {
     const auto base = WebURL::parse("https://a.test/dir/page?old=1");
     ASSERT_TRUE(base);
@@ -40,6 +52,14 @@ TEST(WebURL, ResolvesReferencesAndReplacesTheQuery) {
     EXPECT_EQ(base->withQuery("api_key=k&format=json")->text(),
               "https://a.test/dir/page?api_key=k&format=json");
     EXPECT_EQ(base->text(), "https://a.test/dir/page?old=1");
+    // The escapes stay as the caller wrote them, and a query that would read otherwise is none.
+    EXPECT_EQ(base->withQuery("name=%C3%A9%2B&x=%2f")->query(), "name=%C3%A9%2B&x=%2f");
+    EXPECT_EQ(WebURL::parse("https://a.test/p#top")->withQuery("q=%C3%A9")->text(),
+              "https://a.test/p?q=%C3%A9#top");
+    EXPECT_EQ(base->withQuery("")->text(), "https://a.test/dir/page");
+    using namespace std::string_view_literals;
+    for (const std::string_view query : {"a#b"sv, "a b"sv, "a\0b"sv})
+        EXPECT_FALSE(base->withQuery(query)) << query;
 }
 
 } // namespace

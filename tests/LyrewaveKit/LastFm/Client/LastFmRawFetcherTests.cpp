@@ -7,9 +7,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <cctype>
-
 namespace lyrewave::test {
 namespace {
 
@@ -40,6 +37,7 @@ protected:
 TEST_F(LastFmRawFetcherTest, SendsAnUnsignedReadWithItsOwnKeyAndNoReservedParameter) {
     const Bytes body = await(fetcher.rawGet("user.getInfo",
                                             {{"user", "zoë & co/x"},
+                                             {"album", "\xC3\xA9+"},
                                              {"FORMAT", "xml"},
                                              {"Callback", "f"},
                                              {"sk", "stolen"},
@@ -47,11 +45,10 @@ TEST_F(LastFmRawFetcherTest, SendsAnUnsignedReadWithItsOwnKeyAndNoReservedParame
                                              {"-._~", "-._~"}},
                                             30s));
     EXPECT_EQ(asText(body), R"({"user":{"name":"zoë & co/x","playcount":"42"}})");
-    // The URL parser writes escapes in lower case, which reads the same.
-    std::string target = lastFm.server.requests().back().target;
-    std::ranges::transform(target, target.begin(), [](unsigned char c) { return std::tolower(c); });
-    EXPECT_EQ(target, "/2.0/?-._~=-._~&api_key=" + std::string(LastFmStandIn::apiKey) +
-                          "&format=json&method=user.getinfo&user=zo%c3%ab%20%26%20co%2fx");
+    // The query goes out as it was built, escapes in upper case.
+    EXPECT_EQ(lastFm.server.requests().back().target,
+              "/2.0/?-._~=-._~&album=%C3%A9%2B&api_key=" + std::string(LastFmStandIn::apiKey) +
+                  "&format=json&method=user.getInfo&user=zo%C3%AB%20%26%20co%2Fx");
 }
 
 TEST_F(LastFmRawFetcherTest, CapsTheBodyAnnouncedOrNotAndCompressedOrNot) {
