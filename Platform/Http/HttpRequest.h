@@ -32,8 +32,8 @@ struct HttpRequest {
     /// "GET" fetches; any other method is sent as it stands, with `body`.
     std::string method = "GET";
     WebURL url;
-    /// An `Authorization` field here goes to the first scheme, host and port only, never after a redirect
-    /// to another.
+    /// An `Authorization` or `Cookie` field here goes to the first scheme, host and port only, never after a
+    /// redirect to another.
     HttpHeaders headers;
     Bytes body;
 
@@ -46,9 +46,16 @@ struct HttpRequest {
     /// Redirects followed at most; one more fails with `httpTooManyRedirects`.
     int maxRedirects = 20;
 
-    /// Asked with the target of each redirect before it is followed. False ends the transfer with the
-    /// redirect's own head, and the target is never contacted. Runs on the session's thread, and must not
-    /// block. Without it every https redirect is followed.
+    /// Asked with the target of each redirect before it is followed: any 3xx answer but 304 that names a
+    /// `Location`, which is resolved against the URL that answered. False ends the transfer with the
+    /// redirect's own head, and the target is never contacted. A `Location` that cannot be read fails with
+    /// `badURL` unasked; a target allowed that is not https fails with `unsupportedURL`. Runs on the
+    /// session's thread, and must not block. Without it every https redirect is followed.
+    ///
+    /// Followed, 303 turns the request into a GET (a HEAD stays one), and so do 301 and 302 a POST, without
+    /// its body and the fields that describe it; the others keep method and body. A redirect's own body is
+    /// never kept, and no more than a few KiB of it is read. The idle and connect limits hold on every hop,
+    /// the whole limit for all of them together.
     std::function<bool(const WebURL& target)> allowsRedirect;
     /// Asked with the head of the final response, before its body; runs like `allowsRedirect`. Without it
     /// the whole body is taken.

@@ -45,8 +45,23 @@ long milliseconds(Duration duration) {
         std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(duration).count()));
 }
 
-bool isFollowed(int status) {
-    return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+/// Any 3xx but "Not Modified" is followed when it names a `Location`.
+bool isRedirect(int status) {
+    return status >= 300 && status < 400 && status != 304;
+}
+
+/// Fields that go only to the first URL's scheme, host and port.
+bool isCredential(std::string_view name) {
+    return lowered(name) == "authorization" || lowered(name) == "cookie";
+}
+
+std::int64_t announcedLength(const HttpHeaders& headers) {
+    const auto length = headers.value("Content-Length");
+    if (!length)
+        return -1;
+    std::int64_t value = -1;
+    const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), value);
+    return error == std::errc() && end == length->data() + length->size() && value >= 0 ? value : -1;
 }
 
 /// Every connection is made close-on-exec, so that no program started meanwhile inherits it.
@@ -64,25 +79,26 @@ void option(CURL* handle, CURLoption name, Value value) {
 
 HttpTransfer::HttpTransfer(HttpRequest request, void* handle, const HttpSharedOptions& options,
                            Continuation<HttpOutcome> result)
-    : request_(std::move(request)), result_(std::move(result)), easy_(handle) {
+    : request_(std::move(request)), result_(std::move(result)), options_(&options), easy_(handle) {
     try {
         if (easy_ == nullptr)
             throw std::bad_alloc();
         if (request_.url.scheme() != "https")
             throw URLError(URLError::unsupportedURL);
-        configure(options);
+        if (request_.wholeTimeout)
+            deadline_ = std::chrono::steady_clock::now() + *request_.wholeTimeout;
+        configure();
     } catch (...) {
         release();
         throw;
     }
 }
 
-void HttpTransfer::configure(const HttpSharedOptions& options) {
-    const HttpSession::Settings& settings = options.settings();
+void HttpTransfer::configure() {
+    const HttpSession::Settings& settings = options_->settings();
     CURL* handle = easy(easy_);
-    option(handle, CURLOPT_CURLU, request_.url.handle());
+    option(handle, CURLOPT_CURLU, current().handle());
     option(handle, CURLOPT_PROTOCOLS_STR, "https");
-    option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     option(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     option(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (settings.caFile) {
@@ -90,15 +106,13 @@ void HttpTransfer::configure(const HttpSharedOptions& options) {
         option(handle, CURLOPT_CAINFO, settings.caFile->c_str());
         option(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
-    if (options.connectTo() != nullptr)
-        option(handle, CURLOPT_CONNECT_TO, list(options.connectTo()));
+    if (options_->connectTo() != nullptr)
+        option(handle, CURLOPT_CONNECT_TO, list(options_->connectTo()));
     option(handle, CURLOPT_NOSIGNAL, 1L);
     option(handle, CURLOPT_OPENSOCKETFUNCTION, &openSocket);
-    option(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    option(handle, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request_.maxRedirects)));
     option(handle, CURLOPT_ACCEPT_ENCODING, "");
     option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    option(handle, CURLOPT_USERAGENT, options.userAgent().c_str());
+    option(handle, CURLOPT_USERAGENT, options_->userAgent().c_str());
 
     if (request_.method == "GET" && request_.body.empty()) {
         option(handle, CURLOPT_HTTPGET, 1L);
@@ -113,6 +127,31 @@ void HttpTransfer::configure(const HttpSharedOptions& options) {
         if (request_.method != "POST")
             option(handle, CURLOPT_CUSTOMREQUEST, request_.method.c_str());
     }
+    option(handle, CURLOPT_HTTPHEADER, list(fieldsForHop()));
+
+    if (request_.idleTimeout) {
+        option(handle, CURLOPT_NOPROGRESS, 0L);
+        option(handle, CURLOPT_XFERINFOFUNCTION, &checkProgress);
+        option(handle, CURLOPT_XFERINFODATA, this);
+    }
+    if (request_.connectTimeout)
+        option(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(*request_.connectTimeout));
+    if (deadline_) {
+        const auto left = *deadline_ - std::chrono::steady_clock::now();
+        if (left <= Duration::zero())
+            throw URLError(URLError::timedOut);
+        option(handle, CURLOPT_TIMEOUT_MS, milliseconds(left));
+    }
+
+    option(handle, CURLOPT_HEADERFUNCTION, &receiveHeader);
+    option(handle, CURLOPT_HEADERDATA, this);
+    option(handle, CURLOPT_WRITEFUNCTION, &receiveBody);
+    option(handle, CURLOPT_WRITEDATA, this);
+}
+
+void* HttpTransfer::fieldsForHop() {
+    curl_slist_free_all(list(std::exchange(ownFields_, nullptr)));
+    const bool sendsCredentials = isAtFirstOrigin();
     const auto addField = [this](const char* line) {
         curl_slist* longer = curl_slist_append(list(ownFields_), line);
         if (longer == nullptr)
@@ -120,6 +159,8 @@ void HttpTransfer::configure(const HttpSharedOptions& options) {
         ownFields_ = longer;
     };
     for (const auto& [name, value] : request_.headers.fields()) {
+        if (!sendsCredentials && isCredential(name))
+            continue;
         // "Name;" is how an empty value is sent rather than dropped.
         std::string line = name;
         line += value.empty() ? ";" : ": ";
@@ -129,22 +170,13 @@ void HttpTransfer::configure(const HttpSharedOptions& options) {
     // A large body goes at once rather than after a second's wait for "100 Continue".
     if (ownFields_ != nullptr && !request_.headers.value("Expect"))
         addField(noExpectation);
-    option(handle, CURLOPT_HTTPHEADER, list(ownFields_ != nullptr ? ownFields_ : options.plainFields()));
+    return ownFields_ != nullptr ? ownFields_ : options_->plainFields();
+}
 
-    if (request_.idleTimeout) {
-        option(handle, CURLOPT_NOPROGRESS, 0L);
-        option(handle, CURLOPT_XFERINFOFUNCTION, &checkProgress);
-        option(handle, CURLOPT_XFERINFODATA, this);
-    }
-    if (request_.connectTimeout)
-        option(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(*request_.connectTimeout));
-    if (request_.wholeTimeout)
-        option(handle, CURLOPT_TIMEOUT_MS, milliseconds(*request_.wholeTimeout));
-
-    option(handle, CURLOPT_HEADERFUNCTION, &receiveHeader);
-    option(handle, CURLOPT_HEADERDATA, this);
-    option(handle, CURLOPT_WRITEFUNCTION, &receiveBody);
-    option(handle, CURLOPT_WRITEDATA, this);
+bool HttpTransfer::isAtFirstOrigin() const {
+    return !redirected_ ||
+           (redirected_->scheme() == request_.url.scheme() && redirected_->host() == request_.url.host() &&
+            redirected_->effectivePort() == request_.url.effectivePort());
 }
 
 HttpTransfer::~HttpTransfer() {
@@ -180,6 +212,13 @@ std::size_t HttpTransfer::receiveHeader(char* data, std::size_t size, std::size_
 std::size_t HttpTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* transfer) {
     auto& self = *static_cast<HttpTransfer*>(transfer);
     const std::size_t length = size * count;
+    if (self.next_) {
+        self.redirectBodyRead_ += length;
+        if (self.redirectBodyRead_ <= redirectBodyAllowance)
+            return length;
+        self.isLeavingAtOnce_ = true;
+        return 0;
+    }
     if (self.limit_ && self.body_.size() + length > *self.limit_) {
         self.end_ = HttpEnd::tooLarge;
         return 0;
@@ -210,12 +249,7 @@ HttpHead HttpTransfer::currentHead(HttpHeaders headers) const {
     char* url = nullptr;
     if (curl_easy_getinfo(easy(easy_), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr)
         head.url = url;
-    if (const auto length = head.headers.value("Content-Length")) {
-        std::int64_t value = -1;
-        const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), value);
-        if (error == std::errc() && end == length->data() + length->size() && value >= 0)
-            head.contentLength = value;
-    }
+    head.contentLength = announcedLength(head.headers);
     if (const auto type = head.headers.value("Content-Type")) {
         const std::string_view kind = trimmed(std::string_view(*type).substr(0, type->find(';')));
         if (!kind.empty())
@@ -227,20 +261,9 @@ HttpHead HttpTransfer::currentHead(HttpHeaders headers) const {
 bool HttpTransfer::endOfHead() {
     if (status_ >= 100 && status_ < 200)
         return true;
-    const auto location = headers_.value("Location");
-    if (isFollowed(status_) && location && request_.maxRedirects > 0) {
-        if (!request_.allowsRedirect)
-            return true;
-        HttpHead head = currentHead(headers_);
-        const auto base = WebURL::parse(head.url);
-        const auto target = base ? base->resolve(*location) : std::nullopt;
-        // A target that cannot be read is left to the transfer, which fails on it.
-        if (!target || request_.allowsRedirect(*target))
-            return true;
-        head_ = std::move(head);
-        end_ = HttpEnd::redirectRefused;
-        return false;
-    }
+    if (isRedirect(status_))
+        if (const auto location = headers_.value("Location"); location && !location->empty())
+            return redirectTo(*location);
     // The final head: nothing reads these fields again.
     head_ = currentHead(std::move(headers_));
     const HttpBodyVerdict verdict = request_.onHead ? request_.onHead(*head_) : HttpBodyVerdict::whole();
@@ -260,23 +283,99 @@ bool HttpTransfer::endOfHead() {
     return true;
 }
 
-void HttpTransfer::finish(int result) {
+bool HttpTransfer::redirectTo(std::string_view location) {
+    if (redirects_ >= request_.maxRedirects) {
+        failure_ = URLError(URLError::httpTooManyRedirects);
+        return false;
+    }
+    auto target = current().resolve(location);
+    // Never left to the transfer library, which would read it its own way.
+    if (!target) {
+        failure_ = URLError(URLError::badURL);
+        return false;
+    }
+    if (request_.allowsRedirect && !request_.allowsRedirect(*target)) {
+        head_ = currentHead(std::move(headers_));
+        end_ = HttpEnd::redirectRefused;
+        return false;
+    }
+    if (target->scheme() != "https") {
+        failure_ = URLError(URLError::unsupportedURL);
+        return false;
+    }
+    next_ = std::move(target);
+    const std::int64_t length = announcedLength(headers_);
+    if (length > static_cast<std::int64_t>(redirectBodyAllowance)) {
+        isLeavingAtOnce_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool HttpTransfer::finish(int result) {
     if (end_ != HttpEnd::complete && head_) {
         settle(HttpResponse{.head = std::move(*head_), .body = {}, .end = end_});
-        return;
+        return false;
     }
+    if (failure_) {
+        settle(*failure_);
+        return false;
+    }
+    if (next_ && (result == CURLE_OK || (isLeavingAtOnce_ && result == CURLE_WRITE_ERROR)))
+        return startNextHop();
     if (result == CURLE_OK && head_) {
         settle(HttpResponse{.head = std::move(*head_), .body = std::move(body_), .end = HttpEnd::complete});
-        return;
+        return false;
     }
     if (hasIdled_) {
         settle(URLError(URLError::timedOut));
-        return;
+        return false;
     }
     long systemError = 0;
     curl_easy_getinfo(easy(easy_), CURLINFO_OS_ERRNO, &systemError);
     settle(URLError::fromTransferResult(result == CURLE_OK ? CURLE_GOT_NOTHING : result,
                                         static_cast<int>(systemError)));
+    return false;
+}
+
+bool HttpTransfer::startNextHop() {
+    try {
+        ++redirects_;
+        changeMethodFor(status_);
+        redirected_ = std::move(next_);
+        next_.reset();
+        status_ = 0;
+        headers_ = {};
+        redirectBodyRead_ = 0;
+        isLeavingAtOnce_ = false;
+        lastActivity_ = std::chrono::steady_clock::now();
+        received_ = 0;
+        sent_ = 0;
+        // The library's caches and connections stay with the handle; nothing of the last hop's options.
+        curl_easy_reset(easy(easy_));
+        configure();
+        return true;
+    } catch (const URLError& error) {
+        settle(error);
+    } catch (...) {
+        settle(URLError(URLError::unknown));
+    }
+    return false;
+}
+
+void HttpTransfer::changeMethodFor(int status) {
+    // 303 asks for a GET (a HEAD stays one); 301 and 302 turn a POST into a GET; 307, 308 and the rest keep
+    // the method and the body.
+    const std::string& method = request_.method;
+    const bool becomesGet = (status == 303 && method != "GET" && method != "HEAD") ||
+                            ((status == 301 || status == 302) && method == "POST");
+    if (!becomesGet)
+        return;
+    request_.method = "GET";
+    request_.body.clear();
+    for (const std::string_view name :
+         {"Content-Type", "Content-Length", "Content-Encoding", "Content-Language", "Content-Location"})
+        request_.headers.remove(name);
 }
 
 void HttpTransfer::cancel() {

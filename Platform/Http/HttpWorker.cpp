@@ -166,7 +166,8 @@ void HttpWorker::takeCommands() {
     for (Command& command : commands) {
         if (command.transfer) {
             if (curl_multi_add_handle(multi(multi_), command.transfer->handle()) != CURLM_OK) {
-                command.transfer->finish(CURLE_OUT_OF_MEMORY);
+                // Not yet under way, so nothing to follow.
+                (void)command.transfer->finish(CURLE_OUT_OF_MEMORY);
                 continue;
             }
             running_.emplace(command.identifier, std::move(command.transfer));
@@ -200,9 +201,15 @@ bool HttpWorker::finishDone() {
         if (found == running_.end())
             continue;
         const CURLcode result = message->data.result;
-        curl_multi_remove_handle(multi(multi_), found->second->handle());
-        found->second->finish(result);
-        recycle(found->second->takeHandle());
+        HttpTransfer& transfer = *found->second;
+        curl_multi_remove_handle(multi(multi_), transfer.handle());
+        // A redirect that is followed goes on as the same transfer on the same handle.
+        if (transfer.finish(result)) {
+            if (curl_multi_add_handle(multi(multi_), transfer.handle()) == CURLM_OK)
+                continue;
+            (void)transfer.finish(CURLE_OUT_OF_MEMORY);
+        }
+        recycle(transfer.takeHandle());
         running_.erase(found);
         hasFinished = true;
     }

@@ -227,6 +227,157 @@ TEST_F(HttpSessionTest, AsksBeforeFollowingARedirectAndNeverContactsARefusedHost
     EXPECT_EQ(elsewhere.connections(), 0);
 }
 
+TEST_F(HttpSessionTest, AsksBeforeEveryHopOfAnyRedirectAndReadsEveryLocationItsOwnWay) {
+    // Refused: the other host, and this one's paths under "/vetoed".
+    std::vector<std::string> asked;
+    const auto veto = [&](const WebURL& target) {
+        asked.push_back(target.text());
+        return target.host() != "elsewhere.test" && !target.path().starts_with("/vetoed");
+    };
+    struct Case {
+        int status;
+        std::string location;
+        /// The URL error, or 0 for a response.
+        int failure;
+        HttpEnd end;
+        std::vector<std::string> asked;
+    };
+    std::vector<Case> cases;
+    // Each status redirects once within this host, where it is followed, and then to the other host.
+    for (const int status : {300, 301, 302, 303, 305, 306, 307, 308, 399}) {
+        const std::string via = "/via/" + std::to_string(status);
+        server.reply(via, HttpsServer::redirect(status, "https://elsewhere.test" + via));
+        cases.push_back({status,
+                         via,
+                         0,
+                         HttpEnd::redirectRefused,
+                         {"https://api.test" + via, "https://elsewhere.test" + via}});
+    }
+    const std::vector<Case> locations = {
+        {302, "https://elsewhere.test/a b", URLError::badURL, {}, {}},
+        {302,
+         "https://elsewhere.test/caf\xC3\xA9",
+         0,
+         HttpEnd::redirectRefused,
+         {"https://elsewhere.test/caf\xC3\xA9"}},
+        {302, "../vetoed/x", 0, HttpEnd::redirectRefused, {"https://api.test/vetoed/x"}},
+        {302, "//elsewhere.test/x", 0, HttpEnd::redirectRefused, {"https://elsewhere.test/x"}},
+        {301, "http://elsewhere.test/x", 0, HttpEnd::redirectRefused, {"http://elsewhere.test/x"}},
+        {301, "http://api.test/x", URLError::unsupportedURL, {}, {"http://api.test/x"}},
+        {302, "https:///elsewhere.test/x", URLError::badURL, {}, {}},
+        {302, "///elsewhere.test/x", URLError::badURL, {}, {}},
+        // Not a redirect, whatever it names.
+        {304, "https://elsewhere.test/x", 0, HttpEnd::complete, {}},
+    };
+    cases.insert(cases.end(), locations.begin(), locations.end());
+
+    for (const Case& item : cases) {
+        server.reply("/dir/start", HttpsServer::redirect(item.status, item.location));
+        asked.clear();
+        HttpRequest request = requestFor("https://api.test/dir/start");
+        request.allowsRedirect = veto;
+        const std::string label = std::to_string(item.status) + " " + item.location;
+        if (item.failure != 0) {
+            EXPECT_EQ(failureOf(session, std::move(request)), item.failure) << label;
+        } else {
+            const HttpResponse response = test::await(session.send(std::move(request)));
+            EXPECT_EQ(response.end, item.end) << label;
+            EXPECT_EQ(response.head.status, item.status) << label;
+        }
+        EXPECT_EQ(asked, item.asked) << label;
+    }
+    EXPECT_EQ(elsewhere.connections(), 0);
+    for (const auto& request : server.requests())
+        EXPECT_THAT(request.target, testing::Not(testing::StartsWith("/vetoed"))) << request.target;
+}
+
+TEST_F(HttpSessionTest, ChangesTheMethodOfARedirectedRequestAsAUserAgentDoes) {
+    server.handle("/echo",
+                  [](HttpsServer::Exchange& exchange) { exchange.sendHead(200, {{"Content-Length", "0"}}); });
+    struct Case {
+        int status;
+        std::string method;
+        std::string followedWith;
+        bool keepsBody;
+    };
+    const Case cases[] = {
+        {301, "POST", "GET", false}, {302, "POST", "GET", false},  {303, "POST", "GET", false},
+        {303, "PUT", "GET", false},  {303, "HEAD", "HEAD", false}, {307, "POST", "POST", true},
+        {308, "PUT", "PUT", true},   {301, "PUT", "PUT", true},    {302, "DELETE", "DELETE", true},
+    };
+    for (const Case& item : cases) {
+        server.reply("/moved", HttpsServer::redirect(item.status, "/echo"));
+        const HttpResponse response = get("https://api.test/moved", [&](HttpRequest& request) {
+            request.method = item.method;
+            request.body = toBytes("a=1");
+            request.headers.set("Content-Type", "application/x-www-form-urlencoded");
+        });
+        const std::string label = std::to_string(item.status) + " " + item.method;
+        EXPECT_EQ(response.head.status, 200) << label;
+        const HttpsServer::Request seen = server.requests().back();
+        EXPECT_EQ(seen.target, "/echo") << label;
+        EXPECT_EQ(seen.method, item.followedWith) << label;
+        EXPECT_EQ(seen.body, item.keepsBody ? "a=1" : "") << label;
+        // The fields of a body go with it; a HEAD sends none either way.
+        EXPECT_EQ(seen.header("Content-Type").has_value(), item.followedWith == item.method) << label;
+    }
+}
+
+TEST_F(HttpSessionTest, BoundsAndTimesTheBodyOfEveryHop) {
+    const auto flooding = [](std::string location) {
+        return [location](HttpsServer::Exchange& exchange) {
+            if (!exchange.sendHead(302, {{"Location", location}, {"Transfer-Encoding", "chunked"}}))
+                return;
+            const std::string chunk = "4000\r\n" + std::string(0x4000, 'x') + "\r\n";
+            while (exchange.send(chunk)) {
+            }
+        };
+    };
+    server.handle("/flood", flooding("/small"));
+    server.handle("/flood-away", flooding("https://elsewhere.test/small"));
+    server.reply("/noted", {.status = 302, .headers = {{"Location", "/small"}}, .body = "Moved to /small"});
+    server.reply("/small", {.status = 200, .headers = {}, .body = "small"});
+    const auto capped = [](HttpRequest& request) {
+        request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(1 << 20); };
+        request.allowsRedirect = [](const WebURL& target) { return target.host() == "api.test"; };
+    };
+
+    // A short note is read, and its connection carries the next hop.
+    const HttpResponse noted = get("https://api.test/noted", capped);
+    EXPECT_EQ(asText(noted.body), "small");
+    EXPECT_EQ(server.handshakes(), 1);
+
+    // An endless one is left, and its connection closed.
+    const HttpResponse flooded = get("https://api.test/flood", capped);
+    EXPECT_EQ(asText(flooded.body), "small");
+    EXPECT_EQ(flooded.head.url, "https://api.test/small");
+    EXPECT_TRUE(test::waitUntil([&] { return server.closedByClient() == 1; }));
+    const HttpResponse refused = get("https://api.test/flood-away", capped);
+    EXPECT_EQ(refused.end, HttpEnd::redirectRefused);
+    EXPECT_TRUE(test::waitUntil([&] { return server.closedByClient() == 2; }));
+
+    // A hop that stalls in its body or before its head ends on the idle limit; the whole limit spans hops.
+    server.handle("/stalled-note", [](HttpsServer::Exchange& exchange) {
+        exchange.sendHead(302, {{"Location", "/small"}, {"Content-Length", "10"}}) &&
+            exchange.send("12345") && exchange.pause(60s);
+    });
+    server.reply("/to-stall", HttpsServer::redirect(302, "/stalls"));
+    server.handle("/stalls", [](HttpsServer::Exchange& exchange) { exchange.pause(60s); });
+    server.handle("/slow-loop", [](HttpsServer::Exchange& exchange) {
+        exchange.pause(300ms) &&
+            exchange.sendHead(302, {{"Location", "/slow-loop"}, {"Content-Length", "0"}});
+    });
+    for (const std::string_view path : {"/stalled-note", "/to-stall"}) {
+        HttpRequest stalling = requestFor("https://api.test" + std::string(path));
+        stalling.idleTimeout = 1s;
+        EXPECT_EQ(failureOf(session, std::move(stalling)), URLError::timedOut) << path;
+    }
+    HttpRequest looping = requestFor("https://api.test/slow-loop");
+    looping.wholeTimeout = 1s;
+    EXPECT_EQ(failureOf(session, std::move(looping)), URLError::timedOut);
+    EXPECT_EQ(elsewhere.connections(), 0);
+}
+
 TEST_F(HttpSessionTest, SendsAuthorizationToTheFirstHostOnly) {
     server.reply("/here", HttpsServer::redirect(302, "/again"));
     server.reply("/again", HttpsServer::redirect(302, "https://elsewhere.test/there"));
