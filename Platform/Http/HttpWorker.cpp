@@ -3,15 +3,13 @@
 #include "Platform/Async/Guarded.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Http/HttpTransfer.h"
+#include "Platform/Http/LibraryDescriptors.h"
 #include "Platform/Http/URLError.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <set>
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <pthread.h>
 
 namespace lyrewave::detail {
@@ -25,34 +23,11 @@ constexpr std::size_t maximumSpareHandles = 4;
 
 void initialiseOnce() {
     static const bool isInitialised = [] {
+        keepLibraryDescriptorsFromPrograms();
         curl_global_init(CURL_GLOBAL_DEFAULT);
         return true;
     }();
     (void)isInitialised;
-}
-
-/// Descriptors that a program started now would inherit.
-std::set<int> inheritedDescriptors() {
-    std::set<int> descriptors;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const int descriptor = std::atoi(entry.path().filename().c_str());
-        const int flags = ::fcntl(descriptor, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
-            descriptors.insert(descriptor);
-    }
-    return descriptors;
-}
-
-/// The transfer library makes the pair of sockets that wakes its wait without close-on-exec, so they are
-/// found and marked as soon as it has made them. Descriptors that were inheritable before are left so.
-CURLM* makeMulti() {
-    const std::set<int> before = inheritedDescriptors();
-    CURLM* handle = curl_multi_init();
-    for (const int descriptor : inheritedDescriptors())
-        if (!before.contains(descriptor))
-            ::fcntl(descriptor, F_SETFD, ::fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
-    return handle;
 }
 
 std::string makeUserAgent() {
@@ -119,7 +94,7 @@ void HttpWorker::sleep(int milliseconds) {
 void HttpWorker::startThread() {
     initialiseOnce();
     options_.emplace(std::move(settings_), makeUserAgent());
-    multi_ = makeMulti();
+    multi_ = curl_multi_init();
     if (multi_ == nullptr)
         throw std::bad_alloc();
     thread_ = std::thread([this] { runGuarded("HTTP session", [this] { run(); }); });

@@ -37,10 +37,12 @@ bool inOwnNetwork() {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test.test_suite_name()) + "." + test.name();
     // As root a namespace needs no user namespace of its own; otherwise the user is mapped to root in one.
+    // Mounts of its own let a test put its own name service in place.
     const std::string isolation = ::geteuid() == 0 ? "--net" : "--map-root-user";
     std::vector<std::string> command = {"unshare", isolation};
     if (isolation != "--net")
         command.emplace_back("--net");
+    command.emplace_back("--mount");
     command.push_back(std::filesystem::read_symlink("/proc/self/exe"));
     command.push_back("--gtest_filter=" + name);
     ChildProcess child(command, {{insideVariable, "1"}});

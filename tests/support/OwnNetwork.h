@@ -3,7 +3,8 @@
 namespace lyrewave::test {
 
 /// Runs the calling test again in a network namespace of its own, which has nothing but a loopback device,
-/// to show that what it does reaches no network. Begin a test with
+/// to show that what it does reaches no network, and in a mount namespace of its own, where it may mount
+/// over system files such as "/etc/resolv.conf" for itself alone. Begin a test with
 ///
 ///     if (!inOwnNetwork())
 ///         return;

@@ -10,10 +10,14 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 
 namespace lyrewave {
@@ -564,6 +568,57 @@ TEST_F(HttpSessionTest, LeaksNoDescriptorIntoAChild) {
     EXPECT_THAT(child.output(), testing::Not(HasSubstr("anon_inode:")));
     transfer.cancel();
     EXPECT_THROW((void)test::await(transfer), CancellationError);
+}
+
+TEST_F(HttpSessionTest, LeaksNoDescriptorOfANameLookupIntoAChild) {
+    if (!test::inOwnNetwork())
+        return;
+    // A name server of our own, which answers only when told, keeps the lookup under way meanwhile.
+    const FileDescriptor nameServer(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = htons(53), .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    ASSERT_EQ(::bind(nameServer.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const Path settings = test::scratchFolder() / "resolv.conf";
+    test::writeFile(settings, "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n");
+    ASSERT_EQ(::mount(settings.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    const auto answerNoSuchName = [&] {
+        std::array<unsigned char, 512> message{};
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        ssize_t size = 0;
+        while ((size = ::recvfrom(nameServer.get(), message.data(), message.size(), MSG_DONTWAIT,
+                                  reinterpret_cast<sockaddr*>(&from), &length)) >= 12) {
+            // The question sent back as a response: recursion available, no such name.
+            message[2] = static_cast<unsigned char>(message[2] | 0x80);
+            message[3] = 0x83;
+            ::sendto(nameServer.get(), message.data(), static_cast<std::size_t>(size), 0,
+                     reinterpret_cast<sockaddr*>(&from), length);
+        }
+    };
+
+    const auto transfer =
+        spawn(mainExecutor(), [&] { return session.send(requestFor("https://unanswered.test/")); });
+    ASSERT_TRUE(test::waitUntil([&] {
+        pollfd question{.fd = nameServer.get(), .events = POLLIN, .revents = 0};
+        return ::poll(&question, 1, 0) == 1;
+    }));
+    test::ChildProcess child(
+        {"sh", "-c",
+         "for f in /proc/$$/fd/*; do n=${f##*/}; [ \"$n\" -gt 2 ] && readlink \"$f\"; done; true"});
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_THAT(child.output(), testing::Not(HasSubstr("socket:")));
+
+    EXPECT_TRUE(test::waitUntil([&] {
+        answerNoSuchName();
+        return transfer.isFinished();
+    }));
+    try {
+        (void)test::await(transfer);
+        ADD_FAILURE() << "a name that does not exist was found";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::cannotFindHost);
+    }
 }
 
 } // namespace
