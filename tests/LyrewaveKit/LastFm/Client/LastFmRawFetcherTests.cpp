@@ -159,5 +159,37 @@ TEST_F(LastFmRawFetcherTest, GivesUpAtItsTimeOutAndPassesTransferErrorsOn) {
     EXPECT_TRUE(waitUntil([&] { return clock.sleeperCount() == 0; })) << "the timer ends with the transfer";
 }
 
+TEST_F(LastFmRawFetcherTest, EndsItsRaceOnlyOnceTheCancelledRacerHasEnded) {
+    images.handle("/slow/", [](HttpsServer::Exchange& exchange) { (void)exchange.waitForClose(); });
+    const LastFmRawFetcher slow("key", session, *WebURL::parse("https://lastfm.freetls.fastly.net/slow/"),
+                                clock);
+    const LastFmRawFetcher nowhere("key", session, *WebURL::parse("https://unknown.invalid/2.0/"), clock);
+    // Looked at in the very step in which the call ends: the transfer holds the session while it runs, the
+    // timer is a sleeper of the clock.
+    const long sessionHolders = session.use_count();
+    long holdersAfterTimeOut = 0;
+    std::size_t sleepersAfterFailure = 1;
+    const auto timingOut = spawn(mainExecutor(), [&]() -> Task<> {
+        try {
+            (void)co_await slow.rawGet("m.getX", {}, 5s);
+        } catch (const Error&) {
+            holdersAfterTimeOut = session.use_count();
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return !images.requests().empty() && clock.sleeperCount() == 1; }));
+    clock.advance(5s);
+    await(timingOut);
+    EXPECT_EQ(holdersAfterTimeOut, sessionHolders) << "the cancelled transfer had not ended";
+
+    await(spawn(mainExecutor(), [&]() -> Task<> {
+        try {
+            (void)co_await nowhere.rawGet("m.getX", {}, 5s);
+        } catch (const URLError&) {
+            sleepersAfterFailure = clock.sleeperCount();
+        }
+    }));
+    EXPECT_EQ(sleepersAfterFailure, 0) << "the cancelled timer had not ended";
+}
+
 } // namespace
 } // namespace lyrewave::test

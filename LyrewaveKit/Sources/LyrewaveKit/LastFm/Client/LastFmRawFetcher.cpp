@@ -5,13 +5,13 @@
 #include "LyrewaveKit/LastFm/LastFmPassthroughError.h"
 #include "LyrewaveKit/LastFm/LastFmPassthroughPolicy.h"
 #include "LyrewaveKit/LastFm/LastFmResponses.h"
-#include "Platform/Async/Continuation.h"
-#include "Platform/Async/Spawn.h"
+#include "Platform/Async/FirstFinished.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace lyrewave {
 namespace {
@@ -21,42 +21,32 @@ std::string lowered(std::string text) {
     return text;
 }
 
-/// One transfer under a byte cap, raced against the time-out: the first to end decides, and the other is
-/// cancelled. Announced or counted, a body past the cap is `tooLarge`.
+/// The racers' result: shared, as a race hands its winner's result on by copy.
+using Download = std::shared_ptr<HttpResponse>;
+
+Task<Download> transferred(std::shared_ptr<const HttpSession> session, HttpRequest request) {
+    HttpResponse response = co_await session->send(std::move(request));
+    if (response.end == HttpEnd::tooLarge)
+        throw LastFmPassthroughError::tooLarge();
+    co_return std::make_shared<HttpResponse>(std::move(response));
+}
+
+Task<Download> timedOut(Clock* clock, Duration timeout) {
+    co_await clock->sleep(timeout);
+    throw LastFmPassthroughError::timeout();
+}
+
+/// One transfer under a byte cap, raced against the time-out: the first to end decides, and the call ends
+/// once the other, cancelled, has ended too. Announced or counted, a body past the cap is `tooLarge`.
 Task<HttpResponse> fetchBounded(std::shared_ptr<const HttpSession> session, HttpRequest request,
                                 std::uint64_t cap, Duration timeout, Clock* clock) {
     request.idleTimeout = timeout;
     request.onHead = [cap](const HttpHead&) { return HttpBodyVerdict::upTo(cap); };
-    const Continuation<HttpResponse> first;
-    const ExecutorPtr executor = co_await CurrentExecutor{};
-    const TaskHandle<> transfer =
-        spawn(executor, [session, request = std::move(request), first]() mutable -> Task<> {
-            try {
-                HttpResponse response = co_await session->send(std::move(request));
-                if (response.end == HttpEnd::tooLarge)
-                    throw LastFmPassthroughError::tooLarge();
-                first.resume(std::move(response));
-            } catch (...) {
-                first.fail(std::current_exception());
-            }
-        });
-    const TaskHandle<> timer = spawn(executor, [clock, timeout, first]() -> Task<> {
-        try {
-            co_await clock->sleep(timeout);
-            first.fail(std::make_exception_ptr(LastFmPassthroughError::timeout()));
-        } catch (...) {
-            first.fail(std::current_exception());
-        }
-    });
-    struct CancelBoth {
-        const TaskHandle<>& transfer;
-        const TaskHandle<>& timer;
-        ~CancelBoth() {
-            transfer.cancel();
-            timer.cancel();
-        }
-    } const loser{transfer, timer};
-    co_return co_await first;
+    std::vector<Task<Download>> racers;
+    racers.push_back(transferred(std::move(session), std::move(request)));
+    racers.push_back(timedOut(clock, timeout));
+    const Download download = co_await firstFinished(std::move(racers));
+    co_return std::move(*download);
 }
 
 /// Whether the body is a JSON object or array.
