@@ -7,7 +7,7 @@
 #include "tests/support/TestLog.h"
 #include "tests/support/Waiting.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cmath>
 #include <csignal>
@@ -265,6 +265,59 @@ TEST_F(ListenBrainzQueueTest, AKilledWriterAlwaysLeavesAPrefixOfItsListensReachi
             ASSERT_EQ(entries[index].listen.track.title, "listen " + std::to_string(index))
                 << "round " << round;
     }
+}
+
+/// The hidden temporaries in the folder, whichever file they were for.
+std::vector<Path> temporariesIn(const Path& folder) {
+    std::vector<Path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (const std::string name = entry.path().filename().string();
+            name.starts_with('.') && name.ends_with(".tmp"))
+            found.push_back(entry.path());
+    return found;
+}
+
+TEST_F(ListenBrainzQueueTest, AHundredKillsLeaveNoCopyOfTheListensAndLoseNoFlushedOne) {
+    std::mt19937 random(std::random_device{}());
+    const Path folder = file.parent_path();
+    constexpr int every = 3;
+    std::int64_t flushed = 0;
+    std::size_t leftBehind = 0;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        leftBehind += temporariesIn(folder).size();
+        // Each writer first loads what the ones before it left, and goes on from there.
+        ChildProcess writer(
+            {built("bin/listen-writer").string(), file.string(), "resume", std::to_string(every)});
+        const std::string loaded = writer.firstLine();
+        ASSERT_TRUE(loaded.starts_with("loaded ")) << loaded;
+        const std::int64_t start = std::stoll(loaded.substr(7));
+        ASSERT_GE(start, flushed);
+        // Killed while its writes go on: every other time or so once one of them has its temporary, else
+        // at whatever point of one it has reached a few flushes on.
+        if (std::bernoulli_distribution(0.5)(random)) {
+            ASSERT_TRUE(waitUntil([&] { return !temporariesIn(folder).empty(); }));
+        } else {
+            const int flushes = std::uniform_int_distribution(1, 3)(random);
+            ASSERT_TRUE(writer.waitForOutput("flushed " + std::to_string(start + flushes * every) + "\n"));
+        }
+        writer.signal(SIGKILL);
+        writer.wait();
+        std::istringstream lines(writer.output());
+        for (std::string word; lines >> word;)
+            if (word == "flushed")
+                lines >> flushed;
+    }
+    // The kills did leave copies for the loads to remove.
+    EXPECT_GT(leftBehind, 0U);
+
+    ListenBrainzQueue& queue = queueIn(file);
+    queue.loadFromDisk();
+    EXPECT_THAT(temporariesIn(folder), testing::IsEmpty());
+    const std::vector<PendingListen> entries = queue.peek(ListenBrainzQueue::maxQueueSize);
+    ASSERT_GE(static_cast<std::int64_t>(entries.size()), flushed);
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        ASSERT_EQ(entries[index].listen.track.title, "listen " + std::to_string(index));
 }
 
 TEST_F(ListenBrainzQueueTest, AListenWithAnOddDurationKeepsTheNextOnesOnDisk) {

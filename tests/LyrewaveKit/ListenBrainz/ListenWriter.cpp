@@ -4,6 +4,9 @@
 //                                                flushes and prints "flushed <listens so far>"
 //   listen-writer <file> odd-duration            one listen with a duration of NaN, then ten more, a
 //                                                flush, "flushed 11", and it waits to be killed
+//   listen-writer <file> resume <flush every>    loads the file and prints "loaded <count>", then enqueues
+//                                                "listen <count>" ... until killed, flushing and printing
+//                                                as above
 
 #include "LyrewaveKit/ListenBrainz/ListenBrainzQueue.h"
 #include "Platform/Async/Spawn.h"
@@ -54,6 +57,18 @@ int main(int argc, char** argv) {
     }
     if (argc != 4)
         return 2;
+    if (mode == "resume") {
+        queue.loadFromDisk();
+        const std::int64_t loaded = queue.count();
+        std::printf("loaded %lld\n", static_cast<long long>(loaded));
+        std::fflush(stdout);
+        const std::int64_t every = std::stoll(argv[3]);
+        for (std::int64_t number = loaded;; ++number) {
+            queue.enqueue(listen(number));
+            if ((number + 1 - loaded) % every == 0)
+                flush(queue, number + 1);
+        }
+    }
     const std::int64_t count = std::stoll(argv[2]);
     const std::int64_t every = std::stoll(argv[3]);
     for (std::int64_t number = 0; number < count; ++number) {

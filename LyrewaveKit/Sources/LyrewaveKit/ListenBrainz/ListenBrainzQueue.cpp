@@ -146,6 +146,8 @@ std::shared_ptr<ListenBrainzQueue> ListenBrainzQueue::live() {
 }
 
 void ListenBrainzQueue::loadFromDisk() {
+    // Copies of the listens that writers killed mid-write left; a live writer's stays.
+    Files::removeStaleTemporaries(file_);
     std::error_code code;
     if (!std::filesystem::exists(file_, code) && !code) {
         store_->replace({});

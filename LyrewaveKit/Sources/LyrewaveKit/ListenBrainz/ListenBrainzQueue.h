@@ -72,6 +72,7 @@ public:
     [[nodiscard]] static std::shared_ptr<ListenBrainzQueue> live();
 
     /// Replaces the entries with the file's. A missing file gives none; an unreadable one is moved aside.
+    /// Temporaries of the file that killed writers left are removed first.
     void loadFromDisk();
     /// Moves the file to "<name>.corrupt.json" beside it, replacing an older copy.
     void moveCorruptFileAside();
