@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,6 +65,54 @@ struct Defaults::State {
     std::string name;
     Path file;
     Path lockFile;
+
+    /// The domain's exclusive lock, held for the object's life. The lock file goes with the domain's file:
+    /// a holder that leaves no file behind removes the lock file, and the folder when that is then empty.
+    /// So a taker, once it holds the lock, checks that the name still leads to the file that it locked,
+    /// and otherwise takes the lock anew.
+    class Lock {
+    public:
+        explicit Lock(const State& state) : state_(state) {
+            for (;;) {
+                Files::createDirectories(state.file.parent_path(), 0700);
+                FileDescriptor lock(retryingInterrupted(
+                    [&] { return ::open(state.lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }));
+                if (!lock) {
+                    const int number = errno;
+                    // The folder may have gone with another domain's last file since it was made.
+                    if (std::error_code ignored;
+                        number == ENOENT && !std::filesystem::is_directory(state.file.parent_path(), ignored))
+                        continue;
+                    throw FileError("open", state.lockFile, number);
+                }
+                struct stat locked{};
+                checked(retryingInterrupted([&] { return ::flock(lock.get(), LOCK_EX); }), "flock");
+                checked(::fstat(lock.get(), &locked), "fstat");
+                struct stat named{};
+                if (::lstat(state.lockFile.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+                    named.st_ino == locked.st_ino) {
+                    file_ = std::move(lock);
+                    return;
+                }
+            }
+        }
+
+        ~Lock() {
+            struct stat status{};
+            if (::lstat(state_.file.c_str(), &status) == 0 || errno != ENOENT)
+                return;
+            ::unlink(state_.lockFile.c_str());
+            // Only an empty folder goes.
+            ::rmdir(state_.file.parent_path().c_str());
+        }
+
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const State& state_;
+        FileDescriptor file_;
+    };
 
     std::mutex mutex;
     FileDescriptor cachedFile;
@@ -127,7 +176,9 @@ struct Defaults::State {
     /// Moves the damaged file out of the way, unless a writer has replaced it meanwhile.
     void moveAside(const Identity& damaged, const std::exception& error, bool locked) {
         try {
-            const FileDescriptor lock = locked ? FileDescriptor() : takeLock();
+            std::optional<Lock> lock;
+            if (!locked)
+                lock.emplace(*this);
             struct stat status{};
             if (::stat(file.c_str(), &status) != 0 || !(Identity::of(status) == damaged))
                 return;
@@ -142,57 +193,19 @@ struct Defaults::State {
         }
     }
 
-    [[nodiscard]] FileDescriptor takeLock() const {
-        Files::createDirectories(file.parent_path(), 0700);
-        FileDescriptor lock = Files::open(lockFile, O_RDWR | O_CREAT, 0600);
-        checked(retryingInterrupted([&] { return ::flock(lock.get(), LOCK_EX); }), "flock");
-        return lock;
-    }
-
-    /// The temporary files of this domain's writers start with this; they are named after the domain so
-    /// that the lock holder knows any it finds to be left by a writer that was killed.
-    [[nodiscard]] std::string temporaryPrefix() const { return "." + file.filename().string() + "."; }
-
-    /// Needs the lock. Only names of the exact form count: another domain's name may begin with ours.
-    void removeLeftovers() const {
-        const std::string prefix = temporaryPrefix();
-        constexpr std::string_view suffix = ".tmp";
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-            const std::string entryName = entry.path().filename().string();
-            if (entryName.size() > prefix.size() + suffix.size() && entryName.starts_with(prefix) &&
-                entryName.ends_with(suffix) &&
-                UUID::parse(std::string_view(entryName).substr(
-                    prefix.size(), entryName.size() - prefix.size() - suffix.size())))
-                std::filesystem::remove(entry.path(), error);
-        }
-    }
-
     /// Needs the lock. A reader sees the old file or the new one, even after a crash.
-    void write(ByteView content) const {
-        const Path temporary = file.parent_path() / (temporaryPrefix() + UUID::random().text() + ".tmp");
-        const FileDescriptor output = Files::open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        try {
-            Files::writeAll(output, content, file);
-            if (::fsync(output.get()) != 0 || std::rename(temporary.c_str(), file.c_str()) != 0)
-                throw FileError("write", file);
-        } catch (...) {
-            ::unlink(temporary.c_str());
-            throw;
-        }
-    }
+    void write(ByteView content) const { Files::writeAtomically(file, content, 0600); }
 
     void change(const std::function<void(Dictionary&)>& edit) {
         const std::lock_guard guard(mutex);
         try {
-            const FileDescriptor lock = takeLock();
+            const Lock lock(*this);
             Dictionary content = current(true);
             if (unreadable != 0)
                 throw FileError("read", file, unreadable);
             edit(content);
             if (content == cached)
                 return;
-            removeLeftovers();
             write(PropertyList(content).serialize());
             // Read back at once: under the lock nobody else can have written since.
             load(true);
@@ -295,7 +308,7 @@ void Defaults::change(const std::function<void(Dictionary&)>& edit) {
 void Defaults::removeDomain() {
     const std::lock_guard guard(state_->mutex);
     try {
-        const FileDescriptor lock = state_->takeLock();
+        const State::Lock lock(*state_);
         if (std::remove(state_->file.c_str()) != 0 && errno != ENOENT)
             throw FileError("remove", state_->file);
         state_->cachedFile = {};

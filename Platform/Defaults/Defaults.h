@@ -19,7 +19,9 @@ namespace lyrewave {
 /// never undo each other, and a writer killed at any moment leaves the old file or the new one. A read
 /// sees every write that has returned, in any process: it compares the file's identity with the copy it
 /// holds, which costs one `stat` and no polling. A damaged file reads as empty and is moved aside to
-/// `<domain>.plist.damaged-<UUID>`, never overwritten.
+/// `<domain>.plist.damaged-<UUID>`, never overwritten. A domain without a file keeps no lock file either,
+/// and the folder goes with the last of them, so that what was never written, or was removed, leaves
+/// nothing on the disk.
 ///
 /// Reads of a kind give nothing when the stored value has another kind. No operation throws: a write
 /// that fails is logged and leaves the file as it was. Copies share one cache; safe on any thread.
@@ -52,7 +54,7 @@ public:
     /// as it is on disk, under the lock; nothing is written when it leaves it unchanged.
     void change(const std::function<void(Dictionary&)>& edit);
 
-    /// Forgets the whole domain: its file goes.
+    /// Forgets the whole domain: its file goes, and with it its lock file.
     void removeDomain();
 
     /// Every write is on disk when it returns, so this only drops the copy in memory, and the next read

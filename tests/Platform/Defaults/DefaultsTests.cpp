@@ -4,11 +4,15 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
+#include "tests/support/Waiting.h"
 
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -87,6 +91,68 @@ TEST(Defaults, RemovesKeysAndWholeDomains) {
 
     for (const std::string_view name : {"", ".", "..", "a/b", "../up"})
         EXPECT_EQ(Defaults::domain(name), std::nullopt) << name;
+}
+
+std::set<std::string> namesIn(const Path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(Defaults, ADomainWithoutAFileLeavesNoLockFileAndTheLastNoFolder) {
+    const Path folder = suiteFile().parent_path();
+    Defaults defaults = *Defaults::domain(suite);
+    // Nothing to remove, nothing to write: nothing is made.
+    defaults.remove("missing");
+    defaults.removeDomain();
+    EXPECT_FALSE(fs::exists(folder));
+
+    Defaults other = *Defaults::domain("other");
+    other.set("kept", 1);
+    defaults.set("a", 1);
+    defaults.removeDomain();
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"other.plist", "other.plist.lock"}));
+    EXPECT_EQ(Defaults::domain("other")->integer("kept"), 1);
+
+    other.removeDomain();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(logged("could not"));
+    // And a domain comes back afresh.
+    defaults.set("b", 2);
+    EXPECT_EQ(Defaults::domain(suite)->all(), (Defaults::Dictionary{{"b", 2}}));
+}
+
+/// Whether the process waits in `flock` for a lock that another holds, as the kernel's table of locks has it.
+bool waitsForALock(pid_t pid) {
+    std::ifstream table("/proc/locks");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, mode, access, holder;
+        fields >> number >> arrow >> kind >> mode >> access >> holder;
+        if (arrow == "->" && kind == "FLOCK" && holder == std::to_string(pid))
+            return true;
+    }
+    return false;
+}
+
+TEST(Defaults, AWriterThatWaitedForALockFileWhichWentTakesTheNewOne) {
+    // The first holder leaves no file, so its lock file goes as it lets go, while the next waits on it.
+    auto first = writer({"hold", suite, "-"});
+    ASSERT_EQ(first.firstLine(), "holding");
+    auto second = writer({"hold", suite, "second"});
+    ASSERT_TRUE(waitUntil([&] { return waitsForALock(second.pid()); }));
+    first.sendLine("");
+    ASSERT_EQ(first.wait(), 0);
+    ASSERT_TRUE(second.waitForOutput("holding\n"));
+
+    // The second holds the domain now, whatever the name of its lock file leads to: a third has to wait.
+    auto third = writer({"keys", suite, "third", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !third.isRunning() || waitsForALock(third.pid()); }));
+    second.sendLine("");
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_EQ(third.wait(), 0);
+    EXPECT_EQ(Defaults::domain(suite)->all(), (Defaults::Dictionary{{"second", true}, {"third-0", 0}}));
 }
 
 TEST(Defaults, ReadsSeeEveryFinishedWriteOfAnotherProcess) {

@@ -3,6 +3,8 @@
 //   defaults-writer keys <domain> <prefix> <count>   sets <prefix>-0 ... to 0 ..., one write each
 //   defaults-writer churn <domain> <key>             rewrites a large value until killed, printing each
 //   defaults-writer read <domain> <key>              prints the text stored under the key, or "(none)"
+//   defaults-writer hold <domain> <key>              in the middle of a write prints "holding" and waits for
+//                                                    a line, then sets the key to true ("-": changes nothing)
 
 #include "Platform/Defaults/Defaults.h"
 
@@ -29,6 +31,16 @@ int main(int argc, char** argv) {
             std::printf("%lld\n", static_cast<long long>(round));
             std::fflush(stdout);
         }
+    }
+    if (mode == "hold") {
+        defaults.change([&](Defaults::Dictionary& content) {
+            std::puts("holding");
+            std::fflush(stdout);
+            std::getchar();
+            if (key != "-")
+                content.insert_or_assign(key, true);
+        });
+        return 0;
     }
     if (mode == "read") {
         std::puts(defaults.string(key).value_or("(none)").c_str());
