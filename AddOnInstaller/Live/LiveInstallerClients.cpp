@@ -1,6 +1,7 @@
 #include "AddOnInstaller/Live/LiveInstallerClients.h"
 
 #include "AddOnInstaller/Model/InstallerPreferencePreservation.h"
+#include "AddOnShared/AddOnCreatedFolders.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "AddOnShared/AddOnSignals.h"
 #include "AddOnShared/DetachedLaunch.h"
@@ -82,7 +83,9 @@ InstallerClients InstallerClients::live(std::function<void()> close) {
             },
         .copy = [](Path source, Path destination) -> Task<> {
             co_await runOn(poolExecutor(), [source, destination] {
-                Files::createDirectories(destination.parent_path());
+                // Noted before the copy, which may fail with the folders already made.
+                AddOnCreatedFolders::note(*Defaults::domain(AddOnInstallLocation::bundleIdentifier),
+                                          Files::createDirectories(destination.parent_path()));
                 FileManager::copyItem(source, destination);
             });
         },

@@ -1,6 +1,7 @@
 #include "AddOnKit/LoginItem/LoginItemClient.h"
 
 #include "AddOnKit/LoginItem/DesktopEntry.h"
+#include "AddOnShared/AddOnCreatedFolders.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "Platform/Files/Files.h"
 #include "Platform/Files/Folders.h"
@@ -77,16 +78,19 @@ std::string describe(LoginItemStatus status) {
     return std::to_string(std::to_underlying(status));
 }
 
-LoginItemClient LoginItemClient::autostart(std::string identifier, std::string name, Path executable) {
+LoginItemClient LoginItemClient::autostart(std::string identifier, std::string name, Path executable,
+                                           std::function<void(const std::vector<Path>&)> madeFolders) {
     return {
         .status = [identifier, executable] { return readStatus(entryPath(identifier), executable); },
         .register_ =
-            [identifier, name, executable] {
+            [identifier, name, executable, madeFolders = std::move(madeFolders)] {
                 // An entry that starts nothing would take the place of one that works.
                 if (!executable.is_absolute())
                     throw FileError("start at login", executable, ENOENT);
                 const Path entry = entryPath(identifier);
-                Files::createDirectories(entry.parent_path());
+                const std::vector<Path> made = Files::createDirectories(entry.parent_path());
+                if (madeFolders && !made.empty())
+                    madeFolders(made);
                 const std::string content = entryContent(name, executable);
                 Files::writeAtomically(entry, asBytes(content), 0644);
             },
@@ -103,7 +107,10 @@ LoginItemClient LoginItemClient::live() {
     std::error_code error;
     Path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     return autostart(std::string(AddOnInstallLocation::bundleIdentifier), "Lyrewave Lock Screen",
-                     std::move(executable));
+                     std::move(executable), [](const std::vector<Path>& made) {
+                         AddOnCreatedFolders::note(*Defaults::domain(AddOnInstallLocation::bundleIdentifier),
+                                                   made);
+                     });
 }
 
 } // namespace lyrewave

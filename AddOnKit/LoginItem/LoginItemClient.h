@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lyrewave {
 
@@ -36,10 +37,13 @@ struct LoginItemClient {
     /// autostart disabled) it requires approval; one that starts a program which is gone is not found, and
     /// one that starts another program is not registered. Registering writes the entry afresh, in one
     /// step, and refuses an `executable` that is not an absolute path; unregistering deletes it in any
-    /// state.
-    [[nodiscard]] static LoginItemClient autostart(std::string identifier, std::string name, Path executable);
+    /// state. `madeFolders` hears of the folders that registering made for the entry.
+    [[nodiscard]] static LoginItemClient
+    autostart(std::string identifier, std::string name, Path executable,
+              std::function<void(const std::vector<Path>&)> madeFolders = {});
 
-    /// The autostart entry of the add-on for the running executable.
+    /// The autostart entry of the add-on for the running executable. The folders that it makes are noted
+    /// in the add-on's preferences, for its removal.
     [[nodiscard]] static LoginItemClient live();
 };
 

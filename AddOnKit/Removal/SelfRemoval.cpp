@@ -2,8 +2,11 @@
 
 #include "AddOnKit/Log/AddOnLog.h"
 #include "AddOnKit/Removal/AddOnFiles.h"
+#include "AddOnShared/AddOnCreatedFolders.h"
 #include "Platform/Coding/PropertyList.h"
 #include "Platform/Files/Files.h"
+
+#include <unistd.h>
 
 namespace lyrewave {
 
@@ -36,6 +39,8 @@ void SelfRemoval::run() {
     });
     defaults_.synchronize();
 
+    // Read before anything goes, as the preferences hold them.
+    const std::vector<Path> createdFolders = AddOnCreatedFolders::noted(defaults_);
     const bool unregistered = unregisterLoginItem();
     const bool supportDeleted = deleteSupportFolder();
     const bool bundleDeleted = deleteBundle();
@@ -48,6 +53,7 @@ void SelfRemoval::run() {
         if (!unregistered || !supportDeleted)
             log_.error(
                 "removal: an earlier step failed, but the bundle is gone; clearing preferences anyway");
+        deleteCreatedFolders(createdFolders);
         if (auto domain = Defaults::domain(preferencesDomain_)) {
             domain->removeDomain();
             domain->synchronize();
@@ -115,6 +121,21 @@ bool SelfRemoval::deleteBundle() {
     }
     log_.fault("removal: refusing to delete %{public}s: not the add-on's bundle", bundleURL_.string());
     return false;
+}
+
+void SelfRemoval::deleteCreatedFolders(const std::vector<Path>& folders) {
+    for (const Path& folder : folders) {
+        // Only an empty folder goes: one that holds anything now is another's as well.
+        if (::rmdir(folder.c_str()) == 0) {
+            log_.info("removal: deleted the empty folder %{public}s", folder.string());
+            continue;
+        }
+        const FileError error("delete", folder);
+        if (error.code() == std::errc::directory_not_empty || error.code() == std::errc::file_exists)
+            log_.info("removal: kept the folder %{public}s, which holds more", folder.string());
+        else if (error.code() != std::errc::no_such_file_or_directory)
+            log_.error("removal: deleting the folder %{public}s failed: %{public}s", folder.string(), error);
+    }
 }
 
 bool SelfRemoval::deleteItem(const Path& item, std::string_view label) {

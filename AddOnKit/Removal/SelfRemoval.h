@@ -8,11 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lyrewave {
 
-/// Removes the add-on: its login item, its support folder, its own bundle and its preferences, then ends
-/// the program. Runs on the main thread, before anything else has started or after everything stopped.
+/// Removes the add-on: its login item, its support folder, its own bundle, the folders that its programs
+/// made on the way to these that are empty again, and its preferences, then ends the program. Runs on the
+/// main thread, before anything else has started or after everything stopped.
 ///
 /// The bundle is the running program itself, so before it deletes anything the removal leaves
 /// "removalPending" and the bundle's identity under "removalBundleIdentity" on disk: the next launch of
@@ -40,6 +42,8 @@ private:
     bool deleteSupportFolder();
     bool deleteBundle();
     bool deleteItem(const Path& item, std::string_view label);
+    /// The folders that the add-on's programs made, deepest first, each only when it is empty.
+    void deleteCreatedFolders(const std::vector<Path>& folders);
 
     Defaults defaults_;
     LoginItemClient loginItem_;

@@ -101,4 +101,12 @@ std::string readFile(const Path& path) {
     return std::string(asText(Files::read(path)));
 }
 
+std::set<std::string> treeOf(const Path& folder) {
+    std::set<std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        tree.insert(fs::relative(entry.path(), folder).string() +
+                    (entry.is_directory() && !entry.is_symlink() ? "/" : ""));
+    return tree;
+}
+
 } // namespace lyrewave::test

@@ -2,6 +2,7 @@
 
 #include "Platform/Files/FileError.h"
 
+#include <set>
 #include <string>
 
 namespace lyrewave::test {
@@ -28,5 +29,8 @@ public:
 /// Makes the file, and the folders above it.
 void writeFile(const Path& path, std::string_view content);
 [[nodiscard]] std::string readFile(const Path& path);
+
+/// Every file, link and folder below the folder, by its path relative to it; a folder's ends with "/".
+[[nodiscard]] std::set<std::string> treeOf(const Path& folder);
 
 } // namespace lyrewave::test

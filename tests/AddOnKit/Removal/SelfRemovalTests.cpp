@@ -1,6 +1,7 @@
 #include "AddOnKit/Launch/LaunchDecision.h"
 #include "AddOnKit/Removal/AddOnFiles.h"
 #include "AddOnKit/Removal/SelfRemoval.h"
+#include "AddOnShared/AddOnCreatedFolders.h"
 #include "Platform/Coding/PropertyList.h"
 #include "Platform/Files/Folders.h"
 #include "tests/support/Sandbox.h"
@@ -160,6 +161,35 @@ TEST_F(SelfRemovalTest, RefusesWhatIsNotTheAddOnsOwnAndKeepsTheFlags) {
         }
     }
     EXPECT_EQ(terminations, 3);
+}
+
+TEST_F(SelfRemovalTest, TakesAwayOnlyTheFoldersItsProgramsMadeAndOnlyWhenEmpty) {
+    const Path home = Folders::home();
+    const Path made = home / "made";
+    const Path nested = home / "deep" / "er";
+    const Path holding = home / "holding";
+    const Path unnoted = home / "unnoted";
+    const Path outside = scratchFolder() / "outside";
+    for (const Path& folder : {made, nested, holding, unnoted, outside})
+        fs::create_directories(folder);
+    writeFile(holding / "notes", "the user's");
+    AddOnCreatedFolders::note(preferences(), {made, home / "deep", nested, holding, home / "gone", outside,
+                                              home, Path("relative"), home / "deep" / ".." / "unnoted"});
+
+    removal(bundle, support).run();
+    EXPECT_THAT(
+        logLines(),
+        IsSupersetOf({line("info", "removal: deleted the empty folder " + made.string()),
+                      line("info", "removal: deleted the empty folder " + nested.string()),
+                      line("info", "removal: deleted the empty folder " + (home / "deep").string()),
+                      line("info", "removal: kept the folder " + holding.string() + ", which holds more")}));
+    EXPECT_FALSE(logged("error"));
+    for (const Path& gone : {made, home / "deep"})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const Path& kept : {holding, unnoted, outside, home})
+        EXPECT_TRUE(fs::is_directory(kept)) << kept;
+    EXPECT_EQ(readFile(holding / "notes"), "the user's");
+    EXPECT_FALSE(fs::exists(preferencesFile().parent_path()));
 }
 
 TEST_F(SelfRemovalTest, ClearsThePreferencesOnceTheBundleIsGoneWhateverElseFailed) {

@@ -502,7 +502,12 @@ TEST(AddOnEndToEnd, RemovesItselfWhenAskedToUninstallOrByTheMainApp) {
          .line = "launch: asked to uninstall; removing the add-on"},
         {.name = "main app", .hostOptions = {"--request-removal"}, .line = "removal: closing the windows"},
     };
-    const Desk desk;
+    const VirtualDisplay display;
+    // The main app's own files are there before the add-on comes.
+    {
+        const SampleHost host;
+    }
+    const std::set<std::string> before = treeOf(Folders::home());
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         clearLog();
@@ -528,6 +533,8 @@ TEST(AddOnEndToEnd, RemovesItselfWhenAskedToUninstallOrByTheMainApp) {
         EXPECT_FALSE(fs::exists(installedAddOn()));
         EXPECT_FALSE(fs::exists(AddOnInstallLocation::supportDirectory(Folders::home())));
         EXPECT_FALSE(fs::exists(preferences()));
+        // Nor any lock file of its preferences, nor a folder made for it.
+        EXPECT_EQ(treeOf(Folders::home()), before);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "AddOnRun.h"
 
+#include "AddOnShared/AddOnCreatedFolders.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "Platform/FileManager/FileManager.h"
+#include "Platform/Files/Files.h"
 #include "Platform/Files/Folders.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
@@ -66,7 +68,9 @@ Path installedAddOn() {
 Path installAddOn() {
     const Path bundle = installedAddOn();
     std::filesystem::remove_all(bundle);
-    std::filesystem::create_directories(bundle.parent_path());
+    // As the installer does it, which notes the folders it makes for the add-on's removal.
+    AddOnCreatedFolders::note(*Defaults::domain(AddOnInstallLocation::bundleIdentifier),
+                              Files::createDirectories(bundle.parent_path()));
     FileManager::copyItem(built("bundles") / AddOnInstallLocation::appName, bundle);
     return bundle;
 }

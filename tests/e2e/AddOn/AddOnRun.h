@@ -32,7 +32,8 @@ public:
     ChildProcess process;
 };
 
-/// The built bundle, copied to where the installer puts it, a path with spaces in it.
+/// The built bundle, copied to where the installer puts it, a path with spaces in it, noting the folders
+/// made for it as the installer does.
 Path installAddOn();
 [[nodiscard]] Path installedAddOn();
 

@@ -3,6 +3,7 @@
 #include "Platform/FileManager/FileManager.h"
 #include "Platform/Files/Folders.h"
 #include "tests/e2e/support/RunningAddOns.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Display/VirtualDisplay.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
@@ -140,6 +141,23 @@ TEST(InstallerWithAddOn, InstallsTheAddOnWhichSaysHelloAndThenUpgradesItWhileItR
     });
     EXPECT_TRUE(waitUntil([&] { return runningAddOns().size() == 1 && runningAddOns() != second; }));
     EXPECT_TRUE(waitUntil([&] { return count(world.host.output(), "supersedesRemoval=1") == 3; }));
+}
+
+TEST(InstallerWithAddOn, AnUninstallLeavesTheHomeAsItWasBeforeTheInstall) {
+    World world;
+    const Path bundle = downloadInstaller();
+    const std::set<std::string> before = treeOf(Folders::home());
+    install(world.display, bundle, "installed and started");
+    ASSERT_TRUE(waitUntil([] { return runningAddOns().size() == 1; }));
+    ASSERT_TRUE(world.host.waitForOutput("supersedesRemoval=1")) << world.host.output();
+    ASSERT_TRUE(waitUntil([] { return logged("login item: registered"); }));
+    for (const pid_t pid : runningAddOns())
+        ::kill(pid, SIGTERM);
+    ASSERT_TRUE(waitUntil([] { return runningAddOns().empty(); }));
+
+    ChildProcess uninstall({(installed() / "Contents/bin/lyrewave-lock-screen").string(), "--uninstall"});
+    EXPECT_EQ(uninstall.wait(), 0) << uninstall.errors();
+    EXPECT_EQ(treeOf(Folders::home()), before);
 }
 
 TEST(InstallerWithAddOn, PutsTheRunningAddOnBackWhenTheNewCopyCannotStart) {
