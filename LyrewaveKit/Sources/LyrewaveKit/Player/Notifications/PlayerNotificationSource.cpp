@@ -20,6 +20,10 @@ PlayerNotificationSource::PlayerNotificationSource(PlayerType player, Handler ha
     : player_(player), handler_(std::move(handler)), names_(names) {
     names_watch_ = MprisPlayers::watch(
         [this](const std::string& name, const std::string& owner) { nameChanged(name, owner); });
+    if (player_ == PlayerType::appleMusic)
+        choice_ = names_.observeMusicChoice([this] {
+            follow(names_.resolve(player_, std::vector<std::string>(running_.begin(), running_.end())));
+        });
 }
 
 PlayerNotificationSource::~PlayerNotificationSource() = default;
@@ -35,6 +39,9 @@ void PlayerNotificationSource::nameChanged(const std::string& name, const std::s
 void PlayerNotificationSource::follow(std::optional<std::string> name) {
     if (name == observed_)
         return;
+    // Another player takes over the role: its state is news, which its own signals told before it was
+    // followed.
+    isHandover_ = observed_ && name;
     observed_ = std::move(name);
     observation_.reset();
     reading_.reset();
@@ -60,6 +67,8 @@ void PlayerNotificationSource::ownerChanged(const std::string& owner) {
             for (auto& [property, value] : properties_)
                 seed.insert_or_assign(property, std::move(value));
             properties_ = std::move(seed);
+            if (std::exchange(isHandover_, false))
+                post();
         } catch (const MprisError& error) {
             // It goes on from what its signals tell.
             KitLoggers::musicPlayerClient.debug("Cannot read the player's properties: %s", error);

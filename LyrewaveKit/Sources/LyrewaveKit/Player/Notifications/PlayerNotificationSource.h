@@ -22,6 +22,7 @@ struct MprisChange;
 /// read again. A change of `Metadata` or `PlaybackStatus` posts the whole userInfo once per signal, in the
 /// form of the player's own notification ("com.apple.Music.playerInfo" or
 /// "com.spotify.client.PlaybackStateChanged"). Other properties, and the player quitting, post nothing.
+/// When Music's role passes from one running name to another, the new one's state is posted once read.
 ///
 /// Made, used and destroyed on the main thread; the handler is called there, never from within this class's
 /// own calls.
@@ -52,6 +53,9 @@ private:
     MprisMap properties_;
     Subscription observation_;
     Subscription names_watch_;
+    Subscription choice_;
+    /// The name followed now took over from another, and its first reading is posted.
+    bool isHandover_ = false;
     ScopedTask reading_;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Platform/Async/Spawn.h"
 #include "Platform/Base/Subscription.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -10,8 +12,12 @@
 
 namespace lyrewave {
 
-/// The media players that run, followed from the main thread's loop for the life of the process, so that
-/// a bridge need not ask the bus before each call. Safe on any thread.
+class MprisPlayerNames;
+
+/// The media players that run, and whether each plays, followed from the main thread's loop for the life
+/// of the process, so that a bridge need not ask the bus before each call and Music's default goes to the
+/// player that plays. What it learns of the players' states it tells `MprisPlayerNames::shared()`.
+/// `running` is safe on any thread.
 class MprisNameDirectory {
 public:
     /// Starts following on the main thread the first time it is used.
@@ -21,12 +27,22 @@ public:
     [[nodiscard]] std::optional<std::vector<std::string>> running() const;
 
 private:
-    MprisNameDirectory();
+    explicit MprisNameDirectory(MprisPlayerNames& names);
 
+    void nameChanged(const std::string& name, const std::string& owner);
+    void follow(const std::string& name);
+
+    MprisPlayerNames& playerNames_;
     mutable std::mutex mutex_;
-    std::set<std::string> names_;
+    std::set<std::string> running_;
     bool isKnown_ = false;
     Subscription watch_;
+    /// Main thread: each running player's state, and its first reading.
+    struct Followed {
+        Subscription observation;
+        ScopedTask reading;
+    };
+    std::map<std::string, Followed> followed_;
 };
 
 } // namespace lyrewave
