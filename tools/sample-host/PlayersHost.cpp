@@ -9,10 +9,22 @@
 #include "LyrewaveKit/Player/Model/XPCPlayerType.h"
 #include "LyrewaveKit/Player/Model/XPCRepeatMode.h"
 #include "LyrewaveKit/Player/Model/XPCTrack.h"
+#include "LyrewaveKit/Player/MusicBridge/Scripts/MprisNameDirectory.h"
+#include "LyrewaveKit/Player/MusicBridge/Scripts/MprisPlayerNames.h"
+#include "LyrewaveKit/Player/Selector/PlayerRunningState.h"
 #include "Platform/Dependencies/Dependencies.h"
+#include "Platform/Desktop/Bus/Bus.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
+#include "Platform/Desktop/Mpris/MprisNames.h"
+#include "Platform/Desktop/Mpris/MprisPlayer.h"
+
+#include <QDBusMessage>
 
 namespace lyrewave::sample {
+
+namespace {
+const std::string playerInterface(MprisNames::playerInterface);
+} // namespace
 
 PlayersHost::PlayersHost() : client_(dependency<MusicPlayerClientKey>()) {
     state_.timestamp = Date::now();
@@ -35,6 +47,11 @@ void PlayersHost::start() {
     server_.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
         record("volume " + std::to_string(volume));
         volume_->set(volume);
+        // What the player took is what the card shows from now on, not the volume read before.
+        std::ignore = spawn(mainExecutor(), [this]() -> Task<> {
+            co_await volume_->settle();
+            refreshVolume();
+        });
     };
     server_.handler(LockScreenMessages::hello).callback =
         [](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
@@ -42,6 +59,12 @@ void PlayersHost::start() {
         co_return LockScreenAddOnConfiguration{.isEnabled = true, .minimumAddOnVersion = "1.0"};
     };
     startServing(server_);
+    // Following the players' states from now on lets Music's role go to the player that plays.
+    std::ignore = MprisNameDirectory::shared();
+    musicChoice_ = MprisPlayerNames::shared().observeMusicChoice([this] { refresh(true); });
+    const PlayerRunningState& running = PlayerRunningState::shared();
+    musicRunning_ = running.appleMusicRunning().observe([this](bool) { refresh(true); });
+    spotifyRunning_ = running.spotifyRunning().observe([this](bool) { refresh(true); });
     tracks_ = spawn(mainExecutor(), [this] { return follow(); });
     states_ = spawn(mainExecutor(), [this] { return followStates(); });
     selection_ = spawn(mainExecutor(), [this] { return followSelection(); });
@@ -54,6 +77,72 @@ void PlayersHost::start() {
 
 void PlayersHost::quit() {
     stopServing(server_);
+}
+
+bool PlayersHost::hasBus() {
+    return Bus::session().connection().has_value();
+}
+
+Subscription PlayersHost::observeBusLoss(std::function<void()> onLost) {
+    // The bus library tells its own connection, never the daemon, that the daemon has gone.
+    return Bus::session().subscribe({.path = QStringLiteral("/org/freedesktop/DBus/Local"),
+                                     .interface = QStringLiteral("org.freedesktop.DBus.Local"),
+                                     .member = QStringLiteral("Disconnected")},
+                                    [onLost = std::move(onLost)](const QDBusMessage&) { onLost(); });
+}
+
+void PlayersHost::watchPlayer() {
+    std::optional<std::string> name;
+    if (lastPlayer_)
+        if (const auto running = MprisNameDirectory::shared().running())
+            name = MprisPlayerNames::shared().resolve(*lastPlayer_, *running);
+    if (name == watchedName_)
+        return;
+    watchedName_ = name;
+    playerWatch_.reset();
+    if (!name)
+        return;
+    playerWatch_ = MprisPlayer(*name).observe(playerInterface,
+                                              {.onOwner =
+                                                   [this](const std::string& owner) {
+                                                       if (owner.empty())
+                                                           refresh(true);
+                                                   },
+                                               .onChange =
+                                                   [this](const MprisChange& change) {
+                                                       if (change.changed.contains("Volume") ||
+                                                           std::ranges::find(change.invalidated, "Volume") !=
+                                                               change.invalidated.end())
+                                                           refreshVolume();
+                                                   }});
+}
+
+void PlayersHost::refreshVolume() {
+    if (isReadingVolume_) {
+        isReadingVolumeAgain_ = true;
+        return;
+    }
+    isReadingVolume_ = true;
+    std::ignore = spawn(mainExecutor(), [this]() -> Task<> {
+        do {
+            isReadingVolumeAgain_ = false;
+            if (!lastPlayer_)
+                break;
+            const std::int64_t volume = co_await client_.volume();
+            bool isNew = false;
+            {
+                const std::scoped_lock lock(mutex_);
+                isNew = state_.volume != volume;
+                state_.volume = volume;
+                ++volumeReadings_;
+            }
+            if (isNew) {
+                record("player volume " + std::to_string(volume));
+                DarwinNotifications::post(LyrewaveDarwinNotification::playerStateChanged);
+            }
+        } while (isReadingVolumeAgain_);
+        isReadingVolume_ = false;
+    });
 }
 
 Task<> PlayersHost::follow() {
@@ -92,9 +181,11 @@ void PlayersHost::refresh(bool isWhole) {
 
 Task<> PlayersHost::read(bool isWhole) {
     LyrewavePlayerState state;
+    std::uint64_t volumeReadings = 0;
     {
         const std::scoped_lock lock(mutex_);
         state = state_;
+        volumeReadings = volumeReadings_;
     }
     state.track.reset();
     state.repeatMode.reset();
@@ -127,8 +218,12 @@ Task<> PlayersHost::read(bool isWhole) {
     }
     {
         const std::scoped_lock lock(mutex_);
+        // A volume read on its own meanwhile is newer than any read here.
+        if (volumeReadings != volumeReadings_)
+            state.volume = state_.volume;
         state_ = state;
     }
+    watchPlayer();
     record("state " + std::to_string(static_cast<int>(state.playerState)) + " " +
            (state.track ? state.track->title : std::string("-")));
     DarwinNotifications::post(LyrewaveDarwinNotification::playerStateChanged);

@@ -1,6 +1,7 @@
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisNameDirectory.h"
 
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisPlayerNames.h"
+#include "LyrewaveKit/Player/MusicBridge/Scripts/MprisTrackFields.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
 #include "Platform/Desktop/Mpris/MprisPlayer.h"
@@ -9,13 +10,7 @@
 namespace lyrewave {
 
 namespace {
-
 const std::string playerInterface(MprisNames::playerInterface);
-
-bool isPlaying(const MprisValue& status) {
-    return status.text() == "Playing";
-}
-
 } // namespace
 
 MprisNameDirectory& MprisNameDirectory::shared() {
@@ -55,10 +50,9 @@ void MprisNameDirectory::nameChanged(const std::string& name, const std::string&
 
 void MprisNameDirectory::follow(const std::string& name) {
     const MprisPlayer player(name, playerNames_.callTimeout());
-    Followed& followed = followed_[name];
     // Until its state is read, a new player counts as one that does not play.
     playerNames_.notePlayback(name, false);
-    followed.observation = player.observe(
+    followed_[name].observation = player.observe(
         playerInterface,
         {.onOwner =
              [this, name, player](const std::string& owner) {
@@ -66,19 +60,30 @@ void MprisNameDirectory::follow(const std::string& name) {
                      return;
                  followed_[name].reading = spawn(mainExecutor(), [this, name, player]() -> Task<> {
                      try {
-                         playerNames_.notePlayback(
-                             name, isPlaying(co_await player.get(playerInterface, "PlaybackStatus")));
+                         changed(name, co_await player.getAll(playerInterface));
                      } catch (const MprisError&) {
                          // A player without a state plays nothing that it tells of.
                      }
                  });
              },
-         .onChange =
-             [this, name](const MprisChange& change) {
-                 if (const auto status = change.changed.find("PlaybackStatus");
-                     status != change.changed.end())
-                     playerNames_.notePlayback(name, isPlaying(status->second));
-             }});
+         .onChange = [this, name](const MprisChange& change) { changed(name, change.changed); }});
+}
+
+void MprisNameDirectory::changed(const std::string& name, const MprisMap& properties) {
+    const auto found = followed_.find(name);
+    if (found == followed_.end())
+        return;
+    Followed& followed = found->second;
+    if (const auto status = properties.find("PlaybackStatus"); status != properties.end())
+        followed.isPlaying = status->second.text() == "Playing";
+    if (const auto metadata = properties.find("Metadata"); metadata != properties.end()) {
+        const MprisMap* fields = metadata->second.map();
+        followed.hasTrack = fields && !MprisTrackFields::text(*fields, "xesam:title").empty() &&
+                            !MprisTrackFields::text(*fields, "xesam:artist").empty();
+    }
+    // A player that says it plays before it has read what it plays, a title and an artist as the player
+    // clients need them, does not play yet.
+    playerNames_.notePlayback(name, followed.isPlaying && followed.hasTrack);
 }
 
 std::optional<std::vector<std::string>> MprisNameDirectory::running() const {

@@ -2,6 +2,7 @@
 
 #include "Platform/Async/Spawn.h"
 #include "Platform/Base/Subscription.h"
+#include "Platform/Desktop/Mpris/MprisValue.h"
 
 #include <map>
 #include <mutex>
@@ -14,9 +15,9 @@ namespace lyrewave {
 
 class MprisPlayerNames;
 
-/// The media players that run, and whether each plays, followed from the main thread's loop for the life
-/// of the process, so that a bridge need not ask the bus before each call and Music's default goes to the
-/// player that plays. What it learns of the players' states it tells `MprisPlayerNames::shared()`.
+/// The media players that run, and whether each plays a track, followed from the main thread's loop for the
+/// life of the process, so that a bridge need not ask the bus before each call and Music's default goes to
+/// the player that plays. What it learns of the players' states it tells `MprisPlayerNames::shared()`.
 /// `running` is safe on any thread.
 class MprisNameDirectory {
 public:
@@ -31,6 +32,8 @@ private:
 
     void nameChanged(const std::string& name, const std::string& owner);
     void follow(const std::string& name);
+    /// Takes what a player told or gave of its state and track.
+    void changed(const std::string& name, const MprisMap& properties);
 
     MprisPlayerNames& playerNames_;
     mutable std::mutex mutex_;
@@ -41,6 +44,8 @@ private:
     struct Followed {
         Subscription observation;
         ScopedTask reading;
+        bool isPlaying = false;
+        bool hasTrack = false;
     };
     std::map<std::string, Followed> followed_;
 };
