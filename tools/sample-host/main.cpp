@@ -2,7 +2,8 @@
 // tracks for the lock-screen add-on to show, and records what the add-on asks of it.
 //
 // Options: --paused, --no-music, --disabled, --request-removal, --hang, --track <index>; or --players, which
-// serves the user's real player (any MPRIS player on the session bus) in place of the invented tracks.
+// serves the user's real player (any MPRIS player on the session bus) in place of the invented tracks, and
+// ends with status 1 when there is no session bus or it goes away.
 
 #include "Catalogue.h"
 #include "Platform/Desktop/MainLoop/LineInput.h"
@@ -10,6 +11,7 @@
 #include "Platform/Signals/SignalSource.h"
 #include "PlayersHost.h"
 #include "SampleHost.h"
+#include "tools/Arguments/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,33 +26,44 @@ namespace {
 
 using namespace lyrewave;
 
-std::optional<sample::HostOptions> parse(int argc, char** argv) {
-    sample::HostOptions options;
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        if (argument == "--paused")
-            options.startsPaused = true;
-        else if (argument == "--no-music")
-            options.hasMusic = false;
-        else if (argument == "--disabled")
-            options.isEnabled = false;
-        else if (argument == "--request-removal")
-            options.requestsRemoval = true;
-        else if (argument == "--hang")
-            options.hangs = true;
-        else if (argument == "--players")
-            options.servesPlayers = true;
-        else if (argument == "--track" && index + 1 < argc)
-            options.firstTrack = std::strtoul(argv[++index], nullptr, 10);
-        else
-            return std::nullopt;
+constexpr tool::Usage usage{
+    .name = "lyrewave-sample-host",
+    .text =
+        "usage: lyrewave-sample-host [--paused] [--no-music] [--disabled] [--request-removal] [--hang]\n"
+        "                            [--track <index>]\n"
+        "       lyrewave-sample-host --players\n"
+        "Stands in for the main app: plays invented tracks for the lock-screen add-on, or with --players\n"
+        "serves the player of the session bus. Lines on standard input control the invented player:\n"
+        "pause, play, next, track <index>, volume <0-100>, no-music, hang, resume, quit.\n"};
+
+constexpr tool::Option knownOptions[] = {
+    {"--paused"}, {"--no-music"}, {"--disabled"},    {"--request-removal"},
+    {"--hang"},   {"--players"},  {"--track", true},
+};
+
+sample::HostOptions parse(const tool::CommandLine& line) {
+    if (!line.operands().empty())
+        throw tool::ArgumentError("unexpected argument \"" + line.operands().front() + "\"; see --help");
+    sample::HostOptions options{.startsPaused = line.has("--paused"),
+                                .hasMusic = !line.has("--no-music"),
+                                .isEnabled = !line.has("--disabled"),
+                                .requestsRemoval = line.has("--request-removal"),
+                                .hangs = line.has("--hang"),
+                                .servesPlayers = line.has("--players")};
+    if (const auto track = line.value("--track")) {
+        const std::int64_t index = tool::wholeNumber(*track, "the track index");
+        if (index < 0)
+            throw tool::ArgumentError("the track index must not be negative, not " + *track);
+        options.firstTrack = static_cast<std::size_t>(index);
     }
     return options;
 }
 
-} // namespace
+void fail(std::string_view message) {
+    std::fprintf(stderr, "lyrewave-sample-host: %.*s\n", int(message.size()), message.data());
+}
 
-int main(int argc, char** argv) {
+int serve(const sample::HostOptions& options, int argc, char** argv) {
     // Both end the host as its user would quit it: the add-ons hear that the main app goes.
     auto quitOnSignal = [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
@@ -59,28 +72,41 @@ int main(int argc, char** argv) {
     const SignalSource terminate(SIGTERM, quitOnSignal);
     const SignalSource interrupt(SIGINT, quitOnSignal);
 
-    const auto options = parse(argc, argv);
-    if (!options) {
-        std::fputs("usage: lyrewave-sample-host [--paused] [--no-music] [--disabled] [--request-removal] "
-                   "[--hang] [--track <index>] | --players\n",
-                   stderr);
-        return EXIT_FAILURE;
-    }
     // Artwork is drawn without a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const Subscription mainExecutor = attachMainExecutorToQt();
 
-    if (options->servesPlayers) {
+    if (options.servesPlayers) {
+        // The players are on the session bus: without it there is nothing to serve.
+        if (!sample::PlayersHost::hasBus()) {
+            fail("no session bus to find the players on (DBUS_SESSION_BUS_ADDRESS)");
+            return EXIT_FAILURE;
+        }
+        bool isBusLost = false;
+        const Subscription busLoss = sample::PlayersHost::observeBusLoss([&isBusLost] {
+            isBusLost = true;
+            QCoreApplication::exit(EXIT_FAILURE);
+        });
         sample::PlayersHost players;
         QObject::connect(&application, &QCoreApplication::aboutToQuit, [&players] { players.quit(); });
         players.start();
-        return QCoreApplication::exec();
+        const int status = QCoreApplication::exec();
+        if (isBusLost)
+            fail("the session bus went away; the players can no longer be reached");
+        return status;
     }
-    sample::SampleHost host(*options);
+    sample::SampleHost host(options);
     // Without more commands the host plays on.
     const LineInput input([&host](const std::string& line) { host.control(line); }, [] {});
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&host] { host.quit(); });
     host.start();
     return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tool::run(usage, argc, argv, knownOptions,
+                     [&](const tool::CommandLine& line) { return serve(parse(line), argc, argv); });
 }
