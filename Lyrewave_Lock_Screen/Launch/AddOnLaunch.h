@@ -3,6 +3,8 @@
 #include "AddOnKit/Link/AddOnLink.h"
 #include "AddOnKit/Removal/SelfRemoval.h"
 #include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "Platform/Async/Instant.h"
+#include "Platform/Async/Task.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +21,8 @@ namespace lyrewave::AddOnLaunch {
 [[nodiscard]] std::vector<std::string> arguments();
 
 /// Decides how this launch goes. On the run road it makes sure of the login item and calls `then`; on
-/// either removal road it removes the add-on, which ends the program, and `then` never runs.
+/// either removal road it removes the add-on, which ends the program, and `then` never runs. Asked to
+/// uninstall, it first stops the copies that run, so that none draws a card from the deleted bundle.
 void run(const std::function<void()>& then);
 
 /// The link to the main app over `client`, not started. When the main app asks for the removal, the link
@@ -29,6 +32,14 @@ void run(const std::function<void()>& then);
 
 /// The self-removal over the live system; when it is done it asks the application to quit.
 [[nodiscard]] SelfRemoval makeSelfRemoval();
+
+/// How long other copies get to quit before an uninstall, once asked and again once sent SIGTERM.
+inline constexpr Duration stopTimeout = 5s;
+inline constexpr Duration stopPollInterval = 100ms;
+
+/// Asks the other running copies of the add-on to quit, as the installer does before it replaces one, and
+/// waits until they have gone; a copy still there after `stopTimeout` gets SIGTERM and as long again.
+[[nodiscard]] Task<> stopRunningCopies();
 
 /// Logs `message`, then removes the add-on and ends the program.
 void removeAndQuit(std::string_view message);

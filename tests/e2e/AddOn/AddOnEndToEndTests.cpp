@@ -538,6 +538,57 @@ TEST(AddOnEndToEnd, RemovesItselfWhenAskedToUninstallOrByTheMainApp) {
     }
 }
 
+/// Whatever is left under the home folder that belongs to the add-on: a path that names its bundle or its
+/// identifier, a lock file or folder of its included.
+std::vector<std::string> addOnLeftovers() {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(Folders::home())) {
+        const std::string path = fs::relative(entry.path(), Folders::home()).string();
+        if (path.contains(AddOnInstallLocation::bundleIdentifier) ||
+            path.contains(AddOnInstallLocation::appName))
+            left.push_back(path);
+    }
+    return left;
+}
+
+TEST(AddOnEndToEnd, AnUninstallWhileACopyRunsEndsItAndLeavesNothingThatDrawsACard) {
+    Desk desk;
+    SampleHost host;
+    AddOn running;
+    ASSERT_TRUE(running.waitUntilLinked()) << running.process.errors();
+    const CardOnScreen card;
+    ASSERT_TRUE(desk.locksUntilShown(card));
+    desk.screenSaver.say("unlock");
+    ASSERT_TRUE(waitUntil([&] { return !card.isShown(desk.display); }));
+
+    AddOn uninstall({"--uninstall"});
+    EXPECT_EQ(uninstall.process.wait(), 0) << uninstall.process.errors();
+    EXPECT_TRUE(
+        logged(fmt::format("removal: asking the running copy (pid {}) to quit", running.process.pid())));
+    EXPECT_TRUE(logged("removal: finished; quitting"));
+    EXPECT_TRUE(waitUntil([&] { return !running.process.isRunning(); }, 2s)) << "the running copy stays";
+    EXPECT_EQ(running.process.wait(), 0) << "it quit as asked";
+    EXPECT_THAT(runningAddOns(), testing::IsEmpty());
+
+    // The lock that follows shows no card, however long it lasts past the card's delay.
+    desk.screenSaver.say("lock");
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    bool isShown = false;
+    std::ignore = waitUntil([&] {
+        isShown = card.isShown(desk.display);
+        return isShown || std::chrono::steady_clock::now() > until;
+    });
+    EXPECT_FALSE(isShown);
+    std::vector<std::string> files;
+    std::vector<std::string> locks;
+    for (std::string& path : addOnLeftovers())
+        (path.ends_with(".lock") ? locks : files).push_back(std::move(path));
+    EXPECT_THAT(files, testing::IsEmpty());
+    EXPECT_THAT(locks, testing::IsEmpty()) << "the lock files of the add-on's own files stay";
+    EXPECT_FALSE(fs::exists(loginItem()));
+    EXPECT_FALSE(fs::exists(preferences()));
+}
+
 TEST(AddOnEndToEnd, FinishesARemovalThatWasCutShortAtTheNextLaunch) {
     const Desk desk;
     const auto identity = FileManagerClient::live().identity(desk.bundle);
