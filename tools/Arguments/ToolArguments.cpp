@@ -17,20 +17,19 @@ bool isHelp(std::string_view argument) {
     return argument == "--help" || argument == "-h";
 }
 
-/// The text as it may stand in one line of an error: quoted, with control characters shown as "?".
-std::string quoted(std::string_view text) {
-    std::string result = "\"";
-    for (const char letter : text.substr(0, 200))
-        result += static_cast<unsigned char>(letter) < 0x20 || letter == 0x7f ? '?' : letter;
-    return result + (text.size() > 200 ? "...\"" : "\"");
-}
-
 void printError(const Usage& usage, std::string_view message) {
     std::fprintf(stderr, "%.*s: %.*s\n", int(usage.name.size()), usage.name.data(), int(message.size()),
                  message.data());
 }
 
 } // namespace
+
+std::string quoted(std::string_view text) {
+    std::string result = "\"";
+    for (const char letter : text.substr(0, 200))
+        result += static_cast<unsigned char>(letter) < 0x20 || letter == 0x7f ? '?' : letter;
+    return result + (text.size() > 200 ? "...\"" : "\"");
+}
 
 CommandLine::CommandLine(std::span<const std::string> arguments, std::span<const Option> options) {
     for (std::size_t index = 0; index < arguments.size(); ++index) {

@@ -53,6 +53,9 @@ private:
     std::vector<std::string> operands_;
 };
 
+/// A text as it may stand in one line of an error: quoted, cut at 200 bytes, control characters as "?".
+[[nodiscard]] std::string quoted(std::string_view text);
+
 /// A whole number written in decimal, all of `text`; else `ArgumentError` naming `what`.
 [[nodiscard]] std::int64_t wholeNumber(std::string_view text, std::string_view what);
 /// A finite number written in decimal, all of `text`; else `ArgumentError` naming `what`.

@@ -1,10 +1,12 @@
-// lyrewave-clean-titles [<title>...]: cleans each title with the live title cleaner, as the main app does
-// before it scrobbles, and prints the cleaned titles one a line. Without arguments it cleans each line of
-// its standard input as it arrives. The cache lives where the live cleaner keeps it.
+// lyrewave-clean-titles [--] [<title>...]: cleans each title with the live title cleaner, as the main app
+// does before it scrobbles, and prints the cleaned titles one a line. Without titles it cleans each line of
+// its standard input as it arrives. The cache lives where the live cleaner keeps it. A title that begins
+// with "-" follows "--".
 
 #include "LyrewaveKit/TitleCleaner/TitleCleanerClient.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Dependencies/Dependencies.h"
+#include "tools/Arguments/ToolArguments.h"
 
 #include <cstdio>
 #include <future>
@@ -14,6 +16,12 @@
 namespace {
 
 using namespace lyrewave;
+
+constexpr tool::Usage usage{
+    .name = "lyrewave-clean-titles",
+    .text = "usage: lyrewave-clean-titles [--] [<title>...]\n"
+            "Cleans each title as the main app does before it scrobbles and prints it, one a line; without\n"
+            "titles, cleans each line of standard input. A title that begins with \"-\" follows \"--\".\n"};
 
 std::string cleaned(const TitleCleanerClient& client, std::string title) {
     std::promise<std::string> result;
@@ -27,16 +35,20 @@ void print(const std::string& title) {
     std::fflush(stdout);
 }
 
+int cleanTitles(const tool::CommandLine& line) {
+    const TitleCleanerClient client = dependency<TitleCleanerClientKey>();
+    if (!line.operands().empty()) {
+        for (const std::string& title : line.operands())
+            print(cleaned(client, title));
+        return 0;
+    }
+    for (std::string text; std::getline(std::cin, text);)
+        print(cleaned(client, text));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const TitleCleanerClient client = dependency<TitleCleanerClientKey>();
-    if (argc > 1) {
-        for (int index = 1; index < argc; ++index)
-            print(cleaned(client, argv[index]));
-        return 0;
-    }
-    for (std::string line; std::getline(std::cin, line);)
-        print(cleaned(client, line));
-    return 0;
+    return tool::run(usage, argc, argv, {}, cleanTitles);
 }

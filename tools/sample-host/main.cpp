@@ -43,7 +43,8 @@ constexpr tool::Option knownOptions[] = {
 
 sample::HostOptions parse(const tool::CommandLine& line) {
     if (!line.operands().empty())
-        throw tool::ArgumentError("unexpected argument \"" + line.operands().front() + "\"; see --help");
+        throw tool::ArgumentError("unexpected argument " + tool::quoted(line.operands().front()) +
+                                  "; see --help");
     sample::HostOptions options{.startsPaused = line.has("--paused"),
                                 .hasMusic = !line.has("--no-music"),
                                 .isEnabled = !line.has("--disabled"),

@@ -8,14 +8,16 @@
 //   lyrewave-widgets watch <notification>...      print each Darwin notification as it arrives
 //
 // It works on the user's widgets folder and shared settings, as the main app does, and exits 0 on
-// success; a failure is one line on standard error and exit status 1.
+// success; a failure is one line on standard error and exit status 1, a wrong call one line and status 2.
 
 #include "LyrewaveKit/Family/Notifications/DarwinNotificationCenter.h"
 #include "LyrewaveKit/Widget/Library/WidgetManager.h"
 #include "LyrewaveKit/Widget/Library/WidgetPackageHandler.h"
 #include "Platform/Async/Spawn.h"
+#include "Platform/Coding/Json.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
 #include "Platform/Signals/SignalSource.h"
+#include "tools/Arguments/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -23,12 +25,62 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace lyrewave;
+
+constexpr tool::Usage usage{
+    .name = "lyrewave-widgets",
+    .text = "usage: lyrewave-widgets <operation> [arguments]\n"
+            "  install <bundle folder>         validate and install; a new widget is switched on\n"
+            "  list                            installed widgets, then broken folders\n"
+            "  remove <identifier>             uninstall a widget, or remove a broken folder of that name\n"
+            "  set <identifier> <key> <JSON value>\n"
+            "  reset <identifier>              settings back to the widget's defaults\n"
+            "  watch <notification>...         print each Darwin notification as it arrives\n"};
+
+/// Refuses a call that names no known operation, or gives it the wrong arguments, before anything runs.
+void check(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        throw tool::MissingArguments();
+    const std::map<std::string, std::pair<std::size_t, std::string_view>, std::less<>> operations{
+        {"install", {1, "one bundle folder"}}, {"list", {0, "no arguments"}},
+        {"remove", {1, "one identifier"}},     {"set", {3, "an identifier, a key and a JSON value"}},
+        {"reset", {1, "one identifier"}},
+    };
+    const std::string& operation = arguments.front();
+    const std::size_t given = arguments.size() - 1;
+    if (operation == "watch") {
+        if (given == 0)
+            throw tool::ArgumentError("watch needs at least one notification name");
+        return;
+    }
+    const auto found = operations.find(operation);
+    if (found == operations.end())
+        throw tool::ArgumentError("unknown operation " + tool::quoted(operation) + "; see --help");
+    if (given != found->second.first)
+        throw tool::ArgumentError(operation + " takes " + std::string(found->second.second));
+    if (operation == "install") {
+        std::error_code error;
+        const auto status = std::filesystem::status(arguments[1], error);
+        if (!std::filesystem::exists(status))
+            throw tool::ArgumentError("no such folder: " + arguments[1]);
+        if (!std::filesystem::is_directory(status))
+            throw tool::ArgumentError("not a folder: " + arguments[1]);
+    }
+    if (operation == "set") {
+        try {
+            std::ignore = Json::parse(asBytes(arguments[3]));
+        } catch (const JsonError& error) {
+            throw tool::ArgumentError("the value is not JSON: " + std::string(error.what()));
+        }
+    }
+}
 
 void print(const std::string& line) {
     std::fputs((line + '\n').c_str(), stdout);
@@ -75,20 +127,12 @@ Task<> run(std::vector<std::string> arguments) {
     } else if (command == "reset" && arguments.size() == 2) {
         co_await manager.resetSettings(co_await installed(arguments[1]));
         print("reset");
-    } else {
-        throw std::invalid_argument("usage: lyrewave-widgets install <folder> | list | remove <id> | "
-                                    "set <id> <key> <value> | reset <id> | watch <name>...");
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int widgets(int argc, char** argv, const std::vector<std::string>& arguments) {
     const QCoreApplication application(argc, argv);
     const Subscription drainsExecutor = attachMainExecutorToQt();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty())
-        arguments.emplace_back();
 
     if (arguments[0] == "watch") {
         std::vector<DarwinNotificationObserver> observers;
@@ -117,4 +161,13 @@ int main(int argc, char** argv) {
     });
     QCoreApplication::exec();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tool::run(usage, argc, argv, {}, [&](const tool::CommandLine& line) {
+        check(line.operands());
+        return widgets(argc, argv, line.operands());
+    });
 }

@@ -152,7 +152,14 @@ TEST_F(LastFmTool, SignsInAcrossProcessesAndOutOfAll) {
 }
 
 TEST_F(LastFmTool, AnswersEveryOperationUnconfiguredWithoutAConnection) {
-    const std::string text = std::string(LastFmError::notConfigured().what()) + "\n";
+    // The client's own text, then the settings that configure it.
+    const Path settings =
+        Path(std::getenv("XDG_CONFIG_HOME")) / "lyrewave" / (std::string(LastFmSettings::domain) + ".plist");
+    const std::string text =
+        std::string(LastFmError::notConfigured().what()) +
+        "\nlyrewave-lastfm: set LastFmConfiguration.apiKey and LastFmConfiguration.apiSecret "
+        "in the main app's defaults, " +
+        settings.string() + "\n";
     const std::vector<std::vector<std::string>> failing = {
         {"sign-in"},
         {"scrobble", "t", "a", "1"},
@@ -173,7 +180,7 @@ TEST_F(LastFmTool, AnswersEveryOperationUnconfiguredWithoutAConnection) {
         {"image", "https://lastfm.freetls.fastly.net/a.png"}};
     for (const auto& arguments : failing)
         EXPECT_EQ(tool(arguments), (std::pair<int, std::string>{1, "|" + text})) << arguments.front();
-    EXPECT_EQ(tool({"status"}), (std::pair<int, std::string>{0, "signed out\n|"}));
+    EXPECT_EQ(tool({"status"}), (std::pair<int, std::string>{0, "not configured\n|"}));
     EXPECT_EQ(tool({"sign-out"}).first, 0);
     EXPECT_EQ(lastFm.server.connections(), 0);
     EXPECT_FALSE(std::filesystem::exists(opened));
