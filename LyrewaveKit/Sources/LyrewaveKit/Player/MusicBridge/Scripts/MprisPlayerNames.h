@@ -72,8 +72,8 @@ private:
         std::uint64_t lastPlayed = 0;
     };
 
-    /// Music's default among `running`, which is not empty; the caller holds the lock.
-    [[nodiscard]] std::string chooseMusic(const std::vector<std::string>& running) const;
+    /// Music's default among `candidates`, which is not empty; the caller holds the lock.
+    [[nodiscard]] std::string chooseMusic(const std::vector<std::string>& candidates) const;
     /// The names among `running` that may stand for Music by default.
     [[nodiscard]] std::vector<std::string> musicCandidates(const std::vector<std::string>& running) const;
     /// Chooses again among the noted names, and tells the observers of a new choice.
