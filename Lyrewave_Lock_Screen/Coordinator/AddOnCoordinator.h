@@ -9,7 +9,7 @@
 #include "AddOnKit/Refresher/StateRefresher.h"
 #include "AddOnKit/Volume/VolumeSender.h"
 #include "LyrewaveKit/Family/Notifications/DarwinNotificationObserver.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
 #include "LyrewaveKit/Player/Model/LyrewaveAction.h"
 #include "Lyrewave_Lock_Screen/CardWindows/CardWindowController.h"
 #include "Lyrewave_Lock_Screen/LockMonitor/LockMonitor.h"

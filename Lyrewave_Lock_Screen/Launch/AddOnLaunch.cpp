@@ -10,7 +10,6 @@
 #include "AddOnKit/Removal/SelfRemoval.h"
 #include "AddOnShared/AddOnInstallLocation.h"
 #include "AddOnShared/AddOnSignals.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Defaults/Defaults.h"
@@ -90,7 +89,7 @@ void run(const std::function<void()>& then) {
 std::unique_ptr<AddOnLink> makeLink(MessagePortClient& client, std::function<void()> onRemovalRequested) {
     AddOnIdentity identity(standardDefaults(), Bundle::main(), systemVersion(), arguments());
     AddOnLink::SendHello sendHello = [&client](LockScreenAddOnHello hello) {
-        return sendLockScreenHello(client, std::move(hello));
+        return client.sendLockScreenHello(std::move(hello));
     };
     // The teardown closes the windows and stops the port client before the bundle goes.
     auto removal = [onRemovalRequested = std::move(onRemovalRequested)] {

@@ -2,7 +2,7 @@
 
 #include "AddOnKit/Link/AddOnLink.h"
 #include "AddOnKit/Removal/SelfRemoval.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
 #include "Platform/Async/Instant.h"
 #include "Platform/Async/Task.h"
 

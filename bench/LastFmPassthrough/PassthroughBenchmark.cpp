@@ -4,11 +4,9 @@
 //
 //     bench-lastfm-passthrough [rounds]
 
-#include "LyrewaveKit/KitMessages/KitMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/LastFm/LastFmPassthrough.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
@@ -70,8 +68,8 @@ T run(Task<T> task) {
             co_return replyBody(replySize);
         },
         [](WebURL, Duration) -> Task<LastFmImage> { co_return LastFmImage{}; });
-    MessagePortServer server(kitMessages());
-    server.handler(LastFmMessages::call).callback = [passthrough](LastFmCallRequest call) {
+    MessagePortServer server;
+    server.onLastFmCallReceived = [passthrough](LastFmCallRequest call) {
         return passthrough->call(std::move(call));
     };
     server.start();
@@ -88,7 +86,7 @@ Figures cachedCall(std::size_t replySize, int rounds) {
     MessagePortClient client;
     const Bytes expected = replyBody(replySize);
     return bench::measure(rounds, [&] {
-        const LastFmPassthroughResponse response = run(lastFmCall(client, request()));
+        const LastFmPassthroughResponse response = run(client.lastFmCall(request()));
         if (response.data != expected)
             std::exit(2);
     });

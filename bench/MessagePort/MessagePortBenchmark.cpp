@@ -5,9 +5,8 @@
 //
 // A case named after the rounds runs alone, beside its bare trip, so that a profile shows that case alone.
 
-#include "LyrewaveKit/MessagePort/MainPortMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
@@ -50,7 +49,7 @@ LyrewavePlayerState stateWith(std::size_t artworkBytes) {
 [[noreturn]] void serveKit(std::size_t artworkBytes) {
     const LyrewavePlayerState state = stateWith(artworkBytes);
     MessagePortServer server;
-    server.handler(MainPortMessages::requestState).callback = [&] { return std::optional(state); };
+    server.onStateRequested = [&] { return std::optional(state); };
     server.start();
     // The ports open on threads of their own.
     while (!RemoteMessagePort::connect(MessagePortServer::portName))

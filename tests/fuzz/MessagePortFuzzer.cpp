@@ -1,17 +1,11 @@
 // Feeds any bytes to the message-port server's dispatcher, as a message of any type from either kind of
 // port, with and without the right secret, and to every decoder of the port's wire: the stream framing, the
-// reply header and each type that a registered message carries.
+// reply header and each type that a message of the server's table carries.
 //
 // Input: int32 identifier | one byte of choices (1: from a query port, 2: sealed with the secret) | data.
 
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/KitMessages/KitMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MainPortMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
-#include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/MessagePort/MessageFraming.h"
@@ -24,7 +18,6 @@ namespace {
 
 using namespace lyrewave;
 
-const MessageRegistry* messages = nullptr;
 MessagePortServer* server = nullptr;
 
 } // namespace
@@ -39,36 +32,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         ::setenv(variable, folder.c_str(), 1);
     ::setenv("LYREWAVE_LOG_FILE", "/dev/null", 1);
 
-    messages = new MessageRegistry(kitMessages());
-    server = new MessagePortServer(*messages);
-    server->handler(MainPortMessages::requestState).callback = [] {
-        return std::optional(LyrewavePlayerState::empty());
-    };
-    server->handler(WidgetMessages::widgetData).callback = [] {
-        return std::optional(
+    server = new MessagePortServer;
+    server->onStateRequested = [] { return std::optional(LyrewavePlayerState::empty()); };
+    server->onWidgetDataRequested = [] {
+        return WidgetMessages::widgetData.write(
             WidgetPayload{.state = LyrewavePlayerState::empty(), .artwork = toBytes("widget")});
     };
-    server->handler(MainPortMessages::performAction).callback = [](LyrewaveAction) {};
-    server->handler(MainPortMessages::setVolume).callback = [](std::int64_t) {};
-    server->handler(MainPortMessages::setRating).callback = [](std::int64_t) {};
-    server->handler(LastFmMessages::query).callback =
-        [](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
+    server->onActionReceived = [](LyrewaveAction) {};
+    server->onVolumeChangeReceived = [](std::int64_t) {};
+    server->onRatingChangeReceived = [](std::int64_t) {};
+    server->onLastFmQueryReceived = [](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
         co_return LastFmXPCResponse{.requestId = request.requestId};
     };
-    server->handler(LastFmMessages::call).callback =
-        [](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
+    server->onLastFmCallReceived = [](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.method));
     };
-    server->handler(LastFmMessages::image).callback =
-        [](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
+    server->onLastFmImageReceived = [](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.url));
     };
-    server->handler(HistoryMessages::query).callback =
-        [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server->onHistoryQueryReceived = [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         co_return HistoryXPCResponse::success(request.requestId, {});
     };
-    server->handler(LockScreenMessages::hello).callback =
-        [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
+    server->onLockScreenHelloReceived = [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
         co_return LockScreenAddOnConfiguration{.isEnabled = true};
     };
     server->start();
@@ -106,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choices = data[4];
     const ByteView payload = input.subspan(5);
 
-    for (const MessageRegistry::Entry& entry : messages->entries())
-        entry.decodeAll(payload);
+    for (const auto& [type, message] : server->servedMessages())
+        message->decodeAll(payload);
 
     const Bytes frame = (choices & 2) != 0 ? *MessagePortWire::seal(Bytes(payload.begin(), payload.end()),
                                                                     *server->expectedSecret())

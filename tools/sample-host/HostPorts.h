@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 
 #include <string>
 

@@ -2,8 +2,6 @@
 
 #include "HostPorts.h"
 #include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Player/Model/XPCPlayerCapabilities.h"
 #include "LyrewaveKit/Player/Model/XPCPlayerState.h"
 #include "LyrewaveKit/Player/Model/XPCPlayerType.h"
@@ -36,15 +34,14 @@ PlayersHost::PlayersHost() : client_(dependency<MusicPlayerClientKey>()) {
 PlayersHost::~PlayersHost() = default;
 
 void PlayersHost::start() {
-    server_.handler(MainPortMessages::requestState).callback =
-        [this]() -> std::optional<LyrewavePlayerState> {
+    server_.onStateRequested = [this]() -> std::optional<LyrewavePlayerState> {
         const std::scoped_lock lock(mutex_);
         return state_;
     };
-    server_.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
+    server_.onActionReceived = [this](LyrewaveAction action) {
         std::ignore = spawn(mainExecutor(), [this, action] { return perform(action); });
     };
-    server_.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
+    server_.onVolumeChangeReceived = [this](std::int64_t volume) {
         record("volume " + std::to_string(volume));
         volume_->set(volume);
         // What the player took is what the card shows from now on, not the volume read before.
@@ -53,8 +50,7 @@ void PlayersHost::start() {
             refreshVolume();
         });
     };
-    server_.handler(LockScreenMessages::hello).callback =
-        [](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
+    server_.onLockScreenHelloReceived = [](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
         record("hello version=" + hello.addOnVersion);
         co_return LockScreenAddOnConfiguration{.isEnabled = true, .minimumAddOnVersion = "1.0"};
     };

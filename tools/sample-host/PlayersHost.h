@@ -1,7 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/KitMessages/KitMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Player/Clients/MusicPlayerClient.h"
 #include "LyrewaveKit/Player/Model/LyrewaveAction.h"
 #include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
@@ -71,7 +70,7 @@ private:
     Subscription musicChoice_;
     Subscription musicRunning_;
     Subscription spotifyRunning_;
-    MessagePortServer server_{kitMessages()};
+    MessagePortServer server_;
     ScopedTask tracks_;
     ScopedTask states_;
     ScopedTask selection_;

@@ -3,9 +3,6 @@
 #include "Catalogue.h"
 #include "HostPorts.h"
 #include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Desktop/Bus/DarwinNotifications.h"
 #include "SampleHistory.h"
@@ -35,20 +32,18 @@ SampleHost::~SampleHost() {
 }
 
 void SampleHost::start() {
-    server_.handler(MainPortMessages::requestState).callback = [this] { return stateForRequest(); };
-    server_.handler(WidgetMessages::widgetData).callback = [this] { return widgetDataForRequest(); };
-    server_.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
-        perform(action);
+    server_.onStateRequested = [this] { return stateForRequest(); };
+    server_.onWidgetDataRequested = [this]() -> std::optional<Bytes> {
+        const std::optional<WidgetPayload> payload = widgetDataForRequest();
+        return payload ? WidgetMessages::widgetData.write(*payload) : std::nullopt;
     };
-    server_.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
-        setVolume(volume);
-    };
-    server_.handler(HistoryMessages::query).callback =
-        [this](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server_.onActionReceived = [this](LyrewaveAction action) { perform(action); };
+    server_.onVolumeChangeReceived = [this](std::int64_t volume) { setVolume(volume); };
+    server_.onHistoryQueryReceived = [this](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         record("history " + request.requestId);
         co_return SampleHistory::answer(request, tracks_);
     };
-    server_.handler(LockScreenMessages::hello).callback =
+    server_.onLockScreenHelloReceived =
         [this](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
         record("hello version=" + hello.addOnVersion +
                " supersedesRemoval=" + (hello.supersedesRemoval ? "1" : "0"));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/KitMessages/KitMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Player/Model/LyrewaveAction.h"
 #include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
 #include "LyrewaveKit/Widget/Data/WidgetPayload.h"
@@ -74,7 +73,7 @@ private:
     LyrewavePlayerState state_;
     bool isHanging_ = false;
     QTimer trackEnd_;
-    MessagePortServer server_{kitMessages()};
+    MessagePortServer server_;
 };
 
 } // namespace lyrewave::sample

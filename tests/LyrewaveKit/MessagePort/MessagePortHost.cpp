@@ -6,12 +6,7 @@
 // --history-timeout and --hello-timeout <seconds>; --hold 1 keeps the Last.fm answers, instead of the delay,
 // until the command "release".
 
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/KitMessages/KitMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MainPortMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Continuation.h"
@@ -104,49 +99,40 @@ int main(int argc, char** argv) {
         else
             co_await continuousClock().sleep(delay);
     };
-    MessagePortServer server(kitMessages());
-    server.handler(HistoryMessages::query).timeout = fromSeconds(options["--history-timeout"]);
-    server.handler(LockScreenMessages::hello).timeout = fromSeconds(options["--hello-timeout"]);
-    server.handler(MainPortMessages::requestState).callback = [&]() -> std::optional<LyrewavePlayerState> {
+    MessagePortServer server;
+    server.historyQueryTimeout = fromSeconds(options["--history-timeout"]);
+    server.lockScreenHelloTimeout = fromSeconds(options["--hello-timeout"]);
+    server.onStateRequested = [&]() -> std::optional<LyrewavePlayerState> {
         std::this_thread::sleep_for(stateDelay);
         const std::scoped_lock lock(stateMutex);
         return *state;
     };
-    server.handler(WidgetMessages::widgetData).callback = [] {
-        return std::optional(
+    server.onWidgetDataRequested = [] {
+        return WidgetMessages::widgetData.write(
             WidgetPayload{.state = LyrewavePlayerState::empty(), .artwork = toBytes("widget data")});
     };
-    server.handler(MainPortMessages::performAction).callback = [](LyrewaveAction action) {
-        say("action " + std::to_string(int(action)));
-    };
-    server.handler(MainPortMessages::setVolume).callback = [](std::int64_t volume) {
-        say("volume " + std::to_string(volume));
-    };
-    server.handler(MainPortMessages::setRating).callback = [](std::int64_t rating) {
-        say("rating " + std::to_string(rating));
-    };
-    server.handler(LastFmMessages::query).callback =
-        [lastFmWait](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
+    server.onActionReceived = [](LyrewaveAction action) { say("action " + std::to_string(int(action))); };
+    server.onVolumeChangeReceived = [](std::int64_t volume) { say("volume " + std::to_string(volume)); };
+    server.onRatingChangeReceived = [](std::int64_t rating) { say("rating " + std::to_string(rating)); };
+    server.onLastFmQueryReceived = [lastFmWait](LastFmXPCRequest request) -> Task<LastFmXPCResponse> {
         co_await lastFmWait();
         co_return LastFmXPCResponse{.requestId = request.requestId, .success = true, .data = toBytes("{}")};
     };
-    server.handler(LastFmMessages::call).callback =
-        [lastFmWait](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
+    server.onLastFmCallReceived = [lastFmWait](LastFmCallRequest request) -> Task<LastFmPassthroughResponse> {
         say("call " + request.requestId);
         co_await lastFmWait();
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.method));
     };
-    server.handler(LastFmMessages::image).callback =
+    server.onLastFmImageReceived =
         [lastFmWait](LastFmImageRequest request) -> Task<LastFmPassthroughResponse> {
         co_await lastFmWait();
         co_return LastFmPassthroughResponse::success(request.requestId, toBytes(request.url), "image/png");
     };
-    server.handler(HistoryMessages::query).callback =
-        [delay](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server.onHistoryQueryReceived = [delay](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         co_await continuousClock().sleep(delay);
         co_return HistoryXPCResponse::success(request.requestId, toBytes("{\"plays\":3}"));
     };
-    server.handler(LockScreenMessages::hello).callback =
+    server.onLockScreenHelloReceived =
         [delay](LockScreenAddOnHello hello) -> Task<LockScreenAddOnConfiguration> {
         co_await continuousClock().sleep(delay);
         say("hello " + hello.addOnVersion);

@@ -1,10 +1,7 @@
 #include "LyrewaveKit/Film/Staging/ScreenshotResponders.h"
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
 #include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Async/ManualClock.h"
@@ -97,17 +94,17 @@ TEST(MessagePortLink, CarriesEveryMessageTypeBetweenProcesses) {
     client.setRating(7);
     EXPECT_TRUE(host.hasSaid("volume 0\nvolume 255\nvolume 255\nrating 7"));
 
-    const auto lastFm = await(lastFmQuery(client, {.requestId = "q1"}));
+    const auto lastFm = await(client.lastFmQuery({.requestId = "q1"}));
     ASSERT_TRUE(lastFm);
     EXPECT_EQ(lastFm->requestId, "q1");
     EXPECT_TRUE(lastFm->success);
-    EXPECT_EQ(await(lastFmCall(client, {.requestId = "c1", .method = "user.getInfo"})),
+    EXPECT_EQ(await(client.lastFmCall({.requestId = "c1", .method = "user.getInfo"})),
               LastFmPassthroughResponse::success("c1", toBytes("user.getInfo")));
-    EXPECT_EQ(await(lastFmImage(client, {.requestId = "i1", .url = "https://example.com/a.png"})),
+    EXPECT_EQ(await(client.lastFmImage({.requestId = "i1", .url = "https://example.com/a.png"})),
               LastFmPassthroughResponse::success("i1", toBytes("https://example.com/a.png"), "image/png"));
-    EXPECT_EQ(await(historyQuery(client, {.requestId = "h1"})),
+    EXPECT_EQ(await(client.historyQuery({.requestId = "h1"})),
               HistoryXPCResponse::success("h1", toBytes("{\"plays\":3}")));
-    EXPECT_EQ(await(sendLockScreenHello(client, {.addOnVersion = "2.0"})),
+    EXPECT_EQ(await(client.sendLockScreenHello({.addOnVersion = "2.0"})),
               (LockScreenAddOnConfiguration{.isEnabled = true, .minimumAddOnVersion = "1.2"}));
     EXPECT_TRUE(host.hasSaid("hello 2.0"));
 
@@ -135,14 +132,14 @@ TEST(MessagePortLink, SendsNothingWithoutTheRightSecretOrPort) {
         EXPECT_TRUE(stranger.isConnected().get());
         EXPECT_EQ(stranger.playerState().get(), LyrewavePlayerState::empty());
         EXPECT_TRUE(logged("IPC: dropped message with missing/mismatched connection secret (type 1)"));
-        EXPECT_EQ(await(sendLockScreenHello(stranger, {})), LockScreenAddOnConfiguration::locked);
+        EXPECT_EQ(await(stranger.sendLockScreenHello({})), LockScreenAddOnConfiguration::locked);
     }
     {
         MessagePortClient shortSecret(mainPort, fixedSecret(Bytes(31, 1)));
         shortSecret.start();
         shortSecret.playPause();
         EXPECT_EQ(logCount("IPC connection secret malformed; cannot send"), 2U);
-        EXPECT_EQ(await(historyQuery(shortSecret, {.requestId = "h"})).message, "Lyrewave is not reachable");
+        EXPECT_EQ(await(shortSecret.historyQuery({.requestId = "h"})).message, "Lyrewave is not reachable");
         EXPECT_TRUE(logged("Query 13 not sent: IPC connection secret unavailable"));
         EXPECT_TRUE(shortSecret.isConnected().get());
     }
@@ -167,10 +164,10 @@ TEST(MessagePortLink, SendsNothingWithoutTheRightSecretOrPort) {
     elsewhere.playPause();
     EXPECT_TRUE(logged("Cannot send message: not connected"));
     EXPECT_EQ(
-        await(historyQuery(elsewhere, {.requestId = "h"})),
+        await(elsewhere.historyQuery({.requestId = "h"})),
         HistoryXPCResponse::failure("h", HistoryQueryErrorCode::unavailable, "Lyrewave is not reachable"));
     EXPECT_TRUE(logged("Cannot send query 13: query port 0 not available"));
-    EXPECT_EQ(await(lastFmCall(elsewhere, {.requestId = "c"})).errorMessage, "Lyrewave isn't reachable.");
+    EXPECT_EQ(await(elsewhere.lastFmCall({.requestId = "c"})).errorMessage, "Lyrewave isn't reachable.");
 
     fs::remove(*MessagePortSecret::fileURL());
     current.nextTrack();
@@ -193,10 +190,10 @@ TEST(MessagePortLink, GivesEachTimeOutItsFixedAnswer) {
     EXPECT_EQ(client.playerState().get(), LyrewavePlayerState::empty());
 
     // The host's own time-outs answer for it.
-    EXPECT_EQ(await(historyQuery(client, {.requestId = "h"})),
+    EXPECT_EQ(await(client.historyQuery({.requestId = "h"})),
               HistoryXPCResponse::failure("h", HistoryQueryErrorCode::timeout,
                                           "Listening history did not answer in time"));
-    EXPECT_EQ(await(sendLockScreenHello(client, {})), LockScreenAddOnConfiguration::locked);
+    EXPECT_EQ(await(client.sendLockScreenHello({})), LockScreenAddOnConfiguration::locked);
     EXPECT_TRUE(logged("Lock-screen hello handler timed out"));
 
     // The waits of the answered queries have gone.
@@ -207,16 +204,16 @@ TEST(MessagePortLink, GivesEachTimeOutItsFixedAnswer) {
     std::vector<TaskHandle<LastFmPassthroughResponse>> calls;
     for (const std::string id : {"c0", "c1", "c2", "c3"})
         calls.push_back(
-            spawn(mainExecutor(), [&client, id] { return lastFmCall(client, {.requestId = id}); }));
+            spawn(mainExecutor(), [&client, id] { return client.lastFmCall({.requestId = id}); }));
     for (const std::string id : {"c0", "c1", "c2", "c3"})
         EXPECT_TRUE(host.hasSaid("call " + id));
     ASSERT_TRUE(waitUntil([&] { return clock.sleeperCount() == 4; }));
 
     // Behind them, one query waits exactly five seconds and is sent; one waits longer and is dropped.
-    const auto expired = spawn(mainExecutor(), [&] { return lastFmImage(client, {.requestId = "late"}); });
+    const auto expired = spawn(mainExecutor(), [&] { return client.lastFmImage({.requestId = "late"}); });
     MainQueue::drain();
     clock.advance(5s);
-    const auto waited = spawn(mainExecutor(), [&] { return historyQuery(client, {.requestId = "in time"}); });
+    const auto waited = spawn(mainExecutor(), [&] { return client.historyQuery({.requestId = "in time"}); });
     MainQueue::drain();
     clock.advance(5s);
     // Only once the client has given up may the host answer: its answer would otherwise win the race.
@@ -244,19 +241,19 @@ TEST(MessagePortLink, FollowsAHostThatStartsLateOrIsKilledAndRestarted) {
     auto host = std::make_unique<Host>();
     host->command("post");
     EXPECT_TRUE(waitUntil([&] { return client.isConnected().get() && title(client) == "First Song"; }));
-    EXPECT_TRUE(await(sendLockScreenHello(client, {})).isEnabled);
+    EXPECT_TRUE(await(client.sendLockScreenHello({})).isEnabled);
 
     host->kill();
     client.requestStateUpdate();
     EXPECT_FALSE(client.isConnected().get());
     EXPECT_TRUE(logged("Message port disconnected, status: -3"));
-    EXPECT_EQ(await(sendLockScreenHello(client, {})), LockScreenAddOnConfiguration::locked);
+    EXPECT_EQ(await(client.sendLockScreenHello({})), LockScreenAddOnConfiguration::locked);
 
     host = std::make_unique<Host>();
     host->command("title Reborn");
     host->command("post");
     EXPECT_TRUE(waitUntil([&] { return client.isConnected().get() && title(client) == "Reborn"; }));
-    EXPECT_TRUE(await(sendLockScreenHello(client, {})).isEnabled);
+    EXPECT_TRUE(await(client.sendLockScreenHello({})).isEnabled);
 }
 
 TEST(MessagePortLink, ASignalThatArrivesAsTheClientStopsDoesNothing) {
@@ -281,7 +278,7 @@ TEST(MessagePortLink, ASignalThatArrivesAsTheClientStopsDoesNothing) {
 TEST(MessagePortLink, AQueryEndsWithItsTaskAndMayOutliveItsClient) {
     Host host({"--delay", "1"});
     const auto ask = [](MessagePortClient& client, std::string id) {
-        return spawn(mainExecutor(), [&client, id] { return historyQuery(client, {.requestId = id}); });
+        return spawn(mainExecutor(), [&client, id] { return client.historyQuery({.requestId = id}); });
     };
     std::vector<TaskHandle<HistoryXPCResponse>> kept;
     for (int round = 0; round < 4; ++round) {
@@ -305,7 +302,7 @@ TEST(MessagePortLink, AServingHostSleepsBetweenMessages) {
     Host host;
     MessagePortClient client;
     client.start();
-    ASSERT_TRUE(await(sendLockScreenHello(client, {})).isEnabled);
+    ASSERT_TRUE(await(client.sendLockScreenHello({})).isEnabled);
     if (canObserveIdleness) {
         EXPECT_TRUE(becomesIdle(host.pid()));
     }
@@ -325,17 +322,17 @@ TEST(MessagePortLink, ALocalResponderAnswersInProcessAndKeepsTheClientOffThePort
     EXPECT_FALSE(client.isConnected().get());
 
     clearLog();
-    EXPECT_EQ(await(historyQuery(client, {.requestId = "h"})),
+    EXPECT_EQ(await(client.historyQuery({.requestId = "h"})),
               HistoryXPCResponse::failure("h", HistoryQueryErrorCode::unavailable, "screenshot mode"));
-    EXPECT_EQ(await(lastFmCall(client, {.requestId = "c"})).errorCode, "notSignedIn");
-    EXPECT_EQ(await(lastFmImage(client, {.requestId = "i"})).errorMessage, "Lyrewave isn't reachable.");
-    EXPECT_EQ(await(lastFmQuery(client, {.requestId = "q"})), std::nullopt);
+    EXPECT_EQ(await(client.lastFmCall({.requestId = "c"})).errorCode, "notSignedIn");
+    EXPECT_EQ(await(client.lastFmImage({.requestId = "i"})).errorMessage, "Lyrewave isn't reachable.");
+    EXPECT_EQ(await(client.lastFmQuery({.requestId = "q"})), std::nullopt);
     EXPECT_TRUE(logLines().empty());
-    EXPECT_EQ(await(sendLockScreenHello(client, {})), LockScreenAddOnConfiguration::locked);
+    EXPECT_EQ(await(client.sendLockScreenHello({})), LockScreenAddOnConfiguration::locked);
     EXPECT_TRUE(logged("sendQuery: refused, the client answers locally"));
 
     client.setLocalResponder(ScreenshotResponders::screenshotStats());
-    EXPECT_EQ(await(historyQuery(client, {.requestId = "seeded"})).requestId, "seeded");
+    EXPECT_EQ(await(client.historyQuery({.requestId = "seeded"})).requestId, "seeded");
     client.setLocalResponder(std::nullopt);
     EXPECT_FALSE(client.isConnected().get());
 }

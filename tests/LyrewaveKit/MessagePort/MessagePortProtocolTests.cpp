@@ -1,10 +1,9 @@
-#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
 #include "LyrewaveKit/MessagePort/MessageType.h"
+#include "LyrewaveKit/MessagePort/PortClient.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestLog.h"
 
@@ -35,17 +34,22 @@ TEST(MessageType, KnowsItsIdentifiersAndWhichAreQueries) {
     EXPECT_EQ(MessagePortServer::queryPortName(0), "group.pl.brindlemoss.Lyrewave.messageport.query.0");
 }
 
-TEST(MessageRegistry, HoldsEveryTypeOnceAndServesItOnItsKindOfPort) {
-    MessageRegistry messages = kitMessages();
+TEST(MessagePortServer, ServesEveryTypeOnceOnItsKindOfPort) {
+    const MessagePortServer server;
     std::vector<MessageType> types;
-    for (const MessageRegistry::Entry& entry : messages.entries()) {
-        types.push_back(entry.type);
-        EXPECT_EQ(entry.serve()->isQuery(), isQuery(entry.type)) << rawValue(entry.type);
+    for (const auto& [type, message] : server.servedMessages()) {
+        types.push_back(type);
+        EXPECT_EQ(message->type(), type);
+        EXPECT_EQ(message->isQuery(), isQuery(type)) << rawValue(type);
     }
-    std::ranges::sort(types);
     EXPECT_TRUE(std::ranges::equal(types, allCases<MessageType>()));
-    // Two components that claimed one number would answer each other's messages.
-    EXPECT_THROW(messages.add(LockScreenMessages::hello), std::logic_error);
+
+    // Two messages that claimed one number would answer each other's.
+    const std::function<Task<LockScreenAddOnConfiguration>(LockScreenAddOnHello)> none;
+    std::vector<std::unique_ptr<ServedMessage>> twice;
+    twice.push_back(served(LockScreenMessages::hello, none));
+    twice.push_back(served(LockScreenMessages::hello, none));
+    EXPECT_THROW(PortServer{std::move(twice)}, std::logic_error);
 }
 
 TEST(MessagePortWire, OpensOnlyFramesThatCarryTheExpectedSecret) {
@@ -94,7 +98,7 @@ TEST(MessagePortSecret, IsStoredForItsOwnerAloneAndReadOnlyWhenWhole) {
     EXPECT_TRUE(logged("App Group container unavailable; cannot persist IPC secret"));
 }
 
-TEST(MessagePortClient, PicksTheLeastLoadedQuerySlotInTurn) {
+TEST(PortClient, PicksTheLeastLoadedQuerySlotInTurn) {
     struct Case {
         std::array<int, 4> load;
         std::optional<std::size_t> after;
@@ -107,8 +111,7 @@ TEST(MessagePortClient, PicksTheLeastLoadedQuerySlotInTurn) {
                           {{0, 0, 0, 0}, 1, 2},
                           {{3, 3, 0, 3}, 3, 2}};
     for (const auto& [load, after, slot] : cases)
-        EXPECT_EQ(MessagePortClient::pickQuerySlot(load, after), slot)
-            << load[0] << load[1] << load[2] << load[3];
+        EXPECT_EQ(PortClient::pickQuerySlot(load, after), slot) << load[0] << load[1] << load[2] << load[3];
 }
 
 } // namespace

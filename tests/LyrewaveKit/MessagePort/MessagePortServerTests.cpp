@@ -1,10 +1,5 @@
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/KitMessages/KitMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/LockScreen/LockScreenMessages.h"
-#include "LyrewaveKit/MessagePort/MainPortMessages.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "Platform/Async/Clock.h"
@@ -59,13 +54,9 @@ class ServerDispatch : public testing::Test {
 protected:
     void SetUp() override {
         state.track = XPCTrack{.title = "Song", .artist = "Band"};
-        server.handler(MainPortMessages::requestState).callback = [this] { return std::optional(state); };
-        server.handler(MainPortMessages::setVolume).callback = [this](std::int64_t volume) {
-            volumes.push_back(volume);
-        };
-        server.handler(MainPortMessages::performAction).callback = [this](LyrewaveAction action) {
-            actions.push_back(action);
-        };
+        server.onStateRequested = [this] { return std::optional(state); };
+        server.onVolumeChangeReceived = [this](std::int64_t volume) { volumes.push_back(volume); };
+        server.onActionReceived = [this](LyrewaveAction action) { actions.push_back(action); };
         server.start();
         ASSERT_TRUE(waitForPort(mainPort) && waitForPort(queryPort));
     }
@@ -73,7 +64,7 @@ protected:
     LyrewavePlayerState state;
     std::vector<std::int64_t> volumes;
     std::vector<LyrewaveAction> actions;
-    MessagePortServer server{kitMessages()};
+    MessagePortServer server;
 };
 
 TEST_F(ServerDispatch, DropsWhatLacksTheSecretOrComesToTheWrongPort) {
@@ -137,15 +128,13 @@ TEST_F(ServerDispatch, AnswersEachTypeOrFallsBackWhenItCannot) {
 
 TEST_F(ServerDispatch, GivesAWaitedCallbackItsTimeOutAndDropsItsLateAnswer) {
     server.stop();
-    server.handler(HistoryMessages::query).timeout = 200ms;
-    server.handler(LockScreenMessages::hello).timeout = 200ms;
-    server.handler(HistoryMessages::query).callback =
-        [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
+    server.historyQueryTimeout = 200ms;
+    server.lockScreenHelloTimeout = 200ms;
+    server.onHistoryQueryReceived = [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
         co_await continuousClock().sleep(600ms);
         co_return HistoryXPCResponse::success(request.requestId, toBytes("late"));
     };
-    server.handler(LockScreenMessages::hello).callback =
-        [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
+    server.onLockScreenHelloReceived = [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
         co_await continuousClock().sleep(600ms);
         co_return LockScreenAddOnConfiguration{.isEnabled = true};
     };
@@ -161,10 +150,20 @@ TEST_F(ServerDispatch, GivesAWaitedCallbackItsTimeOutAndDropsItsLateAnswer) {
     EXPECT_TRUE(logged("Lock-screen hello handler timed out"));
 }
 
+TEST(MessagePortServer, AnswersTheHelloAndAHistoryQueryWithoutAnyCallback) {
+    MessagePortServer server;
+    server.start();
+    EXPECT_EQ(sendRaw(queryPort, 14, sealed(json(LockScreenAddOnHello{.addOnVersion = "1.0"}))),
+              (Reply{0, json(LockScreenAddOnConfiguration::locked)}));
+    EXPECT_EQ(sendRaw(queryPort, 13, sealed(json(HistoryXPCRequest{.requestId = "h"}))),
+              (Reply{0, json(HistoryXPCResponse::failure("h", HistoryQueryErrorCode::unavailable,
+                                                         "Listening history is not available"))}));
+}
+
 TEST(MessagePortServer, DropsACommandWhoseTurnComesAfterItIsGone) {
     bool wasCalled = false;
-    auto server = std::make_unique<MessagePortServer>(kitMessages());
-    server->handler(MainPortMessages::setVolume).callback = [&](std::int64_t) { wasCalled = true; };
+    auto server = std::make_unique<MessagePortServer>();
+    server->onVolumeChangeReceived = [&](std::int64_t) { wasCalled = true; };
     server->start();
     const auto port = waitForPort(mainPort);
     ASSERT_TRUE(port);
@@ -181,9 +180,7 @@ TEST(MessagePortServer, EndsTheThreadsOfAnEarlierStartAndKeepsEachStartsSecret) 
     ASSERT_EQ(holder.firstLine(), "serving");
     {
         MessagePortServer server;
-        server.handler(MainPortMessages::requestState).callback = [] {
-            return std::optional(LyrewavePlayerState::empty());
-        };
+        server.onStateRequested = [] { return std::optional(LyrewavePlayerState::empty()); };
         server.start();
         const std::optional<Bytes> firstSecret = server.expectedSecret();
         ASSERT_TRUE(waitUntil([] { return logged("busy (attempt 1)"); }));

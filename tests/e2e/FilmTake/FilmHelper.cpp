@@ -17,9 +17,7 @@
 #include "LyrewaveKit/Film/Staging/FilmWidgetAnchors.h"
 #include "LyrewaveKit/Film/Staging/FilmWidgetPage.h"
 #include "LyrewaveKit/Film/Staging/FilmWidgetSettings.h"
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
 #include "LyrewaveKit/Widget/Bridges/WidgetHistoryBridge.h"
 #include "LyrewaveKit/Widget/Bridges/WidgetLastFmPassthroughScript.h"
 #include "tests/support/Browser/BrowserPage.h"
@@ -243,7 +241,7 @@ private:
                 auto parsed = WidgetHistoryBridge::parseRequest(post, id);
                 const HistoryXPCResponse response =
                     std::holds_alternative<HistoryXPCRequest>(parsed)
-                        ? test::await(historyQuery(client_, std::get<HistoryXPCRequest>(std::move(parsed))))
+                        ? test::await(client_.historyQuery(std::get<HistoryXPCRequest>(std::move(parsed))))
                         : HistoryXPCResponse::failure(id, std::get<HistoryQueryFailure>(parsed).code(),
                                                       std::get<HistoryQueryFailure>(parsed).message());
                 page.page->evaluate(WidgetHistoryBridge::answerScript(response));
@@ -254,12 +252,12 @@ private:
                     for (const auto& [name, value] : *params)
                         if (const auto* string = value.getIf<std::string>())
                             request.params[name] = *string;
-                const auto response = test::await(lastFmCall(client_, std::move(request)));
+                const auto response = test::await(client_.lastFmCall(std::move(request)));
                 settle(page, WidgetLastFmPassthroughScript::settleArguments(
                                  id, response, WidgetLastFmPassthroughScript::Kind::call));
             } else if (type == "lastFmImage") {
                 const auto response =
-                    test::await(lastFmImage(client_, {.requestId = id, .url = text(post, "url")}));
+                    test::await(client_.lastFmImage({.requestId = id, .url = text(post, "url")}));
                 settle(page, WidgetLastFmPassthroughScript::settleArguments(
                                  id, response, WidgetLastFmPassthroughScript::Kind::image));
             }

@@ -2,10 +2,7 @@
 
 #include "LyrewaveKit/History/HistoryQuery.h"
 #include "LyrewaveKit/History/HistoryXPCResponse.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/PortMessage.h"
-
-#include <tuple>
 
 /// Listening-history questions to the main app, which owns the history, over the query ports.
 namespace lyrewave::HistoryMessages {
@@ -55,14 +52,4 @@ inline constexpr QueryMessage<HistoryXPCRequest, HistoryXPCResponse> query{
                                                        "Listening history did not answer in time"));
                    }}};
 
-inline constexpr std::tuple all{query};
-
 } // namespace lyrewave::HistoryMessages
-
-namespace lyrewave {
-
-inline Task<HistoryXPCResponse> historyQuery(MessagePortClient& client, HistoryXPCRequest request) {
-    return client.query(HistoryMessages::query, std::move(request));
-}
-
-} // namespace lyrewave

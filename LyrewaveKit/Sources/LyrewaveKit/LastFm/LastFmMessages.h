@@ -5,10 +5,7 @@
 #include "LyrewaveKit/LastFm/LastFmPassthroughResponse.h"
 #include "LyrewaveKit/LastFm/LastFmXPCRequest.h"
 #include "LyrewaveKit/LastFm/LastFmXPCResponse.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/PortMessage.h"
-
-#include <tuple>
 
 /// Last.fm reads relayed to the main app, which holds the session, over the query ports.
 namespace lyrewave::LastFmMessages {
@@ -69,25 +66,4 @@ inline constexpr QueryMessage<LastFmImageRequest, LastFmPassthroughResponse> ima
     .client = passthroughAnswers<LastFmImageRequest>,
     .server = {}};
 
-inline constexpr std::tuple all{query, call, image};
-
 } // namespace lyrewave::LastFmMessages
-
-namespace lyrewave {
-
-// The client's operations for these messages.
-
-inline Task<std::optional<LastFmXPCResponse>> lastFmQuery(MessagePortClient& client,
-                                                          LastFmXPCRequest request) {
-    return client.query(LastFmMessages::query, std::move(request));
-}
-
-inline Task<LastFmPassthroughResponse> lastFmCall(MessagePortClient& client, LastFmCallRequest request) {
-    return client.query(LastFmMessages::call, std::move(request));
-}
-
-inline Task<LastFmPassthroughResponse> lastFmImage(MessagePortClient& client, LastFmImageRequest request) {
-    return client.query(LastFmMessages::image, std::move(request));
-}
-
-} // namespace lyrewave

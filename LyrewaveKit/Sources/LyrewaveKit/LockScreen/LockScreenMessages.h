@@ -2,10 +2,7 @@
 
 #include "LyrewaveKit/LockScreen/LockScreenAddOnConfiguration.h"
 #include "LyrewaveKit/LockScreen/LockScreenAddOnHello.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/PortMessage.h"
-
-#include <tuple>
 
 /// The lock-screen add-on's hello to the main app over the query ports. Whatever goes wrong, the add-on
 /// is answered with the locked configuration.
@@ -26,8 +23,6 @@ inline constexpr HelloMessage hello{
         .unanswered = [](const LockScreenAddOnHello&) { return LockScreenAddOnConfiguration::locked; },
         .unencodable = [](const LockScreenAddOnHello&) { return LockScreenAddOnConfiguration::locked; },
         .unencodableLine = "Lock-screen hello not sent: it did not encode"},
-    // No hook answers a hello in process: the port refuses it.
-    .withoutHook = HelloMessage::WithoutHook::refuseAtThePort,
     .server = {
         .undecodable = [] { return std::optional(LockScreenAddOnConfiguration::locked); },
         .undecodableLine = "Lock-screen hello undecodable: answering locked",
@@ -36,15 +31,4 @@ inline constexpr HelloMessage hello{
         .late =
             [](const LockScreenAddOnHello&) { return std::optional(LockScreenAddOnConfiguration::locked); }}};
 
-inline constexpr std::tuple all{hello};
-
 } // namespace lyrewave::LockScreenMessages
-
-namespace lyrewave {
-
-inline Task<LockScreenAddOnConfiguration> sendLockScreenHello(MessagePortClient& client,
-                                                              LockScreenAddOnHello hello) {
-    return client.query(LockScreenMessages::hello, std::move(hello));
-}
-
-} // namespace lyrewave

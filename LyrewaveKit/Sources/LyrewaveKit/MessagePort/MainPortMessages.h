@@ -6,7 +6,6 @@
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 
 #include <algorithm>
-#include <tuple>
 
 /// The messages of the main port: the player state and the commands that the client itself sends.
 namespace lyrewave::MainPortMessages {
@@ -41,7 +40,6 @@ inline constexpr CommandMessage<std::int64_t> setRating{
     .read = [](std::uint8_t byte) { return std::optional<std::int64_t>(byte); },
     .sendTimeout = 1s};
 
-// The widget data (requestWidgetData) is the widget runtime's: WidgetData/WidgetMessages.h.
-inline constexpr std::tuple all{requestState, performAction, setVolume, setRating};
+// The widget data (requestWidgetData) is the widget runtime's: Widget/Data/WidgetMessages.h.
 
 } // namespace lyrewave::MainPortMessages

@@ -10,8 +10,8 @@
 namespace lyrewave {
 
 // A descriptor says once all that the two ends do with one message: the client's query, the server's
-// dispatch, the local responder and the fuzzer all follow it. Each is a constant beside the types that it
-// carries, in the component that owns them; see MessageRegistry for how a server learns of it.
+// dispatch and the fuzzer all follow it. Each is a constant beside the types that it carries, in the
+// component that owns them; the kit's `MessagePortServer` serves each with one of its callbacks.
 
 /// A query on the query ports: a JSON request, answered by the owner's asynchronous callback with a JSON
 /// response. Every function given here answers where the other end cannot.
@@ -46,11 +46,6 @@ struct QueryMessage {
         std::string_view unencodableLine = {};
     };
     ClientAnswers client;
-
-    /// What a client with a local responder that has no hook for it does: answer `notSent` at once and
-    /// silently, or go on to the port, which refuses it with a log line and then answers `notSent`.
-    enum class WithoutHook { answerNotSent, refuseAtThePort };
-    WithoutHook withoutHook = WithoutHook::answerNotSent;
 
     /// The server's answers where its owner gives none; a null function, or one that gives nothing, means
     /// no reply.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/MessagePort/PortClient.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 
@@ -10,7 +10,7 @@ namespace lyrewave {
 
 /// One query port's connection, confined to its own serial executor, where its exchanges run one at a
 /// time.
-class MessagePortClient::QuerySlot {
+class PortClient::QuerySlot {
 public:
     QuerySlot(std::size_t index, std::string name);
 

@@ -1,8 +1,6 @@
 #include "LyrewaveKit/Film/Staging/FilmHistoryResponder.h"
 #include "LyrewaveKit/Film/Staging/FilmResponders.h"
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Waiting.h"
 
@@ -147,20 +145,19 @@ TEST(FilmHistoryResponder, AnswersThroughTheMessagePortClientsLocalHooks) {
     MessagePortClient client;
     client.setLocalResponder(FilmResponders::film(film, lastFm));
     const HistoryXPCResponse info =
-        test::await(historyQuery(client, {.requestId = "i", .query = HistoryQueryCase::Info{}}));
+        test::await(client.historyQuery({.requestId = "i", .query = HistoryQueryCase::Info{}}));
     EXPECT_EQ(info, HistoryXPCResponse::success(
                         "i", toBytes(R"({"plays":42,"since":"2023-11-14T22:13:20.500Z"})")));
-    const auto recentPlays = test::await(historyQuery(
-        client,
+    const auto recentPlays = test::await(client.historyQuery(
         {.requestId = "r", .query = HistoryQueryCase::Recent{{.limit = 3, .before = Date::since1970(5)}}}));
     EXPECT_EQ(recentPlays, HistoryXPCResponse::success("r", toBytes(R"({"plays":[]})")));
 
-    const auto top = test::await(lastFmCall(
-        client, {.requestId = "c", .method = "user.getTopAlbums", .params = {{"period", "7day"}}}));
+    const auto top = test::await(
+        client.lastFmCall({.requestId = "c", .method = "user.getTopAlbums", .params = {{"period", "7day"}}}));
     ASSERT_TRUE(top.data);
     EXPECT_EQ(Json::parse(*top.data), Json::parse(asBytes(R"({"topalbums": {"album": [{"name": "a"}]}})")));
-    const auto refused = test::await(lastFmCall(
-        client, {.requestId = "c", .method = "user.getTopAlbums", .params = {{"period", "/etc"}}}));
+    const auto refused = test::await(
+        client.lastFmCall({.requestId = "c", .method = "user.getTopAlbums", .params = {{"period", "/etc"}}}));
     EXPECT_EQ(refused.errorMessage, "film: no saved answer for user.getTopAlbums?period=/etc");
     // A count at the 64-bit limit stays there when a scrobble lands; one beyond it stays as saved.
     test::writeFile(folder / "data/user.getInfo.json",
@@ -168,14 +165,14 @@ TEST(FilmHistoryResponder, AnswersThroughTheMessagePortClientsLocalHooks) {
     test::writeFile(folder / "data/user.getRecentTracks.json",
                     R"({"recenttracks": {"@attr": {"total": "1e20"}, "track": []}})");
     lastFm->land({"T", "A", "L"}, Date::since1970(1000));
-    const auto account = test::await(lastFmCall(client, {.requestId = "u", .method = "user.getInfo"}));
+    const auto account = test::await(client.lastFmCall({.requestId = "u", .method = "user.getInfo"}));
     ASSERT_TRUE(account.data);
     EXPECT_EQ(*Json::parse(*account.data).find("user")->find("playcount"), Json(INT64_MAX));
-    const auto recent = test::await(lastFmCall(client, {.requestId = "t", .method = "user.getRecentTracks"}));
+    const auto recent = test::await(client.lastFmCall({.requestId = "t", .method = "user.getRecentTracks"}));
     ASSERT_TRUE(recent.data);
     EXPECT_EQ(*Json::parse(*recent.data).find("recenttracks")->find("@attr")->find("total"), Json("1e20"));
     EXPECT_EQ(
-        test::await(lastFmImage(client, {.requestId = "m", .url = "https://img.example/x.png"})).errorMessage,
+        test::await(client.lastFmImage({.requestId = "m", .url = "https://img.example/x.png"})).errorMessage,
         "film: image not cached");
 }
 

@@ -6,11 +6,9 @@
 // instead of the system's, any number of --connect-to <entry> for the session, and --rate, --queue,
 // --image-rate, --image-queue, --ttl and --live-ttl (seconds) for the passthrough's limits.
 
-#include "LyrewaveKit/KitMessages/KitMessages.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/LastFm/Client/LastFmRawFetcher.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
 #include "LyrewaveKit/LastFm/LastFmPassthrough.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "Platform/Async/Clock.h"
 #include "Platform/Desktop/MainLoop/LineInput.h"
 #include "Platform/Desktop/MainLoop/MainLoop.h"
@@ -75,11 +73,11 @@ int main(int argc, char** argv) {
         },
         [fetcher](WebURL url, Duration timeout) { return fetcher.fetchImage(std::move(url), timeout); });
 
-    MessagePortServer server(kitMessages());
-    server.handler(LastFmMessages::call).callback = [passthrough](LastFmCallRequest request) {
+    MessagePortServer server;
+    server.onLastFmCallReceived = [passthrough](LastFmCallRequest request) {
         return passthrough->call(std::move(request));
     };
-    server.handler(LastFmMessages::image).callback = [passthrough](LastFmImageRequest request) {
+    server.onLastFmImageReceived = [passthrough](LastFmImageRequest request) {
         return passthrough->image(std::move(request));
     };
     server.start();

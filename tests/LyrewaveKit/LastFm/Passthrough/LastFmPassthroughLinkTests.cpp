@@ -1,6 +1,5 @@
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "Platform/Http/URLError.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "tests/support/ChildProcess.h"
@@ -85,18 +84,16 @@ protected:
     std::vector<Response> callAll(const std::vector<LastFmCallRequest>& requests) {
         std::vector<TaskHandle<Response>> calls;
         for (const auto& request : requests)
-            calls.push_back(spawn(mainExecutor(), [this, request] { return lastFmCall(client, request); }));
+            calls.push_back(spawn(mainExecutor(), [this, request] { return client.lastFmCall(request); }));
         std::vector<Response> responses;
         for (const auto& call : calls)
             responses.push_back(checked(await(call)));
         return responses;
     }
 
-    Response call(LastFmCallRequest request) {
-        return checked(await(lastFmCall(client, std::move(request))));
-    }
+    Response call(LastFmCallRequest request) { return checked(await(client.lastFmCall(std::move(request)))); }
     Response image(std::string id, std::string url) {
-        return checked(await(lastFmImage(client, {.requestId = std::move(id), .url = std::move(url)})));
+        return checked(await(client.lastFmImage({.requestId = std::move(id), .url = std::move(url)})));
     }
 
     /// No answer to a page holds the key or a URL, and a failure holds no data.
@@ -178,9 +175,9 @@ TEST_F(PassthroughLink, SharesIdenticalCallsAndAnswersFromItsCacheUntilTheReplyE
     std::vector<TaskHandle<Response>> calls;
     for (int index = 0; index < MessagePortServer::queryPortCount; ++index)
         calls.push_back(spawn(mainExecutor(), [this, index] {
-            return lastFmCall(client, {.requestId = "same" + std::to_string(index),
-                                       .method = "artist.getInfo",
-                                       .params = {{"artist", "Held"}, {"lang", "de"}}});
+            return client.lastFmCall({.requestId = "same" + std::to_string(index),
+                                      .method = "artist.getInfo",
+                                      .params = {{"artist", "Held"}, {"lang", "de"}}});
         }));
     ASSERT_TRUE(waitUntil([&] { return arrivals().size() == 1; }));
     isReleased = true;

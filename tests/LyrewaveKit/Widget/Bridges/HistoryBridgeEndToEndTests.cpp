@@ -1,7 +1,6 @@
 #include "BridgePage.h"
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
+#include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Widget/Bridges/WidgetHistoryBridge.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
 #include "tests/support/ChildProcess.h"
@@ -36,7 +35,7 @@ TEST_F(HistoryBridgeEndToEnd, APageQuestionIsAnsweredByTheSampleHostOverTheQuery
         const std::string& id = textOf(post, "requestId");
         auto parsed = WidgetHistoryBridge::parseRequest(post, id);
         ASSERT_TRUE(std::holds_alternative<HistoryXPCRequest>(parsed)) << id;
-        const HistoryXPCResponse response = await(historyQuery(client, std::get<HistoryXPCRequest>(parsed)));
+        const HistoryXPCResponse response = await(client.historyQuery(std::get<HistoryXPCRequest>(parsed)));
         page().evaluate(WidgetHistoryBridge::answerScript(response));
         EXPECT_TRUE(host.waitForOutput("history " + id + "\n"));
     }

@@ -1,13 +1,10 @@
 #include "LyrewaveKit/Film/Staging/FilmResponders.h"
 
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
-
 namespace lyrewave::FilmResponders {
 
 namespace {
 
-// Coroutines with their parameters by value: a frame never refers to the hook that started it.
+// Coroutines with their parameters by value: a frame never refers to the callback that started it.
 
 Task<HistoryXPCResponse> historyAnswer(std::shared_ptr<const FilmHistoryResponder> history,
                                        HistoryXPCRequest request) {
@@ -28,16 +25,12 @@ Task<LastFmPassthroughResponse> imageAnswer(std::shared_ptr<const FilmLastFmResp
 
 MessagePortLocalResponder film(std::shared_ptr<const FilmHistoryResponder> history,
                                std::shared_ptr<const FilmLastFmResponder> lastFm) {
-    MessagePortLocalResponder responder;
-    responder.answer(HistoryMessages::query, [history](HistoryXPCRequest request) {
-        return historyAnswer(history, std::move(request));
-    });
-    responder.answer(LastFmMessages::call,
-                     [lastFm](LastFmCallRequest request) { return callAnswer(lastFm, std::move(request)); });
-    responder.answer(LastFmMessages::image, [lastFm](LastFmImageRequest request) {
-        return imageAnswer(lastFm, std::move(request));
-    });
-    return responder;
+    return {
+        .history =
+            [history](HistoryXPCRequest request) { return historyAnswer(history, std::move(request)); },
+        .lastFmCall = [lastFm](LastFmCallRequest request) { return callAnswer(lastFm, std::move(request)); },
+        .lastFmImage =
+            [lastFm](LastFmImageRequest request) { return imageAnswer(lastFm, std::move(request)); }};
 }
 
 } // namespace lyrewave::FilmResponders

@@ -2,7 +2,7 @@
 
 #include "LyrewaveKit/Film/Staging/FilmHistoryResponder.h"
 #include "LyrewaveKit/Film/Staging/FilmLastFmResponder.h"
-#include "LyrewaveKit/MessagePort/MessagePortLocalResponder.h"
+#include "LyrewaveKit/KitMessages/MessagePortLocalResponder.h"
 
 #include <memory>
 

@@ -1,8 +1,6 @@
 #include "LyrewaveKit/Film/Staging/ScreenshotResponders.h"
 
 #include "LyrewaveKit/Film/Staging/ScreenshotStatsSeed.h"
-#include "LyrewaveKit/History/HistoryMessages.h"
-#include "LyrewaveKit/LastFm/LastFmMessages.h"
 #include "Platform/Calendar/Calendar.h"
 
 namespace lyrewave::ScreenshotResponders {
@@ -17,26 +15,23 @@ Task<LastFmPassthroughResponse> unreachable(LastFmImageRequest request) {
         request.requestId, LastFmPassthroughError::network("Lyrewave isn't reachable."));
 }
 
-MessagePortLocalResponder withLastFm(MessagePortLocalResponder responder) {
-    responder.answer(LastFmMessages::call, notSignedIn).answer(LastFmMessages::image, unreachable);
-    return responder;
+Task<HistoryXPCResponse> seeded(HistoryXPCRequest request) {
+    co_return ScreenshotStatsSeed::response(request, Calendar::current());
+}
+
+Task<HistoryXPCResponse> refused(HistoryXPCRequest request) {
+    co_return HistoryXPCResponse::failure(request.requestId, HistoryQueryErrorCode::unavailable,
+                                          "screenshot mode");
 }
 
 } // namespace
 
 MessagePortLocalResponder screenshotStats() {
-    return withLastFm(MessagePortLocalResponder().answer(
-        HistoryMessages::query, [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
-            co_return ScreenshotStatsSeed::response(request, Calendar::current());
-        }));
+    return {.history = seeded, .lastFmCall = notSignedIn, .lastFmImage = unreachable};
 }
 
 MessagePortLocalResponder screenshotRefuseAll() {
-    return withLastFm(MessagePortLocalResponder().answer(
-        HistoryMessages::query, [](HistoryXPCRequest request) -> Task<HistoryXPCResponse> {
-            co_return HistoryXPCResponse::failure(request.requestId, HistoryQueryErrorCode::unavailable,
-                                                  "screenshot mode");
-        }));
+    return {.history = refused, .lastFmCall = notSignedIn, .lastFmImage = unreachable};
 }
 
 } // namespace lyrewave::ScreenshotResponders

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LyrewaveKit/MessagePort/MessagePortLocalResponder.h"
+#include "LyrewaveKit/KitMessages/MessagePortLocalResponder.h"
 
 /// The message-port client's local responders for screenshot runs, in which no main app answers.
 namespace lyrewave::ScreenshotResponders {

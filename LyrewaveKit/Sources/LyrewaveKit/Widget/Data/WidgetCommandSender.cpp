@@ -1,8 +1,8 @@
 #include "LyrewaveKit/Widget/Data/WidgetCommandSender.h"
 
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "LyrewaveKit/MessagePort/PortServer.h"
 #include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Log/Logger.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
@@ -17,7 +17,7 @@ constexpr Logger logger("pl.brindlemoss.Lyrewave", "WidgetCommandSender");
 
 void send(LyrewaveAction action) {
     const long raw = static_cast<long>(rawValue(action));
-    const std::unique_ptr<RemoteMessagePort> port = RemoteMessagePort::connect(MessagePortServer::portName);
+    const std::unique_ptr<RemoteMessagePort> port = RemoteMessagePort::connect(PortServer::portName);
     if (!port) {
         logger.error("Cannot reach main app message port for action %ld", raw);
         return;

@@ -3,8 +3,6 @@
 #include "LyrewaveKit/MessagePort/MainPortMessages.h"
 #include "LyrewaveKit/Widget/Data/WidgetPayload.h"
 
-#include <tuple>
-
 /// What the widget runtime asks of the main port. Its pulls wait 1 s to send and 2 s for the answer.
 namespace lyrewave::WidgetMessages {
 
@@ -25,8 +23,5 @@ inline constexpr ImmediateMessage<LyrewavePlayerState> statePull = [] {
 
 /// Player commands are the main port's own.
 inline constexpr auto command = MainPortMessages::performAction;
-
-/// The state pull and the command share the main port's registrations.
-inline constexpr std::tuple all{widgetData};
 
 } // namespace lyrewave::WidgetMessages

@@ -1,8 +1,8 @@
 #include "LyrewaveKit/Widget/Data/WidgetStatePuller.h"
 
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "LyrewaveKit/MessagePort/PortServer.h"
 #include "LyrewaveKit/Widget/Data/WidgetMessages.h"
 #include "Platform/Log/Logger.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
@@ -26,7 +26,7 @@ std::pair<Duration, Duration> timeouts(MessageType type) {
 
 std::optional<Bytes> request(MessageType type) {
     const std::int32_t identifier = rawValue(type);
-    const std::unique_ptr<RemoteMessagePort> port = RemoteMessagePort::connect(MessagePortServer::portName);
+    const std::unique_ptr<RemoteMessagePort> port = RemoteMessagePort::connect(PortServer::portName);
     if (!port) {
         logger.error("%d: port unreachable (app not running or mach-lookup denied)", identifier);
         return std::nullopt;

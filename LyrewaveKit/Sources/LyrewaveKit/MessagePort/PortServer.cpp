@@ -1,15 +1,16 @@
-#include "LyrewaveKit/MessagePort/MessagePortServer.h"
+#include "LyrewaveKit/MessagePort/PortServer.h"
 
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
-#include "LyrewaveKit/MessagePort/MessageRegistry.h"
+#include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "Platform/Async/Instant.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/MessagePort/LocalMessagePort.h"
 
 #include <fmt/format.h>
 
 #include <array>
-#include <map>
 #include <semaphore>
+#include <stdexcept>
 #include <thread>
 
 #include <pthread.h>
@@ -17,7 +18,7 @@
 namespace lyrewave {
 namespace {
 
-using Endpoint = MessagePortServer::Endpoint;
+using Endpoint = PortServer::Endpoint;
 
 constexpr std::array endpoints{Endpoint{Endpoint::Kind::main, 0}, Endpoint{Endpoint::Kind::query, 0},
                                Endpoint{Endpoint::Kind::query, 1}, Endpoint{Endpoint::Kind::query, 2},
@@ -39,11 +40,16 @@ void nameThisThread(Endpoint endpoint) {
     ::pthread_setname_np(::pthread_self(), name.c_str());
 }
 
+std::string portNameOf(Endpoint endpoint) {
+    return endpoint.kind == Endpoint::Kind::query ? PortServer::queryPortName(endpoint.index)
+                                                  : std::string(PortServer::portName);
+}
+
 } // namespace
 
 /// What one start shares with its threads: its own stop flag and its own copy of the secret, so that a
 /// later start changes neither under them.
-struct MessagePortServer::Generation {
+struct PortServer::Generation {
     explicit Generation(std::optional<Bytes> startSecret) : secret(std::move(startSecret)) {}
 
     const std::optional<Bytes> secret;
@@ -56,24 +62,25 @@ struct MessagePortServer::Generation {
         std::binary_semaphore(0), std::binary_semaphore(0)};
 };
 
-std::string MessagePortServer::queryPortName(std::int64_t index) {
-    return fmt::format("{}.query.{}", portBaseName, index);
+std::string PortServer::queryPortName(std::int64_t index) {
+    return fmt::format("{}.query.{}", portName, index);
 }
 
-MessagePortServer::MessagePortServer() = default;
-
-MessagePortServer::MessagePortServer(const MessageRegistry& messages) {
-    for (const MessageRegistry::Entry& entry : messages.entries())
-        served_[entry.type] = entry.serve();
+PortServer::PortServer(std::vector<std::unique_ptr<ServedMessage>> messages) {
+    for (std::unique_ptr<ServedMessage>& message : messages) {
+        const MessageType type = message->type();
+        if (!table_.emplace(type, std::move(message)).second)
+            throw std::logic_error("two messages claim one message type");
+    }
 }
 
-MessagePortServer::~MessagePortServer() {
+PortServer::~PortServer() {
     stop();
     std::unique_lock lock(threadsMutex_);
     threadEnded_.wait(lock, [this] { return threadCount_ == 0; });
 }
 
-void MessagePortServer::start() {
+void PortServer::start() {
     if (running_)
         return;
     expectedSecret_ = MessagePortSecret::regenerate();
@@ -85,7 +92,7 @@ void MessagePortServer::start() {
         }
         std::thread([this, generation = running_, endpoint] {
             nameThisThread(endpoint);
-            portLoop(generation, endpoint);
+            portLoop(generation, endpoint, nullptr);
             const std::scoped_lock lock(threadsMutex_);
             --threadCount_;
             threadEnded_.notify_all();
@@ -101,7 +108,7 @@ void MessagePortServer::start() {
     });
 }
 
-void MessagePortServer::stop() {
+void PortServer::stop() {
     if (const std::shared_ptr<Generation> generation = std::exchange(running_, nullptr)) {
         std::map<Endpoint, std::shared_ptr<LocalMessagePort>> ports;
         {
@@ -116,10 +123,20 @@ void MessagePortServer::stop() {
     logger_.info("Message port server stopped");
 }
 
-void MessagePortServer::portLoop(const std::shared_ptr<Generation>& generation, Endpoint endpoint) {
+std::shared_ptr<LocalMessagePort> PortServer::open(const std::shared_ptr<Generation>& generation,
+                                                   Endpoint endpoint) const {
     const bool isQueryPort = endpoint.kind == Endpoint::Kind::query;
-    const std::string name = isQueryPort ? queryPortName(endpoint.index) : std::string(portBaseName);
-    std::binary_semaphore& ready = generation->readiness[isQueryPort ? endpoint.index + 1 : 0];
+    return LocalMessagePort::open(
+        portNameOf(endpoint), [this, generation, isQueryPort](std::int32_t identifier, ByteView data) {
+            return dispatch(identifier, Bytes(data.begin(), data.end()), isQueryPort, generation->secret);
+        });
+}
+
+void PortServer::portLoop(const std::shared_ptr<Generation>& generation, Endpoint endpoint,
+                          std::shared_ptr<LocalMessagePort> opened) {
+    const std::string name = portNameOf(endpoint);
+    std::binary_semaphore& ready =
+        generation->readiness[endpoint.kind == Endpoint::Kind::query ? endpoint.index + 1 : 0];
     bool hasSignalled = false;
     const auto signalOnce = [&] {
         if (!std::exchange(hasSignalled, true))
@@ -135,11 +152,9 @@ void MessagePortServer::portLoop(const std::shared_ptr<Generation>& generation, 
         }
     }
 
-    const auto handler = [this, generation, isQueryPort](std::int32_t identifier, ByteView data) {
-        return dispatch(identifier, Bytes(data.begin(), data.end()), isQueryPort, generation->secret);
-    };
     for (std::int64_t attempt = 1;; ++attempt) {
-        std::shared_ptr<LocalMessagePort> port = LocalMessagePort::open(name, handler);
+        std::shared_ptr<LocalMessagePort> port =
+            attempt == 1 && opened ? std::move(opened) : open(generation, endpoint);
         if (!port) {
             signalOnce();
             if (attempt == 1 || attempt % 15 == 0)
@@ -183,6 +198,31 @@ void MessagePortServer::portLoop(const std::shared_ptr<Generation>& generation, 
         logger_.info("Message port %{public}s thread exited", name);
         return;
     }
+}
+
+std::optional<Bytes> PortServer::handleMessage(std::int32_t identifier, const std::optional<Bytes>& data,
+                                               bool fromQueryPort) const {
+    return dispatch(identifier, data, fromQueryPort, expectedSecret_);
+}
+
+std::optional<Bytes> PortServer::dispatch(std::int32_t identifier, const std::optional<Bytes>& frame,
+                                          bool fromQueryPort, const std::optional<Bytes>& secret) const {
+    const std::optional<Bytes> payload = secret ? MessagePortWire::open(frame, *secret) : std::nullopt;
+    if (!payload) {
+        logger_.notice("IPC: dropped message with missing/mismatched connection secret (type %d)",
+                       identifier);
+        return std::nullopt;
+    }
+    const auto served = table_.find(MessageType{identifier});
+    if (served == table_.end()) {
+        logger_.error("Unknown message type: %d", identifier);
+        return std::nullopt;
+    }
+    if (served->second->isQuery() != fromQueryPort) {
+        logger_.notice("IPC: dropped message type %d sent to the wrong port", identifier);
+        return std::nullopt;
+    }
+    return served->second->serve(*payload, {.logger = logger_, .server = lifetime_.watch()});
 }
 
 } // namespace lyrewave

@@ -1,5 +1,5 @@
-#include "LyrewaveKit/MessagePort/MessagePortClient.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
+#include "LyrewaveKit/MessagePort/PortClient.h"
 #include "LyrewaveKit/MessagePort/QuerySlot.h"
 #include "Platform/Async/Continuation.h"
 #include "Platform/MessagePort/SendStatus.h"
@@ -18,15 +18,15 @@ constexpr Duration queueLimit = 5s;
 
 } // namespace
 
-MessagePortClient::QuerySlot::QuerySlot(std::size_t slotIndex, std::string portName)
+PortClient::QuerySlot::QuerySlot(std::size_t slotIndex, std::string portName)
     : index(slotIndex),
       name(std::move(portName)),
       queue(
           makeSerialExecutor(fmt::format("pl.brindlemoss.Lyrewave.messageport.query-client.{}", slotIndex))) {
 }
 
-MessagePortClient::QueryOutcome MessagePortClient::QuerySlot::send(MessageType type, const Bytes& frame,
-                                                                   Duration receiveTimeout, Clock& clock) {
+PortClient::QueryOutcome PortClient::QuerySlot::send(MessageType type, const Bytes& frame,
+                                                     Duration receiveTimeout, Clock& clock) {
     if (!remotePort_ || !remotePort_->isValid()) {
         remotePort_ = RemoteMessagePort::connect(name);
         if (!remotePort_) {
@@ -41,7 +41,7 @@ MessagePortClient::QueryOutcome MessagePortClient::QuerySlot::send(MessageType t
     return Sent{result.status, std::move(result.reply)};
 }
 
-std::size_t MessagePortClient::pickQuerySlot(std::span<const int> load, std::optional<std::size_t> after) {
+std::size_t PortClient::pickQuerySlot(std::span<const int> load, std::optional<std::size_t> after) {
     const std::size_t count = load.size();
     const std::size_t start = after ? (*after + 1) % count : 0;
     std::size_t best = start;
@@ -51,9 +51,9 @@ std::size_t MessagePortClient::pickQuerySlot(std::span<const int> load, std::opt
     return best;
 }
 
-Task<MessagePortClient::QueryOutcome> MessagePortClient::sendQuery(MessageType type, Bytes payload,
-                                                                   Duration receiveTimeout) {
-    if (localResponder_) {
+Task<PortClient::QueryOutcome> PortClient::sendQuery(MessageType type, Bytes payload,
+                                                     Duration receiveTimeout) {
+    if (refusesQueries_) {
         logger_.error("sendQuery: refused, the client answers locally");
         co_return NotSent{};
     }
