@@ -8,7 +8,6 @@
 #include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/LastFm/LastFmPassthrough.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
-#include "Platform/MessagePort/RemoteMessagePort.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
 
 #include <algorithm>
@@ -72,9 +71,8 @@ T run(Task<T> task) {
     server.onLastFmCallReceived = [passthrough](LastFmCallRequest call) {
         return passthrough->call(std::move(call));
     };
+    // Every port takes connections once it has started.
     server.start();
-    while (!RemoteMessagePort::connect(MessagePortServer::queryPortName(0)))
-        ::usleep(1000);
     std::puts("ready");
     std::fflush(stdout);
     for (;;)

@@ -8,7 +8,6 @@
 #include "LyrewaveKit/KitMessages/MessagePortClient.h"
 #include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
-#include "Platform/MessagePort/RemoteMessagePort.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
 
 #include <algorithm>
@@ -50,10 +49,8 @@ LyrewavePlayerState stateWith(std::size_t artworkBytes) {
     const LyrewavePlayerState state = stateWith(artworkBytes);
     MessagePortServer server;
     server.onStateRequested = [&] { return std::optional(state); };
+    // Every port takes connections once it has started.
     server.start();
-    // The ports open on threads of their own.
-    while (!RemoteMessagePort::connect(MessagePortServer::portName))
-        ::usleep(1000);
     std::puts("ready");
     std::fflush(stdout);
     for (;;)

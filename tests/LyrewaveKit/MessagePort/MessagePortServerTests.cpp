@@ -1,3 +1,4 @@
+#include "LyrewaveKit/KitMessages/MessagePortClient.h"
 #include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/MessagePort/MessagePortSecret.h"
 #include "LyrewaveKit/MessagePort/MessagePortWire.h"
@@ -158,6 +159,23 @@ TEST(MessagePortServer, AnswersTheHelloAndAHistoryQueryWithoutAnyCallback) {
     EXPECT_EQ(sendRaw(queryPort, 13, sealed(json(HistoryXPCRequest{.requestId = "h"}))),
               (Reply{0, json(HistoryXPCResponse::failure("h", HistoryQueryErrorCode::unavailable,
                                                          "Listening history is not available"))}));
+}
+
+TEST(MessagePortServer, TakesConnectionsOnEveryPortOnceStartReturns) {
+    // A peer told at once that the main app serves must find every port: one that opened a moment later
+    // would meanwhile answer its query as unreachable.
+    MessagePortServer server;
+    server.onLockScreenHelloReceived = [](LockScreenAddOnHello) -> Task<LockScreenAddOnConfiguration> {
+        co_return LockScreenAddOnConfiguration{.isEnabled = true};
+    };
+    server.start();
+    for (int index = -1; index < MessagePortServer::queryPortCount; ++index) {
+        const std::string name = index < 0 ? mainPort : MessagePortServer::queryPortName(index);
+        EXPECT_TRUE(RemoteMessagePort::connect(name)) << name;
+    }
+    MessagePortClient client;
+    for (int slot = 0; slot < MessagePortServer::queryPortCount; ++slot)
+        EXPECT_TRUE(await(client.sendLockScreenHello({})).isEnabled) << slot;
 }
 
 TEST(MessagePortServer, DropsACommandWhoseTurnComesAfterItIsGone) {

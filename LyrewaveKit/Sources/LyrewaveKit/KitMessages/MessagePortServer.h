@@ -47,8 +47,8 @@ public:
     MessagePortServer& operator=(const MessagePortServer&) = delete;
     ~MessagePortServer() = default;
 
-    /// Makes and stores a new secret, then opens the ports, retrying a name that another process holds until
-    /// it frees. Returns at once. Does nothing while the server runs.
+    /// Makes and stores a new secret and opens the ports, each taking connections once this returns unless
+    /// another process holds its name, which its thread then waits for. Does nothing while the server runs.
     void start() { ports_.start(); }
     /// Closes the ports, without waiting for their threads.
     void stop() { ports_.stop(); }

@@ -86,13 +86,16 @@ void PortServer::start() {
     expectedSecret_ = MessagePortSecret::regenerate();
     running_ = std::make_shared<Generation>(expectedSecret_);
     for (const Endpoint endpoint : endpoints) {
+        // Opened here, so that a peer told that the server has started finds every port: one that opened
+        // on its thread a moment later would meanwhile answer as if nobody served it.
+        std::shared_ptr<LocalMessagePort> opened = open(running_, endpoint);
         {
             const std::scoped_lock lock(threadsMutex_);
             ++threadCount_;
         }
-        std::thread([this, generation = running_, endpoint] {
+        std::thread([this, generation = running_, endpoint, opened = std::move(opened)]() mutable {
             nameThisThread(endpoint);
-            portLoop(generation, endpoint, nullptr);
+            portLoop(generation, endpoint, std::move(opened));
             const std::scoped_lock lock(threadsMutex_);
             --threadCount_;
             threadEnded_.notify_all();
@@ -143,18 +146,9 @@ void PortServer::portLoop(const std::shared_ptr<Generation>& generation, Endpoin
             ready.release();
     };
 
-    {
-        const std::scoped_lock lock(generation->mutex);
-        if (generation->stopRequested) {
-            signalOnce();
-            logger_.info("Message port %{public}s stopped before it could open", name);
-            return;
-        }
-    }
-
     for (std::int64_t attempt = 1;; ++attempt) {
         std::shared_ptr<LocalMessagePort> port =
-            attempt == 1 && opened ? std::move(opened) : open(generation, endpoint);
+            attempt == 1 ? std::move(opened) : open(generation, endpoint);
         if (!port) {
             signalOnce();
             if (attempt == 1 || attempt % 15 == 0)

@@ -48,8 +48,9 @@ public:
     PortServer& operator=(const PortServer&) = delete;
     ~PortServer();
 
-    /// Makes and stores a new secret, then opens the ports, retrying a name that another process holds until
-    /// it frees. Returns at once. Does nothing while the server runs.
+    /// Makes and stores a new secret and opens the ports, so that each takes connections once this returns,
+    /// unless another process holds its name: then its thread retries until the name frees. Does not wait
+    /// for anything. Does nothing while the server runs.
     void start();
 
     /// Closes the ports. Returns without waiting for their threads, which end after the message that they
@@ -72,7 +73,7 @@ private:
     /// Nothing when another process holds the name.
     [[nodiscard]] std::shared_ptr<LocalMessagePort> open(const std::shared_ptr<Generation>& generation,
                                                          Endpoint endpoint) const;
-    /// Serves `opened`, or first opens the port itself when it is null.
+    /// Serves `opened`, or first waits for the name to free when it is null.
     void portLoop(const std::shared_ptr<Generation>& generation, Endpoint endpoint,
                   std::shared_ptr<LocalMessagePort> opened);
     [[nodiscard]] std::optional<Bytes> dispatch(std::int32_t identifier, const std::optional<Bytes>& frame,
