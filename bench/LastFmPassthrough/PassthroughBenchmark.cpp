@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,8 +84,11 @@ Figures cachedCall(std::size_t replySize, int rounds) {
     const Bytes expected = replyBody(replySize);
     return bench::measure(rounds, [&] {
         const LastFmPassthroughResponse response = run(client.lastFmCall(request()));
-        if (response.data != expected)
+        if (response.data != expected) {
+            std::fprintf(stderr, "the call failed: %s\n",
+                         response.errorMessage.value_or("it answered other bytes").c_str());
             std::exit(2);
+        }
     });
 }
 
@@ -114,5 +116,4 @@ int main(int argc, char** argv) {
                     body, requestSize, replySize, kit.median, kit.p90, bare.median, bare.p90,
                     kit.median / bare.median);
     }
-    std::filesystem::remove_all(folder);
 }

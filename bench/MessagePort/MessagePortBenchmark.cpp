@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +103,4 @@ int main(int argc, char** argv) {
         std::printf("goal: within 10 times the bare trip (%s)\n",
                     kit.median <= 10 * bare.median ? "met" : "missed");
     }
-
-    std::filesystem::remove_all(folder);
 }

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -94,15 +96,22 @@ Peer::Peer(std::vector<std::string> arguments) {
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::array<int, 2> output{};
-    if (::pipe(output.data()) != 0)
+    if (::pipe2(output.data(), O_CLOEXEC) != 0)
         std::exit(1);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_addclose(&actions, output[0]);
-    if (::posix_spawn(&pid_, "/proc/self/exe", &actions, nullptr, argv.data(), environ) != 0)
+    const pid_t parent = ::getpid();
+    pid_t child = ::fork();
+    if (child < 0)
         std::exit(1);
-    ::posix_spawn_file_actions_destroy(&actions);
+    if (child == 0) {
+        // Killed with this program however it ends, by a failure's `exit` or a signal: a peer that stayed
+        // would hold the terminal or pipe of this program's output open, and its folder's ports, for good.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent ||
+            ::dup2(output[1], STDOUT_FILENO) < 0)
+            ::_exit(1);
+        ::execve("/proc/self/exe", argv.data(), environ);
+        ::_exit(1);
+    }
+    pid_ = child;
     ::close(output[1]);
     std::array<std::uint8_t, 6> line{};
     if (!readAll(output[0], line.data(), line.size()))
@@ -116,9 +125,11 @@ Peer::~Peer() {
 }
 
 std::string privateFolder() {
-    std::string folder = "/tmp/lyrewave-bench.XXXXXX";
+    static std::string folder = "/tmp/lyrewave-bench.XXXXXX";
     if (!::mkdtemp(folder.data()))
         std::exit(1);
+    // Also when a failure ends the run early.
+    std::atexit([] { std::filesystem::remove_all(folder); });
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         ::setenv(variable, folder.c_str(), 1);
     ::setenv("LYREWAVE_LOG_FILE", (folder + "/log").c_str(), 1);

@@ -22,7 +22,7 @@ struct Figures {
 [[nodiscard]] Figures measure(int rounds, const std::function<void()>& round);
 
 /// Another run of this program with these arguments, which says "ready" on its standard output when it
-/// serves; killed when this ends.
+/// serves; killed when this ends, and when the program ends in any way.
 class Peer {
 public:
     explicit Peer(std::vector<std::string> arguments);
@@ -35,7 +35,7 @@ private:
 };
 
 /// A folder of this run alone for the ports, the secret and the log, made the home, data and runtime
-/// folders, with a session bus that is not there.
+/// folders, with a session bus that is not there. Removed when the program exits. Call it once.
 [[nodiscard]] std::string privateFolder();
 
 /// Serves the bare peer and never returns when the arguments are those that `bareRoundTrip` starts this
