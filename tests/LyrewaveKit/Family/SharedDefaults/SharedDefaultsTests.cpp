@@ -97,13 +97,41 @@ TEST_F(SharedDefaultsTest, KeepsTheActiveListInOrder) {
     EXPECT_TRUE(defaults.isWidgetActive("c"));
     EXPECT_EQ(posted.size(), 4u);
 
-    defaults.modify(&SharedDefaults::widgetStackOrder, &SharedDefaults::setWidgetStackOrder,
+    defaults.change(SharedSettings::widgetStackOrder,
                     [](std::vector<std::string>& order) { order.push_back("front"); });
-    defaults.modify(&SharedDefaults::widgetEnabled, &SharedDefaults::setWidgetEnabled,
-                    [](bool& enabled) { enabled = !enabled; });
+    defaults.change(WidgetLibrarySettings::widgetEnabled, [](bool& enabled) { enabled = !enabled; });
     EXPECT_THAT(defaults.widgetStackOrder(), ElementsAre("front"));
     EXPECT_TRUE(defaults.widgetEnabled());
     EXPECT_EQ(posted.back(), notice("widgetEnabledChanged"));
+}
+
+TEST_F(SharedDefaultsTest, AChangeInPlaceFollowsTheSettersRules) {
+    // Posted on change: an edit that leaves the value as it was writes and posts nothing, whatever it says.
+    defaults.setWidgetEnabled(true);
+    defaults.setLockScreenEnabled(true);
+    posted.clear();
+    defaults.change(WidgetLibrarySettings::widgetEnabled, [](bool& on) {
+        on = true;
+        return true;
+    });
+    defaults.change(LockScreenSettings::enabled, [](bool& on) {
+        on = false;
+        return false;
+    });
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(defaults.lockScreenEnabled());
+    defaults.change(LockScreenSettings::enabled, [](bool& on) { on = false; });
+    EXPECT_EQ(suite.boolean(Key::lockScreenEnabled), false);
+    EXPECT_THAT(posted, ElementsAre(notice("lockScreenConfigurationChanged")));
+
+    // Without the suite, as the setter does: a change from the absent value.
+    posted.clear();
+    SharedDefaults unavailable(std::nullopt, [this](std::string_view name) { posted.emplace_back(name); });
+    unavailable.change(WidgetLibrarySettings::widgetEnabled, [](bool& on) { on = false; });
+    unavailable.change(WidgetLibrarySettings::widgetEnabled, [](bool& on) { on = true; });
+    unavailable.change(LockScreenSettings::enabled, [](bool& on) { on = true; });
+    unavailable.change(SharedSettings::dockEnabled, [](bool&) { return false; });
+    EXPECT_THAT(posted, ElementsAre(notice("widgetEnabledChanged"), notice("dockEnabledChanged")));
 }
 
 TEST_F(SharedDefaultsTest, FiltersTablesOfTextAsEachKeyRequires) {

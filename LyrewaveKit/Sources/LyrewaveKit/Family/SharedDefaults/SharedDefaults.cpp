@@ -8,12 +8,7 @@
 namespace lyrewave {
 namespace {
 
-namespace Settings = SharedSettings;
 namespace Records = WidgetRecords;
-
-std::set<std::string> asSet(const std::vector<std::string>& list) {
-    return {list.begin(), list.end()};
-}
 
 } // namespace
 
@@ -27,164 +22,10 @@ SharedDefaults& SharedDefaults::shared() {
 SharedDefaults::SharedDefaults(std::optional<Defaults> defaults, Poster post)
     : defaults_(std::move(defaults)), post_(std::move(post)) {}
 
-// Settings with a getter and a setter.
-
-WidgetWindowLevel SharedDefaults::widgetWindowLevel() const {
-    return value(Settings::widgetWindowLevel);
-}
-
-void SharedDefaults::setWidgetWindowLevel(WidgetWindowLevel level) {
-    set(Settings::widgetWindowLevel, level);
-}
-
-std::optional<std::string> SharedDefaults::widgetUnderConstruction() const {
-    return value(Settings::widgetUnderConstruction);
-}
-
-void SharedDefaults::setWidgetUnderConstruction(const std::optional<std::string>& identifier) {
-    set(Settings::widgetUnderConstruction, identifier);
-}
-
-bool SharedDefaults::hasCompletedOnboarding() const {
-    return value(Settings::hasCompletedOnboarding);
-}
-
-void SharedDefaults::setHasCompletedOnboarding(bool value) {
-    set(Settings::hasCompletedOnboarding, value);
-}
-
-bool SharedDefaults::didShowStatusItemArrow() const {
-    return value(Settings::didShowStatusItemArrow);
-}
-
-void SharedDefaults::setDidShowStatusItemArrow(bool value) {
-    set(Settings::didShowStatusItemArrow, value);
-}
-
-std::vector<std::string> SharedDefaults::widgetStackOrder() const {
-    return value(Settings::widgetStackOrder);
-}
-
-void SharedDefaults::setWidgetStackOrder(const std::vector<std::string>& order) {
-    set(Settings::widgetStackOrder, order);
-}
-
-bool SharedDefaults::widgetEnabled() const {
-    return value(Settings::widgetEnabled);
-}
-
-void SharedDefaults::setWidgetEnabled(bool value) {
-    set(Settings::widgetEnabled, value);
-}
-
-bool SharedDefaults::lockScreenEnabled() const {
-    return value(Settings::lockScreenEnabled);
-}
-
-void SharedDefaults::setLockScreenEnabled(bool value) {
-    set(Settings::lockScreenEnabled, value);
-}
-
-bool SharedDefaults::lockScreenRemovalRequested() const {
-    return value(Settings::lockScreenRemovalRequested);
-}
-
-void SharedDefaults::setLockScreenRemovalRequested(bool value) {
-    set(Settings::lockScreenRemovalRequested, value);
-}
-
-bool SharedDefaults::dockEnabled() const {
-    return value(Settings::dockEnabled);
-}
-
-void SharedDefaults::setDockEnabled(bool value) {
-    set(Settings::dockEnabled, value);
-}
-
-std::optional<double> SharedDefaults::motionArtworkDisabledUntil() const {
-    return value(Settings::motionArtworkDisabledUntil);
-}
-
-void SharedDefaults::setMotionArtworkDisabledUntil(std::optional<double> seconds) {
-    set(Settings::motionArtworkDisabledUntil, seconds);
-}
-
-std::optional<Bytes> SharedDefaults::statusItemSettingsData() const {
-    return value(Settings::statusItemSettings);
-}
-
-void SharedDefaults::setStatusItemSettingsData(const std::optional<Bytes>& data) {
-    set(Settings::statusItemSettings, data);
-}
-
-std::optional<Bytes> SharedDefaults::mainStatusItemSettingsData() const {
-    return value(Settings::mainStatusItemSettings);
-}
-
-void SharedDefaults::setMainStatusItemSettingsData(const std::optional<Bytes>& data) {
-    set(Settings::mainStatusItemSettings, data);
-}
-
-std::optional<Date> SharedDefaults::widgetUpdatesLastCheckedAt() const {
-    return value(Settings::widgetUpdatesLastCheckedAt);
-}
-
-void SharedDefaults::setWidgetUpdatesLastCheckedAt(std::optional<Date> date) {
-    set(Settings::widgetUpdatesLastCheckedAt, date);
-}
-
-std::optional<Date> SharedDefaults::widgetUpdatesLastAnnouncedAt() const {
-    return value(Settings::widgetUpdatesLastAnnouncedAt);
-}
-
-void SharedDefaults::setWidgetUpdatesLastAnnouncedAt(std::optional<Date> date) {
-    set(Settings::widgetUpdatesLastAnnouncedAt, date);
-}
-
-std::optional<std::string> SharedDefaults::widgetUpdatesFeedAudience() const {
-    return value(Settings::widgetUpdatesFeedAudience);
-}
-
-void SharedDefaults::setWidgetUpdatesFeedAudience(const std::optional<std::string>& audience) {
-    set(Settings::widgetUpdatesFeedAudience, audience);
-}
-
-std::optional<Bytes> SharedDefaults::widgetUpdatesLastDecisionsData() const {
-    return value(Settings::widgetUpdatesLastDecisions);
-}
-
-void SharedDefaults::setWidgetUpdatesLastDecisionsData(const std::optional<Bytes>& data) {
-    set(Settings::widgetUpdatesLastDecisions, data);
-}
-
-std::map<std::string, std::string> SharedDefaults::widgetUpdatesAnnouncedVersions() const {
-    return value(Settings::widgetUpdatesAnnouncedVersions);
-}
-
-void SharedDefaults::setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions) {
-    set(Settings::widgetUpdatesAnnouncedVersions, versions);
-}
-
-std::optional<LockScreenAddOnSighting> SharedDefaults::lockScreenAddOnLastSeen() const {
-    return value(Settings::lockScreenAddOnLastSeen);
-}
-
-void SharedDefaults::setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting) {
-    set(Settings::lockScreenAddOnLastSeen, sighting);
-}
-
 // Active widgets.
 
-std::vector<std::string> SharedDefaults::activeWidgetIds() const {
-    return value(Settings::activeWidgetIds);
-}
-
-void SharedDefaults::setActiveWidgetIds(const std::vector<std::string>& identifiers) {
-    set(Settings::activeWidgetIds, identifiers);
-}
-
 void SharedDefaults::activateWidget(const std::string& identifier) {
-    change(Settings::activeWidgetIds, [&](std::vector<std::string>& list) {
+    change(WidgetLibrarySettings::activeWidgetIds, [&](std::vector<std::string>& list) {
         if (std::ranges::find(list, identifier) != list.end())
             return false;
         list.push_back(identifier);
@@ -193,87 +34,43 @@ void SharedDefaults::activateWidget(const std::string& identifier) {
 }
 
 void SharedDefaults::deactivateWidget(const std::string& identifier) {
-    change(Settings::activeWidgetIds, [&](std::vector<std::string>& list) {
-        std::erase(list, identifier);
-        return true;
-    });
+    change(WidgetLibrarySettings::activeWidgetIds,
+           [&](std::vector<std::string>& list) { std::erase(list, identifier); });
 }
 
-bool SharedDefaults::isWidgetActive(const std::string& identifier) const {
-    return lists(Settings::activeWidgetIds, identifier);
-}
-
-// Removal of the lock-screen add-on.
-
-std::optional<std::string> SharedDefaults::lockScreenRemovalTargetInstallID() const {
-    return value(Settings::lockScreenRemovalTargetInstallID);
-}
+// The lock-screen add-on.
 
 void SharedDefaults::requestLockScreenRemoval(const std::optional<std::string>& targetInstallID) {
     if (!defaults_)
         return;
     // Both keys in one write, which other processes see at once.
     defaults_->change([&](PropertyList::Dictionary& content) {
-        Settings::lockScreenRemovalTargetInstallID.write(content, targetInstallID);
-        Settings::lockScreenRemovalRequested.write(content, true);
+        LockScreenSettings::removalTargetInstallID.write(content, targetInstallID);
+        LockScreenSettings::removalRequested.write(content, true);
     });
     defaults_->synchronize();
-    post_(Settings::lockScreenRemovalRequested.notice->name);
+    post_(LockScreenSettings::removalRequested.notice->name);
 }
 
 void SharedDefaults::clearLockScreenRemovalSilently() {
     if (!defaults_)
         return;
     defaults_->change([](PropertyList::Dictionary& content) {
-        Settings::lockScreenRemovalRequested.remove(content);
-        Settings::lockScreenRemovalTargetInstallID.remove(content);
+        LockScreenSettings::removalRequested.remove(content);
+        LockScreenSettings::removalTargetInstallID.remove(content);
     });
     defaults_->synchronize();
 }
 
-// Widget trust and updates.
-
-std::map<std::string, std::string> SharedDefaults::widgetAuthorKeys() const {
-    return value(Settings::widgetAuthorKeys);
-}
-
-std::optional<std::string> SharedDefaults::widgetAuthorKey(const std::string& widget) const {
-    return entry(Settings::widgetAuthorKeys, widget);
-}
-
-void SharedDefaults::setWidgetAuthorKey(const std::optional<std::string>& key, const std::string& widget) {
-    if (!key || !key->empty())
-        setEntry(Settings::widgetAuthorKeys, widget, key);
-}
-
-std::vector<std::string> SharedDefaults::widgetSignedIds() const {
-    return value(Settings::widgetSignedIds);
-}
-
-bool SharedDefaults::widgetWasSigned(const std::string& widget) const {
-    return lists(Settings::widgetSignedIds, widget);
-}
+// Widget trust.
 
 void SharedDefaults::setWidgetWasSigned(const std::string& widget) {
-    change(Settings::widgetSignedIds, [&](std::vector<std::string>& identifiers) {
+    change(WidgetTrustSettings::signedIds, [&](std::vector<std::string>& identifiers) {
         if (std::ranges::find(identifiers, widget) != identifiers.end())
             return false;
         identifiers.push_back(widget);
         return true;
     });
-}
-
-std::map<std::string, std::string> SharedDefaults::widgetSkippedVersions() const {
-    return value(Settings::widgetSkippedVersions);
-}
-
-std::optional<std::string> SharedDefaults::widgetSkippedVersion(const std::string& widget) const {
-    return entry(Settings::widgetSkippedVersions, widget);
-}
-
-void SharedDefaults::setWidgetSkippedVersion(const std::optional<std::string>& version,
-                                             const std::string& widget) {
-    setEntry(Settings::widgetSkippedVersions, widget, version);
 }
 
 // Per widget: legacy positions.
@@ -295,7 +92,6 @@ void SharedDefaults::setWidgetPosition(std::optional<Point> position, const std:
             if (found->second.empty())
                 positions.erase(found);
         }
-        return true;
     });
 }
 
@@ -308,10 +104,6 @@ std::map<std::string, Point> SharedDefaults::legacyWidgetPositions(const std::st
 }
 
 // Per widget: placements per display setup.
-
-WidgetPlacementTable SharedDefaults::widgetSetupPlacements(const std::string& widget) const {
-    return entry(Records::setupPlacements, widget).value_or(WidgetPlacementTable());
-}
 
 void SharedDefaults::recordWidgetPlacement(const WidgetSetupPlacement& placement, const std::string& widget,
                                            const DisplaySetupKey& setup, WidgetPlacementRecordMode mode) {
@@ -362,10 +154,6 @@ void SharedDefaults::updateExistingWidgetPlacement(const std::string& widget, co
     });
 }
 
-void SharedDefaults::removeWidgetSetupPlacements(const std::string& widget) {
-    change(Records::setupPlacements, [&](auto& placements) { return placements.erase(widget) > 0; });
-}
-
 // Per widget: sizes.
 
 std::optional<Size> SharedDefaults::widgetSize(const std::string& widget,
@@ -383,19 +171,11 @@ void SharedDefaults::setWidgetSize(std::optional<Size> size, const std::string& 
                   : std::nullopt);
 }
 
-void SharedDefaults::clearWidgetSize(const std::string& widget) {
-    forget(Records::sizes, widget);
-}
-
-// Per widget: levels, visibility and card options.
+// Per widget: levels and visibility.
 
 WidgetWindowLevel SharedDefaults::widgetWindowLevel(const std::string& widget) const {
     const auto raw = entry(Records::windowLevels, widget);
     return (raw ? fromRawValue<WidgetWindowLevel>(*raw) : std::nullopt).value_or(Records::absentWindowLevel);
-}
-
-void SharedDefaults::setWidgetWindowLevel(WidgetWindowLevel level, const std::string& widget) {
-    setEntry(Records::windowLevels, widget, rawValue(level));
 }
 
 std::map<std::string, WidgetVisibilityPreference> SharedDefaults::widgetVisibilityOverrides() const {
@@ -416,42 +196,6 @@ void SharedDefaults::setWidgetVisibilityOverride(std::optional<WidgetVisibilityP
                                                  const std::string& widget) {
     setEntry(Records::visibilityOverrides, widget,
              preference ? std::optional<std::string>(rawValue(*preference)) : std::nullopt);
-}
-
-std::set<std::string> SharedDefaults::motionArtworkTurnedOffWidgetIds() const {
-    return asSet(value(Records::motionArtworkTurnedOff));
-}
-
-bool SharedDefaults::isMotionArtworkTurnedOff(const std::string& widget) const {
-    return lists(Records::motionArtworkTurnedOff, widget);
-}
-
-void SharedDefaults::setMotionArtworkTurnedOff(bool on, const std::string& widget) {
-    include(Records::motionArtworkTurnedOff, on, widget);
-}
-
-std::set<std::string> SharedDefaults::cardShadowOnWidgetIds() const {
-    return asSet(value(Records::cardShadowOn));
-}
-
-bool SharedDefaults::isCardShadowOn(const std::string& widget) const {
-    return lists(Records::cardShadowOn, widget);
-}
-
-void SharedDefaults::setCardShadowOn(bool on, const std::string& widget) {
-    include(Records::cardShadowOn, on, widget);
-}
-
-std::set<std::string> SharedDefaults::reducedCornersOnWidgetIds() const {
-    return asSet(value(Records::reducedCornersOn));
-}
-
-bool SharedDefaults::isReducedCornersOn(const std::string& widget) const {
-    return lists(Records::reducedCornersOn, widget);
-}
-
-void SharedDefaults::setReducedCornersOn(bool on, const std::string& widget) {
-    include(Records::reducedCornersOn, on, widget);
 }
 
 void SharedDefaults::resetWidgetWindowState(const std::string& widget) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "LyrewaveKit/Family/SharedDefaults/SharedDefaultsKey.h"
 #include "LyrewaveKit/Family/SharedDefaults/SharedSettings.h"
 #include "LyrewaveKit/Family/SharedDefaults/WidgetRecords.h"
-#include "LyrewaveKit/Family/SharedDefaults/WidgetWindowLevel.h"
-#include "LyrewaveKit/LockScreen/LockScreenAddOnSighting.h"
-#include "LyrewaveKit/Widget/Placement/WidgetDisplaySetupPlacement.h"
+#include "LyrewaveKit/LockScreen/LockScreenSettings.h"
+#include "LyrewaveKit/Widget/Library/Settings/WidgetLibrarySettings.h"
+#include "LyrewaveKit/Widget/Package/Settings/WidgetTrustSettings.h"
 #include "LyrewaveKit/Widget/Placement/WidgetVisibilityPreference.h"
+#include "LyrewaveKit/Widget/Updates/Settings/WidgetUpdateSettings.h"
 #include "Platform/Defaults/Defaults.h"
 #include "Platform/Defaults/Setting.h"
 
@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace lyrewave {
@@ -36,9 +37,10 @@ concept ListOfWidgets = std::same_as<typename Form::Value, std::vector<std::stri
 /// caller's thread. Each read-change-write of one key is one locked write of the suite, so writers in
 /// different processes never undo each other's changes. Nothing is reported or thrown; safe on any thread.
 ///
-/// Each key is a `Setting`, declared once beside the code that owns it (`SharedSettings`,
-/// `WidgetRecords`); the named operations below are thin functions over those declarations and the
-/// generic ones at the end, which a component with keys of its own uses directly.
+/// Each key is a `Setting`, declared once beside the code that owns it (`LockScreenSettings`,
+/// `WidgetLibrarySettings`, `WidgetTrustSettings`, `WidgetUpdateSettings`; the suite's own in
+/// `SharedSettings` and `WidgetRecords`). The named operations below follow their declarations through
+/// the generic ones at the end, which a component with keys of its own uses directly.
 class SharedDefaults {
 public:
     using Poster = std::function<void(std::string_view name)>;
@@ -54,90 +56,162 @@ public:
     /// The suite, or nothing when it did not open. A write through it posts nothing.
     [[nodiscard]] const std::optional<Defaults>& defaults() const { return defaults_; }
 
-    // Settings with a getter and a setter.
+    // The widget helper's and the main app's settings.
 
-    [[nodiscard]] WidgetWindowLevel widgetWindowLevel() const;
-    void setWidgetWindowLevel(WidgetWindowLevel level);
-    [[nodiscard]] std::optional<std::string> widgetUnderConstruction() const;
-    void setWidgetUnderConstruction(const std::optional<std::string>& identifier);
-    [[nodiscard]] bool hasCompletedOnboarding() const;
-    void setHasCompletedOnboarding(bool value);
-    [[nodiscard]] bool didShowStatusItemArrow() const;
-    void setDidShowStatusItemArrow(bool value);
-    [[nodiscard]] std::vector<std::string> widgetStackOrder() const;
-    void setWidgetStackOrder(const std::vector<std::string>& order);
-    [[nodiscard]] bool widgetEnabled() const;
-    void setWidgetEnabled(bool value);
-    [[nodiscard]] bool lockScreenEnabled() const;
-    void setLockScreenEnabled(bool value);
-    [[nodiscard]] bool lockScreenRemovalRequested() const;
-    void setLockScreenRemovalRequested(bool value);
-    [[nodiscard]] bool dockEnabled() const;
-    void setDockEnabled(bool value);
+    [[nodiscard]] WidgetWindowLevel widgetWindowLevel() const {
+        return value(SharedSettings::widgetWindowLevel);
+    }
+    void setWidgetWindowLevel(WidgetWindowLevel level) { set(SharedSettings::widgetWindowLevel, level); }
+    [[nodiscard]] std::optional<std::string> widgetUnderConstruction() const {
+        return value(SharedSettings::widgetUnderConstruction);
+    }
+    void setWidgetUnderConstruction(const std::optional<std::string>& identifier) {
+        set(SharedSettings::widgetUnderConstruction, identifier);
+    }
+    [[nodiscard]] std::vector<std::string> widgetStackOrder() const {
+        return value(SharedSettings::widgetStackOrder);
+    }
+    void setWidgetStackOrder(const std::vector<std::string>& order) {
+        set(SharedSettings::widgetStackOrder, order);
+    }
+    [[nodiscard]] bool hasCompletedOnboarding() const {
+        return value(SharedSettings::hasCompletedOnboarding);
+    }
+    void setHasCompletedOnboarding(bool on) { set(SharedSettings::hasCompletedOnboarding, on); }
+    [[nodiscard]] bool didShowStatusItemArrow() const {
+        return value(SharedSettings::didShowStatusItemArrow);
+    }
+    void setDidShowStatusItemArrow(bool on) { set(SharedSettings::didShowStatusItemArrow, on); }
+    [[nodiscard]] bool dockEnabled() const { return value(SharedSettings::dockEnabled); }
+    void setDockEnabled(bool on) { set(SharedSettings::dockEnabled, on); }
+    [[nodiscard]] std::optional<Bytes> statusItemSettingsData() const {
+        return value(SharedSettings::statusItemSettings);
+    }
+    void setStatusItemSettingsData(const std::optional<Bytes>& data) {
+        set(SharedSettings::statusItemSettings, data);
+    }
+    [[nodiscard]] std::optional<Bytes> mainStatusItemSettingsData() const {
+        return value(SharedSettings::mainStatusItemSettings);
+    }
+    void setMainStatusItemSettingsData(const std::optional<Bytes>& data) {
+        set(SharedSettings::mainStatusItemSettings, data);
+    }
     /// Seconds since 1970.
-    [[nodiscard]] std::optional<double> motionArtworkDisabledUntil() const;
-    void setMotionArtworkDisabledUntil(std::optional<double> seconds);
-    [[nodiscard]] std::optional<Bytes> statusItemSettingsData() const;
-    void setStatusItemSettingsData(const std::optional<Bytes>& data);
-    [[nodiscard]] std::optional<Bytes> mainStatusItemSettingsData() const;
-    void setMainStatusItemSettingsData(const std::optional<Bytes>& data);
-    [[nodiscard]] std::optional<Date> widgetUpdatesLastCheckedAt() const;
-    void setWidgetUpdatesLastCheckedAt(std::optional<Date> date);
-    [[nodiscard]] std::optional<Date> widgetUpdatesLastAnnouncedAt() const;
-    void setWidgetUpdatesLastAnnouncedAt(std::optional<Date> date);
-    [[nodiscard]] std::optional<std::string> widgetUpdatesFeedAudience() const;
-    void setWidgetUpdatesFeedAudience(const std::optional<std::string>& audience);
-    [[nodiscard]] std::optional<Bytes> widgetUpdatesLastDecisionsData() const;
-    void setWidgetUpdatesLastDecisionsData(const std::optional<Bytes>& data);
-    /// Empty unless every stored value is text.
-    [[nodiscard]] std::map<std::string, std::string> widgetUpdatesAnnouncedVersions() const;
-    /// An empty table removes the key.
-    void setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions);
-
-    /// The main app's record of the add-on's last hello, in the message port's JSON form; an unreadable one
-    /// reads as none.
-    [[nodiscard]] std::optional<LockScreenAddOnSighting> lockScreenAddOnLastSeen() const;
-    /// None, or a sighting that cannot be written, removes the key.
-    void setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting);
-
-    /// Reads a setting, lets `edit` change it, and writes it through its setter, by that setter's rules.
-    template <class Value, class Argument, std::invocable<Value&> Edit>
-    void modify(Value (SharedDefaults::*get)() const, void (SharedDefaults::*set)(Argument), Edit&& edit) {
-        Value value = (this->*get)();
-        std::forward<Edit>(edit)(value);
-        (this->*set)(std::move(value));
+    [[nodiscard]] std::optional<double> motionArtworkDisabledUntil() const {
+        return value(SharedSettings::motionArtworkDisabledUntil);
+    }
+    void setMotionArtworkDisabledUntil(std::optional<double> seconds) {
+        set(SharedSettings::motionArtworkDisabledUntil, seconds);
     }
 
-    // Active widgets.
+    // Active widgets and the master switch.
 
-    [[nodiscard]] std::vector<std::string> activeWidgetIds() const;
-    void setActiveWidgetIds(const std::vector<std::string>& identifiers);
+    [[nodiscard]] std::vector<std::string> activeWidgetIds() const {
+        return value(WidgetLibrarySettings::activeWidgetIds);
+    }
+    void setActiveWidgetIds(const std::vector<std::string>& identifiers) {
+        set(WidgetLibrarySettings::activeWidgetIds, identifiers);
+    }
     /// Appends it unless it is there; posts either way.
     void activateWidget(const std::string& identifier);
     /// Drops every occurrence; writes and posts either way.
     void deactivateWidget(const std::string& identifier);
-    [[nodiscard]] bool isWidgetActive(const std::string& identifier) const;
+    [[nodiscard]] bool isWidgetActive(const std::string& identifier) const {
+        return lists(WidgetLibrarySettings::activeWidgetIds, identifier);
+    }
+    [[nodiscard]] bool widgetEnabled() const { return value(WidgetLibrarySettings::widgetEnabled); }
+    void setWidgetEnabled(bool on) { set(WidgetLibrarySettings::widgetEnabled, on); }
 
-    // Removal of the lock-screen add-on.
+    // The lock-screen add-on.
 
-    [[nodiscard]] std::optional<std::string> lockScreenRemovalTargetInstallID() const;
+    [[nodiscard]] bool lockScreenEnabled() const { return value(LockScreenSettings::enabled); }
+    void setLockScreenEnabled(bool on) { set(LockScreenSettings::enabled, on); }
+    [[nodiscard]] bool lockScreenRemovalRequested() const {
+        return value(LockScreenSettings::removalRequested);
+    }
+    void setLockScreenRemovalRequested(bool on) { set(LockScreenSettings::removalRequested, on); }
+    [[nodiscard]] std::optional<std::string> lockScreenRemovalTargetInstallID() const {
+        return value(LockScreenSettings::removalTargetInstallID);
+    }
     /// Posts on every call, also when a request is already stored.
     void requestLockScreenRemoval(const std::optional<std::string>& targetInstallID);
     /// Posts nothing.
     void clearLockScreenRemovalSilently();
+    /// The main app's record of the add-on's last hello, in the message port's JSON form; an unreadable one
+    /// reads as none.
+    [[nodiscard]] std::optional<LockScreenAddOnSighting> lockScreenAddOnLastSeen() const {
+        return value(LockScreenSettings::addOnLastSeen);
+    }
+    /// None, or a sighting that cannot be written, removes the key.
+    void setLockScreenAddOnLastSeen(const std::optional<LockScreenAddOnSighting>& sighting) {
+        set(LockScreenSettings::addOnLastSeen, sighting);
+    }
 
-    // Widget trust and updates.
+    // Widget trust.
 
-    [[nodiscard]] std::map<std::string, std::string> widgetAuthorKeys() const;
-    [[nodiscard]] std::optional<std::string> widgetAuthorKey(const std::string& widget) const;
+    [[nodiscard]] std::map<std::string, std::string> widgetAuthorKeys() const {
+        return value(WidgetTrustSettings::authorKeys);
+    }
+    [[nodiscard]] std::optional<std::string> widgetAuthorKey(const std::string& widget) const {
+        return entry(WidgetTrustSettings::authorKeys, widget);
+    }
     /// An empty key changes nothing; none removes the widget's entry.
-    void setWidgetAuthorKey(const std::optional<std::string>& key, const std::string& widget);
-    [[nodiscard]] std::vector<std::string> widgetSignedIds() const;
-    [[nodiscard]] bool widgetWasSigned(const std::string& widget) const;
+    void setWidgetAuthorKey(const std::optional<std::string>& key, const std::string& widget) {
+        if (!key || !key->empty())
+            setEntry(WidgetTrustSettings::authorKeys, widget, key);
+    }
+    [[nodiscard]] std::vector<std::string> widgetSignedIds() const {
+        return value(WidgetTrustSettings::signedIds);
+    }
+    [[nodiscard]] bool widgetWasSigned(const std::string& widget) const {
+        return lists(WidgetTrustSettings::signedIds, widget);
+    }
+    /// Appends it unless it is there; then writes nothing.
     void setWidgetWasSigned(const std::string& widget);
-    [[nodiscard]] std::map<std::string, std::string> widgetSkippedVersions() const;
-    [[nodiscard]] std::optional<std::string> widgetSkippedVersion(const std::string& widget) const;
-    void setWidgetSkippedVersion(const std::optional<std::string>& version, const std::string& widget);
+
+    // Widget updates.
+
+    [[nodiscard]] std::map<std::string, std::string> widgetSkippedVersions() const {
+        return value(WidgetUpdateSettings::skippedVersions);
+    }
+    [[nodiscard]] std::optional<std::string> widgetSkippedVersion(const std::string& widget) const {
+        return entry(WidgetUpdateSettings::skippedVersions, widget);
+    }
+    void setWidgetSkippedVersion(const std::optional<std::string>& version, const std::string& widget) {
+        setEntry(WidgetUpdateSettings::skippedVersions, widget, version);
+    }
+    [[nodiscard]] std::optional<Date> widgetUpdatesLastCheckedAt() const {
+        return value(WidgetUpdateSettings::lastCheckedAt);
+    }
+    void setWidgetUpdatesLastCheckedAt(std::optional<Date> date) {
+        set(WidgetUpdateSettings::lastCheckedAt, date);
+    }
+    [[nodiscard]] std::optional<Date> widgetUpdatesLastAnnouncedAt() const {
+        return value(WidgetUpdateSettings::lastAnnouncedAt);
+    }
+    void setWidgetUpdatesLastAnnouncedAt(std::optional<Date> date) {
+        set(WidgetUpdateSettings::lastAnnouncedAt, date);
+    }
+    [[nodiscard]] std::optional<std::string> widgetUpdatesFeedAudience() const {
+        return value(WidgetUpdateSettings::feedAudience);
+    }
+    void setWidgetUpdatesFeedAudience(const std::optional<std::string>& audience) {
+        set(WidgetUpdateSettings::feedAudience, audience);
+    }
+    [[nodiscard]] std::optional<Bytes> widgetUpdatesLastDecisionsData() const {
+        return value(WidgetUpdateSettings::lastDecisions);
+    }
+    void setWidgetUpdatesLastDecisionsData(const std::optional<Bytes>& data) {
+        set(WidgetUpdateSettings::lastDecisions, data);
+    }
+    /// Empty unless every stored value is text.
+    [[nodiscard]] std::map<std::string, std::string> widgetUpdatesAnnouncedVersions() const {
+        return value(WidgetUpdateSettings::announcedVersions);
+    }
+    /// An empty table removes the key.
+    void setWidgetUpdatesAnnouncedVersions(const std::map<std::string, std::string>& versions) {
+        set(WidgetUpdateSettings::announcedVersions, versions);
+    }
 
     // Per widget: legacy positions, keyed by display identifier.
 
@@ -149,7 +223,9 @@ public:
 
     // Per widget: placements per display setup.
 
-    [[nodiscard]] WidgetPlacementTable widgetSetupPlacements(const std::string& widget) const;
+    [[nodiscard]] WidgetPlacementTable widgetSetupPlacements(const std::string& widget) const {
+        return entry(WidgetRecords::setupPlacements, widget).value_or(WidgetPlacementTable());
+    }
     /// Writes only when the table changes.
     void recordWidgetPlacement(const WidgetSetupPlacement& placement, const std::string& widget,
                                const DisplaySetupKey& setup, WidgetPlacementRecordMode mode);
@@ -157,7 +233,11 @@ public:
     /// Calls `change` only when the setup has an entry; writes only when it changed the entry.
     void updateExistingWidgetPlacement(const std::string& widget, const DisplaySetupKey& setup,
                                        const std::function<void(WidgetSetupPlacement&)>& change);
-    void removeWidgetSetupPlacements(const std::string& widget);
+    /// Writes only when the widget had a table.
+    void removeWidgetSetupPlacements(const std::string& widget) {
+        change(WidgetRecords::setupPlacements,
+               [&](auto& placements) { return placements.erase(widget) > 0; });
+    }
 
     // Per widget: sizes, valid for one manifest version.
 
@@ -166,28 +246,48 @@ public:
     void setWidgetSize(std::optional<Size> size, const std::string& widget,
                        const std::string& manifestVersion);
     /// Leaves an unreadable value alone.
-    void clearWidgetSize(const std::string& widget);
+    void clearWidgetSize(const std::string& widget) { forget(WidgetRecords::sizes, widget); }
 
     // Per widget: levels, visibility and card options.
 
     /// `desktop` unless 1 or 2 is stored for the widget.
     [[nodiscard]] WidgetWindowLevel widgetWindowLevel(const std::string& widget) const;
-    void setWidgetWindowLevel(WidgetWindowLevel level, const std::string& widget);
+    void setWidgetWindowLevel(WidgetWindowLevel level, const std::string& widget) {
+        setEntry(WidgetRecords::windowLevels, widget, rawValue(level));
+    }
     [[nodiscard]] std::map<std::string, WidgetVisibilityPreference> widgetVisibilityOverrides() const;
     [[nodiscard]] std::optional<WidgetVisibilityPreference>
     widgetVisibilityOverride(const std::string& widget) const;
     void setWidgetVisibilityOverride(std::optional<WidgetVisibilityPreference> preference,
                                      const std::string& widget);
 
-    [[nodiscard]] std::set<std::string> motionArtworkTurnedOffWidgetIds() const;
-    [[nodiscard]] bool isMotionArtworkTurnedOff(const std::string& widget) const;
-    void setMotionArtworkTurnedOff(bool on, const std::string& widget);
-    [[nodiscard]] std::set<std::string> cardShadowOnWidgetIds() const;
-    [[nodiscard]] bool isCardShadowOn(const std::string& widget) const;
-    void setCardShadowOn(bool on, const std::string& widget);
-    [[nodiscard]] std::set<std::string> reducedCornersOnWidgetIds() const;
-    [[nodiscard]] bool isReducedCornersOn(const std::string& widget) const;
-    void setReducedCornersOn(bool on, const std::string& widget);
+    [[nodiscard]] std::set<std::string> motionArtworkTurnedOffWidgetIds() const {
+        return members(WidgetRecords::motionArtworkTurnedOff);
+    }
+    [[nodiscard]] bool isMotionArtworkTurnedOff(const std::string& widget) const {
+        return lists(WidgetRecords::motionArtworkTurnedOff, widget);
+    }
+    void setMotionArtworkTurnedOff(bool on, const std::string& widget) {
+        include(WidgetRecords::motionArtworkTurnedOff, on, widget);
+    }
+    [[nodiscard]] std::set<std::string> cardShadowOnWidgetIds() const {
+        return members(WidgetRecords::cardShadowOn);
+    }
+    [[nodiscard]] bool isCardShadowOn(const std::string& widget) const {
+        return lists(WidgetRecords::cardShadowOn, widget);
+    }
+    void setCardShadowOn(bool on, const std::string& widget) {
+        include(WidgetRecords::cardShadowOn, on, widget);
+    }
+    [[nodiscard]] std::set<std::string> reducedCornersOnWidgetIds() const {
+        return members(WidgetRecords::reducedCornersOn);
+    }
+    [[nodiscard]] bool isReducedCornersOn(const std::string& widget) const {
+        return lists(WidgetRecords::reducedCornersOn, widget);
+    }
+    void setReducedCornersOn(bool on, const std::string& widget) {
+        include(WidgetRecords::reducedCornersOn, on, widget);
+    }
 
     /// Forgets everything stored for the widget in the per-widget keys, leaving unreadable values alone,
     /// then posts the five widget notifications.
@@ -201,43 +301,45 @@ public:
         return defaults_ ? setting.read(*defaults_) : setting.absent;
     }
 
-    /// Stores the value, then synchronizes and posts as the setting declares. A setting posted on change
-    /// writes nothing, and posts nothing, when the value is the one stored.
+    /// Stores the value by the rules of `change`: a setting posted on change writes and posts nothing when
+    /// the value is the one stored.
     template <class Form>
     void set(const Setting<Form>& setting, Form::Value value) {
-        using Value = Form::Value;
-        if (!defaults_) {
-            // A change is then one from the absent value.
-            bool changes = true;
-            if constexpr (std::equality_comparable<Value>)
-                changes = !postsOnChange(setting) || !(value == setting.absent);
-            if (setting.notice && setting.notice->withoutDomain && changes)
-                post_(setting.notice->name);
-            return;
-        }
-        change(setting, [&](Value& stored) {
-            if constexpr (std::equality_comparable<Value>)
-                if (postsOnChange(setting) && stored == value)
-                    return false;
-            stored = std::move(value);
-            return true;
-        });
+        change(setting, [&](Form::Value& stored) { stored = std::move(value); });
     }
 
-    /// Lets `edit` change the stored value (the absent one when missing or unreadable) under the suite's
-    /// lock, and writes it when `edit` says so. Then synchronizes and posts as the setting declares, a
-    /// setting posted on change only when `edit` said so. Without the suite `edit` is not called. As it
-    /// runs under the lock, `edit` must not use these defaults itself.
+    /// The one read-change-write of a setting. Lets `edit` change the stored value (the absent one when
+    /// missing or unreadable) under the suite's lock, and writes it unless `edit` returns false. Then
+    /// synchronizes and posts as the setting declares; a setting posted on change writes, synchronizes and
+    /// posts only when `edit` changed the value. Without the suite nothing is written, and a setting posted
+    /// also then posts as if the absent value were stored. As it runs under the lock, `edit` must not use
+    /// these defaults itself.
     template <class Form, class Edit>
-        requires std::predicate<Edit&, typename Form::Value&>
+        requires std::invocable<Edit&, typename Form::Value&>
     void change(const Setting<Form>& setting, Edit&& edit) {
+        using Value = Form::Value;
+        // Whether to write what `edit` made of the value.
+        const auto writes = [&](Value& value) {
+            std::optional<Value> before;
+            if constexpr (std::equality_comparable<Value>)
+                if (postsOnChange(setting))
+                    before = value;
+            if constexpr (std::is_void_v<std::invoke_result_t<Edit&, Value&>>)
+                edit(value);
+            else if (!edit(value))
+                return false;
+            return !before || !(*before == value);
+        };
         if (!defaults_) {
-            if (setting.notice && setting.notice->withoutDomain && !postsOnChange(setting))
-                post_(setting.notice->name);
+            if (!setting.notice || !setting.notice->withoutDomain)
+                return;
+            if (Value value = setting.absent; postsOnChange(setting) && !writes(value))
+                return;
+            post_(setting.notice->name);
             return;
         }
-        const bool changed = rewrite(setting, [&](std::optional<typename Form::Value>& stored) {
-            return edit(stored ? *stored : stored.emplace(setting.absent));
+        const bool changed = rewrite(setting, [&](std::optional<Value>& stored) {
+            return writes(stored ? *stored : stored.emplace(setting.absent));
         });
         if (postsOnChange(setting) && !changed)
             return;
@@ -268,8 +370,14 @@ public:
                 table.insert_or_assign(widget, std::move(*entry));
             else
                 table.erase(widget);
-            return true;
         });
+    }
+
+    /// The widgets that the list holds, each once.
+    template <ListOfWidgets Form>
+    [[nodiscard]] std::set<std::string> members(const Setting<Form>& setting) const {
+        const std::vector<std::string> list = value(setting);
+        return {list.begin(), list.end()};
     }
 
     /// Whether the list holds the widget.
@@ -290,7 +398,6 @@ public:
             else
                 widgets.erase(widget);
             list.assign(widgets.begin(), widgets.end());
-            return true;
         });
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LyrewaveKit/Family/Notifications/LyrewaveDarwinNotification.h"
-#include "LyrewaveKit/Family/SharedDefaults/SharedDefaultsKey.h"
+#include "LyrewaveKit/Family/SharedDefaults/Keys/SharedDefaultsKey.h"
 #include "LyrewaveKit/Family/SharedDefaults/WidgetWindowLevel.h"
 #include "LyrewaveKit/Widget/Placement/WidgetDisplaySetupPlacement.h"
 #include "Platform/Defaults/Setting.h"
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-/// The records that the shared suite keeps for each widget, each declared once. Every one is JSON with
-/// the default coding: a table keyed by widget identifier, or a list of widget identifiers.
+/// The records that the shared suite keeps for each widget, each declared once, for the family's widget
+/// helper, which lives elsewhere: the suite's own, which one reset forgets together, over the placement
+/// code's types. Every one is JSON with the default coding: a table keyed by widget identifier, or a list
+/// of widget identifiers.
 namespace lyrewave::WidgetRecords {
 
 /// A table of `Entry` per widget identifier.
@@ -30,6 +32,8 @@ struct CodablePoint {
         field("x", self.x);
         field("y", self.y);
     }
+
+    bool operator==(const CodablePoint&) const = default;
 };
 
 struct CodableSizeWithVersion {
@@ -42,6 +46,8 @@ struct CodableSizeWithVersion {
         field("height", self.height);
         field("manifestVersion", self.manifestVersion);
     }
+
+    bool operator==(const CodableSizeWithVersion&) const = default;
 };
 
 /// Per widget, a point per display identifier.

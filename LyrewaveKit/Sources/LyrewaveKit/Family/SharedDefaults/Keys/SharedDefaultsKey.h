@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-/// The keys of the family's shared settings suite. Each constant's name is its text.
+/// The keys of the family's shared settings suite, the names that other programs read. Each constant's
+/// name is its text. What a key holds is declared beside the code that owns it, as a `Setting` over
+/// one of these names; this list sits below all of them.
 namespace lyrewave::SharedDefaultsKey {
 
 inline constexpr std::string_view widgetWindowLevel = "widgetWindowLevel";
