@@ -3,6 +3,7 @@
 #include "AddOnKit/Log/AddOnLog.h"
 #include "AddOnKit/Removal/AddOnFiles.h"
 #include "AddOnShared/AddOnSignals.h"
+#include "LyrewaveKit/LockScreen/LockScreenSettings.h"
 
 #include <algorithm>
 
@@ -54,8 +55,8 @@ void runLaunchDecision(const LaunchInputs& inputs, std::optional<Defaults> share
     if (contains(inputs.arguments, AddOnSignals::installedArgument) && sharedDefaults) {
         // One write, which the main app sees whole.
         sharedDefaults->change([](Defaults::Dictionary& suite) {
-            suite.erase("lockScreenRemovalRequested");
-            suite.erase("lockScreenRemovalTargetInstallID");
+            LockScreenSettings::removalRequested.remove(suite);
+            LockScreenSettings::removalTargetInstallID.remove(suite);
         });
         sharedDefaults->synchronize();
     }
