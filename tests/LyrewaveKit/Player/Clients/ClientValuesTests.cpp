@@ -66,22 +66,25 @@ TEST(MusicPlayerClientLive, WithoutAPlayerAnswersNeutrallyAndAddsNothing) {
     }
 }
 
-/// A Music player that answers "add-to-library" with what the test says.
+/// A Music player whose "add-to-library" fails, answers nothing, or answers what the test says.
 class Library : public ScriptTarget {
 public:
-    explicit Library(std::optional<ScriptReply> reply) : reply_(std::move(reply)) {}
+    enum class Run { fails, answersNothing };
+    explicit Library(ScriptReply reply) : reply_(std::move(reply)) {}
+    explicit Library(Run run) : fails_(run == Run::fails) {}
     [[nodiscard]] bool knows(const std::string&, const std::string&) const override { return true; }
     std::optional<ScriptReply> run(const ScriptCommand&) override {
-        if (!reply_)
+        if (fails_)
             throw ScriptError(-1728, "no track");
         return reply_;
     }
 
 private:
     std::optional<ScriptReply> reply_;
+    bool fails_ = false;
 };
 
-TEST(AddToLibrary, FailsWhenItsScriptIsMissingOrFailsAndSucceedsOnAnEmptyReply) {
+TEST(AddToLibrary, FailsWhenItsScriptIsMissingOrFailsAndSucceedsOnAnEmptyOrNoReply) {
     writeFile(scratchFolder() / "empty/.keep", "");
     const auto empty = Bundle::at(scratchFolder() / "empty");
     writeFile(scratchFolder() / "scripts/music_addToLibrary.scpt", "mpris Music add-to-library\n");
@@ -98,10 +101,14 @@ TEST(AddToLibrary, FailsWhenItsScriptIsMissingOrFailsAndSucceedsOnAnEmptyReply) 
     };
     ASSERT_TRUE(empty);
     EXPECT_TRUE(attempt(std::make_shared<Library>(ScriptReply{std::string()}), *empty)) << "missing script";
-    EXPECT_TRUE(attempt(std::make_shared<Library>(std::nullopt), *scripts)) << "failed run";
+    EXPECT_TRUE(attempt(std::make_shared<Library>(Library::Run::fails), *scripts)) << "failed run";
     EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::string("Not added")}), *scripts),
               "Not added");
     EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::string()}), *scripts), std::nullopt);
+    EXPECT_EQ(attempt(std::make_shared<Library>(Library::Run::answersNothing), *scripts), std::nullopt)
+        << "a run that succeeds without a reply has added the track";
+    EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::int32_t{1}}), *scripts), std::nullopt)
+        << "a reply without text";
 }
 
 TEST(VolumeStep, MovesToTheNextTenInEitherDirection) {

@@ -73,9 +73,9 @@ inline std::string positionText(double seconds) {
 template <class T, class Bridge, class Read>
 Task<T> named(Bridge bridge, std::string name, T missing, Read read) {
     const auto run = co_await bridge->runNamed(name);
-    if (!run)
+    if (!run.found())
         co_return missing;
-    co_return read(run->value_or(ScriptReply{std::int32_t{0}}));
+    co_return read(run.reply.value_or(ScriptReply{std::int32_t{0}}));
 }
 
 /// A named script run for its effect alone.

@@ -23,12 +23,12 @@ std::string shortest(double value) {
 Run run(const Script* script, ScriptTarget& target, PlayerType player, std::string_view operation,
         const Logger& log) {
     if (!script)
-        return std::nullopt;
+        return {};
     try {
-        return std::optional(script->execute(target));
+        return {Run::Outcome::succeeded, script->execute(target)};
     } catch (const ScriptError& error) {
         appleScriptErrorLog(error, player, operation, log);
-        return Run(std::in_place, std::nullopt);
+        return {Run::Outcome::failed, std::nullopt};
     }
 }
 

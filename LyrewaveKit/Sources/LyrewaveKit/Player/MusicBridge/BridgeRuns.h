@@ -12,8 +12,18 @@
 
 namespace lyrewave::BridgeRuns {
 
-/// A run of a script: none when there is no script, else its reply, none after a failure.
-using Run = std::optional<std::optional<ScriptReply>>;
+/// How far a run of a script went, and what it answered. A failed run and one that succeeds without a
+/// reply both leave `reply` empty; only `outcome` tells them apart.
+struct Run {
+    enum class Outcome { missing, failed, succeeded };
+
+    Outcome outcome = Outcome::missing;
+    /// What a run that succeeded answered; none for a script that answers nothing, and after a failure.
+    std::optional<ScriptReply> reply;
+
+    /// Whether there was a script to run.
+    [[nodiscard]] bool found() const { return outcome != Outcome::missing; }
+};
 
 /// Runs `script`, if there is one, over `target`. A failure is logged to `log` as `operation` of `player`
 /// and answered with an empty reply. Never throws.

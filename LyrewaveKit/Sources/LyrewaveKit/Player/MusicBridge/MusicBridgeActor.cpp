@@ -49,7 +49,7 @@ MusicBridgeActor::NamedRun MusicBridgeActor::execute(const std::string& name) {
 std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& source) {
     return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::appleMusic, "runtime script",
                            clientLog)
-        .value_or(std::nullopt);
+        .reply;
 }
 
 Task<bool> MusicBridgeActor::hasPrecompiledScript(std::string name) {
@@ -57,7 +57,7 @@ Task<bool> MusicBridgeActor::hasPrecompiledScript(std::string name) {
 }
 
 Task<std::optional<ScriptReply>> MusicBridgeActor::run(std::string name) {
-    return onActor([name](MusicBridgeActor& self) { return self.execute(name).value_or(std::nullopt); });
+    return onActor([name](MusicBridgeActor& self) { return self.execute(name).reply; });
 }
 
 Task<MusicBridgeActor::NamedRun> MusicBridgeActor::runNamed(std::string name) {
@@ -66,7 +66,7 @@ Task<MusicBridgeActor::NamedRun> MusicBridgeActor::runNamed(std::string name) {
 
 Task<std::optional<std::string>> MusicBridgeActor::runString(std::string name) {
     return onActor([name](MusicBridgeActor& self) -> std::optional<std::string> {
-        const auto reply = self.execute(name).value_or(std::nullopt);
+        const auto reply = self.execute(name).reply;
         return reply ? reply->stringValue() : std::nullopt;
     });
 }
@@ -74,9 +74,9 @@ Task<std::optional<std::string>> MusicBridgeActor::runString(std::string name) {
 Task<std::optional<std::int64_t>> MusicBridgeActor::runInt(std::string name) {
     return onActor([name](MusicBridgeActor& self) -> std::optional<std::int64_t> {
         const auto run = self.execute(name);
-        if (!run)
+        if (!run.found())
             return std::nullopt;
-        return *run ? (*run)->int32Value() : 0;
+        return run.reply ? run.reply->int32Value() : 0;
     });
 }
 
@@ -87,9 +87,9 @@ Task<std::optional<ScriptReply>> MusicBridgeActor::runSource(std::string source)
 Task<double> MusicBridgeActor::playerPosition() {
     return onActor([](MusicBridgeActor& self) -> double {
         const auto run = self.execute("playerPosition");
-        if (!run)
+        if (!run.found())
             return 0;
-        return BridgeRuns::position(*run);
+        return BridgeRuns::position(run.reply);
     });
 }
 
@@ -106,7 +106,7 @@ Task<> MusicBridgeActor::setRating(std::int64_t rating) {
 
 bool MusicBridgeActor::readLoved() {
     const auto run = execute("isCurrentTrackLoved");
-    const bool isLoved = run && *run && (*run)->int32Value() == 1;
+    const bool isLoved = run.reply && run.reply->int32Value() == 1;
     bridgeLog.debug("isCurrentTrackLoved: %{bool}d", isLoved);
     return isLoved;
 }
@@ -118,7 +118,7 @@ std::optional<Track> MusicBridgeActor::readCurrentTrack() {
         bridgeLog.notice("⏱ BRIDGE currentTrack took %{public}ld ms", millisecondsSince(start));
         return track;
     };
-    const auto reply = execute("currentTrack").value_or(std::nullopt);
+    const auto reply = execute("currentTrack").reply;
     const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
     if (!text)
         return answer(std::nullopt);
@@ -164,7 +164,7 @@ Task<std::optional<Bytes>> MusicBridgeActor::currentTrackArtwork() {
     return onActor([](MusicBridgeActor& self) -> std::optional<Bytes> {
         const Instant start = continuousClock().now();
         std::optional<Bytes> answer;
-        if (const auto reply = self.execute("currentTrackArtwork").value_or(std::nullopt))
+        if (const auto reply = self.execute("currentTrackArtwork").reply)
             answer = artworkData(*reply);
         else
             bridgeLog.debug("AppleScript returned nil for artwork");
@@ -209,9 +209,9 @@ Task<bool> MusicBridgeActor::isCurrentTrackLoved() {
 Task<std::optional<RepeatMode>> MusicBridgeActor::repeatMode() {
     return onActor([](MusicBridgeActor& self) -> std::optional<RepeatMode> {
         const auto run = self.execute("repeatMode");
-        if (!run)
+        if (!run.found())
             return std::nullopt;
-        const std::int32_t raw = *run ? (*run)->int32Value() : 0;
+        const std::int32_t raw = run.reply ? run.reply->int32Value() : 0;
         if (raw < 1 || raw > 3)
             return std::nullopt;
         return static_cast<RepeatMode>(raw);

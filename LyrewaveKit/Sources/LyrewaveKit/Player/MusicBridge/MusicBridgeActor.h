@@ -3,6 +3,7 @@
 #include "LyrewaveKit/Artwork/PlayerArtworkLookupResult.h"
 #include "LyrewaveKit/Player/Model/RepeatMode.h"
 #include "LyrewaveKit/Player/Model/Track.h"
+#include "LyrewaveKit/Player/MusicBridge/BridgeRuns.h"
 #include "LyrewaveKit/Player/MusicBridge/ScriptCache.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Task.h"
@@ -20,8 +21,7 @@ namespace lyrewave {
 /// Never throws: every failure is logged and answered neutrally.
 class MusicBridgeActor : public std::enable_shared_from_this<MusicBridgeActor> {
 public:
-    /// A run of a named script: none when the script is missing, else its reply, none after a failure.
-    using NamedRun = std::optional<std::optional<ScriptReply>>;
+    using NamedRun = BridgeRuns::Run;
 
     /// Over `target` (the Music player's verbs by default) and the scripts of `bundle`.
     [[nodiscard]] static std::shared_ptr<MusicBridgeActor>

@@ -48,7 +48,7 @@ bool SpotifyBridgeActor::isRunning() const {
 
 SpotifyBridgeActor::NamedRun SpotifyBridgeActor::execute(const std::string& name) {
     if (!isRunning())
-        return std::nullopt;
+        return {};
     return BridgeRuns::run(cache_.precompiled(name), *target_, PlayerType::spotify, name, clientLog);
 }
 
@@ -57,7 +57,7 @@ std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& 
         return std::nullopt;
     return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::spotify, "runtime script",
                            clientLog)
-        .value_or(std::nullopt);
+        .reply;
 }
 
 Task<bool> SpotifyBridgeActor::hasPrecompiledScript(std::string name) {
@@ -65,7 +65,7 @@ Task<bool> SpotifyBridgeActor::hasPrecompiledScript(std::string name) {
 }
 
 Task<std::optional<ScriptReply>> SpotifyBridgeActor::run(std::string name) {
-    return onActor([name](SpotifyBridgeActor& self) { return self.execute(name).value_or(std::nullopt); });
+    return onActor([name](SpotifyBridgeActor& self) { return self.execute(name).reply; });
 }
 
 Task<SpotifyBridgeActor::NamedRun> SpotifyBridgeActor::runNamed(std::string name) {
@@ -79,9 +79,9 @@ Task<std::optional<ScriptReply>> SpotifyBridgeActor::runSource(std::string sourc
 Task<double> SpotifyBridgeActor::playerPosition() {
     return onActor([](SpotifyBridgeActor& self) -> double {
         const auto run = self.execute("playerPosition");
-        if (!run)
+        if (!run.found())
             return 0;
-        return BridgeRuns::position(*run);
+        return BridgeRuns::position(run.reply);
     });
 }
 
@@ -93,7 +93,7 @@ Task<> SpotifyBridgeActor::setVolume(std::int64_t volume) {
 Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
     return onActor([](SpotifyBridgeActor& self) -> std::optional<Track> {
         bridgeLog.debug("Fetching current track...");
-        const auto reply = self.execute("currentTrack").value_or(std::nullopt);
+        const auto reply = self.execute("currentTrack").reply;
         const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
         if (!text)
             return std::nullopt;
@@ -109,7 +109,7 @@ Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
 }
 
 std::optional<std::string> SpotifyBridgeActor::readArtworkReply() {
-    const auto reply = execute("artworkURL").value_or(std::nullopt);
+    const auto reply = execute("artworkURL").reply;
     auto text = reply ? reply->stringValue() : std::nullopt;
     if (!text || text->empty())
         return std::nullopt;
@@ -173,7 +173,7 @@ Task<std::optional<Bytes>> SpotifyBridgeActor::fetchArtwork(WebURL url) {
 
 Task<std::optional<WebURL>> SpotifyBridgeActor::spotifyURL() {
     return onActor([](SpotifyBridgeActor& self) -> std::optional<WebURL> {
-        const auto reply = self.execute("spotifyURL").value_or(std::nullopt);
+        const auto reply = self.execute("spotifyURL").reply;
         const auto text = reply ? reply->stringValue() : std::nullopt;
         if (!text || text->empty())
             return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LyrewaveKit/Player/Model/Track.h"
+#include "LyrewaveKit/Player/MusicBridge/BridgeRuns.h"
 #include "LyrewaveKit/Player/MusicBridge/ScriptCache.h"
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Task.h"
@@ -22,7 +23,7 @@ class PlayerScripts;
 /// anything. Artwork comes as a URL, which it downloads itself, off the executor. Never throws.
 class SpotifyBridgeActor : public std::enable_shared_from_this<SpotifyBridgeActor> {
 public:
-    using NamedRun = std::optional<std::optional<ScriptReply>>;
+    using NamedRun = BridgeRuns::Run;
 
     [[nodiscard]] static std::shared_ptr<SpotifyBridgeActor>
     make(std::shared_ptr<PlayerScripts> target = nullptr, const Bundle& bundle = Bundle::main(),
