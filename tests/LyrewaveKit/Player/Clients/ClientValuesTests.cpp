@@ -1,4 +1,5 @@
 #include "LyrewaveKit/Player/Clients/AppleMusicClient.h"
+#include "LyrewaveKit/Player/Clients/ClientTasks.h"
 #include "LyrewaveKit/Player/Clients/MusicPlayerClient.h"
 #include "LyrewaveKit/Player/Clients/MusicPlayerError.h"
 #include "LyrewaveKit/Player/Clients/SpotifyClient.h"
@@ -109,6 +110,20 @@ TEST(AddToLibrary, FailsWhenItsScriptIsMissingOrFailsAndSucceedsOnAnEmptyOrNoRep
         << "a run that succeeds without a reply has added the track";
     EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::int32_t{1}}), *scripts), std::nullopt)
         << "a reply without text";
+}
+
+TEST(PositionText, IsTheShortestDecimalThatReadsBackAlwaysWithAFractionalPart) {
+    const std::pair<double, std::string_view> cases[] = {
+        {93.5, "93.5"},
+        {0, "0.0"},
+        {120, "120.0"},
+        {100000, "100000.0"},
+        {0.1, "0.1"},
+        {1e-7, "0.0000001"},
+        {1e20, "100000000000000000000.0"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(ClientTasks::positionText(seconds), text) << seconds;
 }
 
 TEST(VolumeStep, MovesToTheNextTenInEitherDirection) {

@@ -2,6 +2,7 @@
 
 #include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "LyrewaveKit/NowPlaying/SymbolRasterizer/CSSColor.h"
+#include "Platform/Base/Text.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <random>
 
@@ -46,16 +46,6 @@ constexpr std::array<std::string_view, 10> opticallyCentred = {"play",
     return std::nullopt;
 }
 
-/// The shortest text that reads back as the same number, a whole one with ".0": 18 is "18.0".
-[[nodiscard]] std::string keyNumber(double value) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    std::string text(buffer.data(), result.ptr);
-    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos)
-        text += ".0";
-    return text;
-}
-
 template <class... Parts>
 [[nodiscard]] std::string key(const Parts&... parts) {
     std::string joined;
@@ -63,7 +53,7 @@ template <class... Parts>
         if (!joined.empty())
             joined += '|';
         if constexpr (std::is_arithmetic_v<std::decay_t<decltype(part)>>)
-            joined += keyNumber(static_cast<double>(part));
+            joined += Text::shortestDecimalText(static_cast<double>(part));
         else
             joined += part;
     };

@@ -8,12 +8,11 @@
 #include "LyrewaveKit/Player/Notifications/PlayerTrackChanges.h"
 #include "Platform/Async/AsyncStream.h"
 #include "Platform/Async/Task.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Dependencies/Unimplemented.h"
 #include "Platform/Scripting/ScriptReply.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -60,12 +59,7 @@ auto finishedStream(std::string name) {
 /// A position as the run-time sources write it: the shortest decimal that reads back the same, always with
 /// a fractional part (0.0, 93.5, 120.0).
 inline std::string positionText(double seconds) {
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds);
-    std::string text = error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
-    if (text.find_first_of(".e") == std::string::npos)
-        text += ".0";
-    return text;
+    return Text::shortestDecimalText(seconds);
 }
 
 /// A named script's reply over `bridge`, read as `read`; `missing` when the bridge has no such script (or,

@@ -2,23 +2,11 @@
 
 #include "LyrewaveKit/Player/MusicBridge/AppleScriptErrorLog.h"
 #include "LyrewaveKit/Player/MusicBridge/MusicCurrentTrackPayload.h"
+#include "Platform/Base/Text.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace lyrewave::BridgeRuns {
-
-namespace {
-
-/// The shortest text that reads back as the same number.
-std::string shortest(double value) {
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
-}
-
-} // namespace
 
 Run run(const Script* script, ScriptTarget& target, PlayerType player, std::string_view operation,
         const Logger& log) {
@@ -34,7 +22,8 @@ Run run(const Script* script, ScriptTarget& target, PlayerType player, std::stri
 
 double position(const std::optional<ScriptReply>& reply) {
     const double number = reply ? reply->doubleValue() : 0;
-    std::string text = reply ? reply->stringValue().value_or(shortest(number)) : shortest(number);
+    std::string text = reply ? reply->stringValue().value_or(Text::shortestDecimalText(number))
+                             : Text::shortestDecimalText(number);
     return MusicCurrentTrackPayload::decimalNumber(std::move(text)).value_or(number);
 }
 
