@@ -117,14 +117,25 @@ TEST(SFSymbolRasterizer, KeepsEachPictureByItsWordsAndDrawsAMissingSymbolNever) 
     EXPECT_EQ(rasterizer.drawnCount(), 2U);
 }
 
-TEST(SFSymbolRasterizer, TintsWithTheColoursAlphaAndDrawsWhiteForAColourThatDoesNotRead) {
+TEST(SFSymbolRasterizer, TintsTheBlackSymbolOverItsOwnCoverageAndDrawsWhiteForAColourThatDoesNotRead) {
     SFSymbolRasterizer rasterizer;
     const QImage red = picture(rasterizer.rasterize("stop.fill", 20, "regular", "#ff000080", 2));
     const QRgb inside = red.pixel(20, 20);
-    EXPECT_EQ(qRed(inside), 255);
+    EXPECT_NEAR(qRed(inside), 128, 1) << "half the colour over the black symbol: darkened";
     EXPECT_EQ(qGreen(inside), 0);
-    EXPECT_NEAR(qAlpha(inside), 128, 1) << "half transparent, not darkened";
-    EXPECT_EQ(qAlpha(red.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(inside), 255) << "not faded";
+    EXPECT_EQ(qAlpha(red.pixel(0, 0)), 0) << "nothing outside the symbol";
+    // Along the symbol's smooth edge too the coverage is the symbol's own, whatever the colour.
+    const QImage faint = picture(rasterizer.rasterize("heart.fill", 20, "regular", "rgba(0,0,255,0.25)", 2));
+    const QImage opaque = picture(rasterizer.rasterize("heart.fill", 20, "regular", "#fff", 2));
+    int edge = 0;
+    for (int y = 0; y < faint.height(); ++y)
+        for (int x = 0; x < faint.width(); ++x) {
+            const int coverage = qAlpha(opaque.pixel(x, y));
+            EXPECT_EQ(qAlpha(faint.pixel(x, y)), coverage) << x << "," << y;
+            edge += coverage > 0 && coverage < 255;
+        }
+    EXPECT_GT(edge, 10) << "drawn smooth";
     for (const char* unreadable : {"#ffff", "rgb(10%,0,0)", "tomato"}) {
         const QImage white = picture(rasterizer.rasterize("stop.fill", 20, "regular", unreadable, 2));
         EXPECT_EQ(white.pixel(20, 20), qRgba(255, 255, 255, 255)) << unreadable;
@@ -143,23 +154,36 @@ TEST(SFSymbolRasterizer, TintsWithTheColoursAlphaAndDrawsWhiteForAColourThatDoes
     EXPECT_EQ(ink("unheard-of"), ink("regular"));
 }
 
-TEST(CSSColor, ReadsTheFunctionalAndHexadecimalFormsOnly) {
-    const std::pair<std::string_view, std::optional<QColor>> cases[] = {
-        {"#fff", QColor(255, 255, 255)},
-        {"#FFFFFF", QColor(255, 255, 255)},
-        {"  #00ff00\n", QColor(0, 255, 0)},
-        {"abc", QColor(0xaa, 0xbb, 0xcc)},
-        {"#ff000080", QColor(255, 0, 0, 128)},
-        {"rgb(255, 0, 0)", QColor(255, 0, 0)},
-        {"RGBA(0,0,255,0.5)", QColor::fromRgbF(0, 0, 1, 0.5f)},
-        {"rgb(0,0,255,50%)", QColor(0, 0, 255)},
-        {"rgb(0,,255,0)", QColor(0, 255, 0)},
+TEST(SFSymbolRasterizer, DrawsAColourBeyondWhatThePainterHoldsAsTheNearestOneNeverBlack) {
+    SFSymbolRasterizer rasterizer;
+    const std::pair<std::string_view, QRgb> cases[] = {
+        {"RGB(510,0,0,2)", qRgba(255, 0, 0, 255)},
+        {"rgba(-20, 300, 0, 1)", qRgba(0, 255, 0, 255)},
+    };
+    for (const auto& [text, inside] : cases)
+        EXPECT_EQ(picture(rasterizer.rasterize("stop.fill", 20, "regular", text, 2)).pixel(20, 20), inside)
+            << text;
+}
+
+TEST(CSSColor, ReadsTheFunctionalAndHexadecimalFormsOnlyAndClampsNothing) {
+    const std::pair<std::string_view, std::optional<CSSColor>> cases[] = {
+        {"#fff", CSSColor{1, 1, 1, 1}},
+        {"#FFFFFF", CSSColor{1, 1, 1, 1}},
+        {"  #00ff00\n", CSSColor{0, 1, 0, 1}},
+        {"abc", CSSColor{0xaa / 255.0, 0xbb / 255.0, 0xcc / 255.0, 1}},
+        {"#ff000080", CSSColor{1, 0, 0, 128 / 255.0}},
+        {"rgb(255, 0, 0)", CSSColor{1, 0, 0, 1}},
+        {"RGBA(0,0,255,0.5)", CSSColor{0, 0, 1, 0.5}},
+        {"rgb(0,0,255,50%)", CSSColor{0, 0, 1, 1}},
+        {"rgb(0,,255,0)", CSSColor{0, 1, 0, 1}},
+        {"RGB(510,0,0,2)", CSSColor{2, 0, 0, 2}},
+        {"rgba(-255, 0, 0, -1)", CSSColor{-1, 0, 0, -1}},
         {"rgb(10%,0,0)", std::nullopt},
         {"rgb(1,2)", std::nullopt},
         {"rgb(nan,0,0)", std::nullopt},
         {"rgb(inf,0,0)", std::nullopt},
-        {"rgb(1,2,3,nan)", QColor::fromRgbF(1 / 255.0f, 2 / 255.0f, 3 / 255.0f)},
-        {"rgb(1e1,0,0", QColor::fromRgbF(10 / 255.0f, 0, 0)},
+        {"rgb(1,2,3,nan)", CSSColor{1 / 255.0, 2 / 255.0, 3 / 255.0, 1}},
+        {"rgb(1e1,0,0", CSSColor{10 / 255.0, 0, 0, 1}},
         {"#ffff", std::nullopt},
         {"0xfff", std::nullopt},
         {"#0x123456", std::nullopt},
@@ -170,15 +194,16 @@ TEST(CSSColor, ReadsTheFunctionalAndHexadecimalFormsOnly) {
         {"#123456789", std::nullopt},
     };
     for (const auto& [text, color] : cases) {
-        const std::optional<QColor> read = cssColor(text);
+        const std::optional<CSSColor> read = cssColor(text);
         ASSERT_EQ(read.has_value(), color.has_value()) << text;
         if (color) {
-            EXPECT_NEAR(read->redF(), color->redF(), 1e-3) << text;
-            EXPECT_NEAR(read->greenF(), color->greenF(), 1e-3) << text;
-            EXPECT_NEAR(read->blueF(), color->blueF(), 1e-3) << text;
-            EXPECT_NEAR(read->alphaF(), color->alphaF(), 1e-3) << text;
+            EXPECT_DOUBLE_EQ(read->red, color->red) << text;
+            EXPECT_DOUBLE_EQ(read->green, color->green) << text;
+            EXPECT_DOUBLE_EQ(read->blue, color->blue) << text;
+            EXPECT_DOUBLE_EQ(read->alpha, color->alpha) << text;
         }
     }
+    EXPECT_EQ((CSSColor{2, -1, 0.5, 2}.painterColor()), QColor::fromRgbF(1, 0, 0.5f, 1));
 }
 
 TEST(SFSymbolRasterizer, NamesItsWeightsAndFindsEnclosingCircles) {

@@ -1,5 +1,6 @@
 #include "LyrewaveKit/NowPlaying/SymbolRasterizer/CSSColor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -29,7 +30,7 @@ namespace {
     return value;
 }
 
-[[nodiscard]] std::optional<QColor> functional(std::string_view text) {
+[[nodiscard]] std::optional<CSSColor> functional(std::string_view text) {
     const std::size_t open = text.find('(');
     std::string_view inside = open == std::string_view::npos ? std::string_view() : text.substr(open + 1);
     inside = inside.substr(0, inside.find(')'));
@@ -51,11 +52,10 @@ namespace {
     if (!red || !green || !blue)
         return std::nullopt;
     const double alpha = pieces.size() > 3 ? number(pieces[3]).value_or(1) : 1;
-    return QColor::fromRgbF(static_cast<float>(*red / 255), static_cast<float>(*green / 255),
-                            static_cast<float>(*blue / 255), static_cast<float>(alpha));
+    return CSSColor{*red / 255, *green / 255, *blue / 255, alpha};
 }
 
-[[nodiscard]] std::optional<QColor> hexadecimal(std::string_view text) {
+[[nodiscard]] std::optional<CSSColor> hexadecimal(std::string_view text) {
     if (text.starts_with('#'))
         text.remove_prefix(1);
     if (text.empty() || text.size() > 8)
@@ -72,15 +72,15 @@ namespace {
     const auto channel = [&](int shift, int bits) {
         const std::uint32_t mask = (1U << bits) - 1;
         const std::uint32_t raw = value >> shift & mask;
-        return static_cast<int>(bits == 4 ? raw * 17 : raw);
+        return static_cast<double>(bits == 4 ? raw * 17 : raw) / 255;
     };
     switch (text.size()) {
     case 8:
-        return QColor(channel(24, 8), channel(16, 8), channel(8, 8), channel(0, 8));
+        return CSSColor{channel(24, 8), channel(16, 8), channel(8, 8), channel(0, 8)};
     case 6:
-        return QColor(channel(16, 8), channel(8, 8), channel(0, 8));
+        return CSSColor{channel(16, 8), channel(8, 8), channel(0, 8)};
     case 3:
-        return QColor(channel(8, 4), channel(4, 4), channel(0, 4));
+        return CSSColor{channel(8, 4), channel(4, 4), channel(0, 4)};
     default:
         return std::nullopt;
     }
@@ -88,7 +88,12 @@ namespace {
 
 } // namespace
 
-std::optional<QColor> cssColor(std::string_view text) {
+QColor CSSColor::painterColor() const {
+    const auto held = [](double component) { return static_cast<float>(std::clamp(component, 0.0, 1.0)); };
+    return QColor::fromRgbF(held(red), held(green), held(blue), held(alpha));
+}
+
+std::optional<CSSColor> cssColor(std::string_view text) {
     text = trimmed(text, " \t\n\r\v\f");
     std::string lower(text);
     for (char& character : lower)

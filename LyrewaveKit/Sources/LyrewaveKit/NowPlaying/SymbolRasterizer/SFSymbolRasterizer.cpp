@@ -245,7 +245,7 @@ std::optional<Bytes> SFSymbolRasterizer::rasterize(std::string_view name, double
     if (!side)
         return std::nullopt;
     const QPainterPath symbol = Symbols::path(name, pointSize, fontWeight(weight));
-    const QColor tint = cssColor(color).value_or(QColor(Qt::white));
+    const QColor tint = cssColor(color).transform(&CSSColor::painterColor).value_or(QColor(Qt::white));
 
     const QSizeF own = symbol.boundingRect().size();
     const QPointF shift = opticalOffset(symbol, name, pointSize, weight, scale);
@@ -269,8 +269,11 @@ std::optional<Bytes> SFSymbolRasterizer::rasterize(std::string_view name, double
         const QPointF origin(rounded(scale * (offset.x() + (pointSize - reference.width() * factor) / 2)) /
                                  scale,
                              rounded(scale * (offset.y() + (pointSize - drawnHeight * factor) / 2)) / scale);
-        // The colour's alpha carries through: a half-transparent colour gives a half-transparent symbol.
-        painter.fillPath(placed(symbol, origin, factor), tint);
+        painter.fillPath(placed(symbol, origin, factor), Qt::black);
+        // Over exactly the pixels that the symbol covers, keeping their coverage: a translucent colour
+        // darkens the black symbol rather than fading it.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.fillRect(QRectF(0, 0, pointSize, pointSize), tint);
     }
     QByteArray png;
     QBuffer buffer(&png);
