@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 
 namespace lyrewave::test {
@@ -36,6 +37,11 @@ TEST(DockTilePlan, RendersWhatTheTileLacksAndClearsWhatIsNoLongerWanted) {
     EXPECT_EQ(state, (DockTilePlan::State{Placeholder{}, false}));
     state.markCleared();
     EXPECT_EQ(state, DockTilePlan::State{});
+}
+
+/// Within two steps of eight bits of `value`: the painter rounds opacities to eight bits as well.
+[[nodiscard]] auto near(int value) {
+    return testing::AllOf(testing::Ge(value - 2), testing::Le(value + 2));
 }
 
 [[nodiscard]] QImage filled(QSize size, QColor color) {
@@ -96,12 +102,20 @@ struct DockTileCrossfadeTest : testing::Test {
     const Instant start = clock.now();
     std::vector<std::pair<Duration, QImage>> presented;
     DockTileCrossfade crossfade{clock, [this](const QImage& image) {
-                                    presented.emplace_back(clock.now() - start,
-                                                           image.convertToFormat(QImage::Format_ARGB32));
+                                    presented.emplace_back(
+                                        clock.now() - start,
+                                        image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
                                 }};
     const QImage black = filled({8, 8}, Qt::black);
     const QImage white = filled({8, 8}, Qt::white);
     const QImage red = filled({8, 8}, Qt::red);
+    const QImage blue = filled({8, 8}, Qt::blue);
+
+    /// The middle of a presented frame, premultiplied, each component 0 to 255.
+    [[nodiscard]] std::array<int, 4> middle(std::size_t frame) const {
+        const QRgb pixel = presented.at(frame).second.pixel(4, 4);
+        return {qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)};
+    }
 };
 
 TEST_F(DockTileCrossfadeTest, PresentsTheFirstPictureAtOnceAndFadesToTheNextInTenFrames) {
@@ -122,9 +136,12 @@ TEST_F(DockTileCrossfadeTest, PresentsTheFirstPictureAtOnceAndFadesToTheNextInTe
         EXPECT_NEAR(std::chrono::duration<double>(at).count(), 1 + static_cast<double>(frame + 1) / 30.0,
                     1e-6)
             << frame;
-        const QColor middle = image.pixelColor(4, 4);
-        EXPECT_NEAR(middle.red(), 25.5 * static_cast<double>(frame + 1), 1.0) << frame;
-        EXPECT_EQ(middle.alpha(), 255) << "an opaque tile stays opaque through the fade";
+        // Black copied at 1 - a, white over it at a: white a, alpha 1 - a + a².
+        const double a = static_cast<double>(frame + 1) / 10;
+        const auto [red, green, blue, alpha] = middle(frame);
+        EXPECT_NEAR(red, 255 * a, 2.0) << frame;
+        EXPECT_EQ(green, red);
+        EXPECT_NEAR(alpha, 255 * (1 - a + a * a), 2.0) << frame;
     }
     EXPECT_EQ(presented.back().second.pixelColor(4, 4), QColor(Qt::white));
     EXPECT_FALSE(crossfade.isFading());
@@ -141,9 +158,8 @@ TEST_F(DockTileCrossfadeTest, RestartsFromTheInterruptedTargetAndPresentsAtOnceA
     presented.clear();
     clock.advance(1s);
     ASSERT_EQ(presented.size(), 10U) << "all ten steps again";
-    const QColor first = presented.front().second.pixelColor(4, 4);
-    EXPECT_EQ(first.red(), 255) << "from white, not from the half-blended grey";
-    EXPECT_NEAR(first.green(), 229.5, 1.0);
+    // White copied at 0.9, red over it at 0.1: from white, not from the half-blended grey.
+    EXPECT_THAT(middle(0), testing::ElementsAre(near(232), near(207), near(207), near(232)));
     EXPECT_EQ(presented.back().second.pixelColor(4, 4), QColor(Qt::red));
 
     crossfade.show(white);
@@ -156,6 +172,16 @@ TEST_F(DockTileCrossfadeTest, RestartsFromTheInterruptedTargetAndPresentsAtOnceA
     crossfade.show(black);
     ASSERT_EQ(presented.size(), 1U);
     EXPECT_EQ(presented[0].second.pixelColor(4, 4), QColor(Qt::black));
+}
+
+TEST_F(DockTileCrossfadeTest, HalfwayFromOneOpaquePictureToAnotherIsThreeQuartersOpaque) {
+    crossfade.show(red);
+    crossfade.show(blue);
+    clock.advance(1s);
+    ASSERT_EQ(presented.size(), 11U);
+    // The fifth frame: red copied at 0.5, then blue over it at 0.5, premultiplied (0.25, 0, 0.5, 0.75).
+    EXPECT_THAT(middle(5), testing::ElementsAre(near(64), 0, near(128), near(191)));
+    EXPECT_THAT(middle(10), testing::ElementsAre(0, 0, 255, 255)) << "the last is the new picture";
 }
 
 TEST(DockTileCrossfade, EndsItsTimerWithItself) {

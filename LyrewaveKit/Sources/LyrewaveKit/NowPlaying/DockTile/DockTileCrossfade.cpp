@@ -1,5 +1,7 @@
 #include "LyrewaveKit/NowPlaying/DockTile/DockTileCrossfade.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace lyrewave {
@@ -56,26 +58,26 @@ void DockTileCrossfade::tick() {
     const double opacity = fade_->remaining.front();
     fade_->remaining.pop_front();
 
-    // A true blend, the two weighted to one, so that an opaque tile stays opaque all through the fade.
-    const QImage to = fade_->to.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage from = fade_->from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (from.size() != to.size())
-        from = from.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage blend(to.size(), QImage::Format_ARGB32_Premultiplied);
-    blend.setDevicePixelRatio(fade_->to.devicePixelRatio());
-    const auto weight = static_cast<std::uint32_t>(std::lround(opacity * 256));
-    for (int row = 0; row < blend.height(); ++row) {
-        const auto* fromBytes = from.constScanLine(row);
-        const auto* toBytes = to.constScanLine(row);
-        auto* bytes = blend.scanLine(row);
-        for (qsizetype index = 0; index < blend.bytesPerLine(); ++index)
-            bytes[index] =
-                static_cast<uchar>((fromBytes[index] * (256 - weight) + toBytes[index] * weight + 128) >> 8);
+    // `from` copied at 1 - a, then `to` over it at a: halfway from one opaque picture to another the frame
+    // is three quarters opaque.
+    QImage frame(fade_->to.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(fade_->to.devicePixelRatio());
+    frame.fill(Qt::transparent);
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF canvas(QPointF(0, 0), frame.deviceIndependentSize());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setOpacity(1 - opacity);
+        painter.drawImage(canvas, fade_->from);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(opacity);
+        painter.drawImage(canvas, fade_->to);
     }
     const bool last = fade_->remaining.empty();
     if (last)
         fade_.reset();
-    present_(blend);
+    present_(frame);
 }
 
 } // namespace lyrewave
