@@ -18,46 +18,47 @@ PlayerRunningState& PlayerRunningState::shared() {
 PlayerRunningState::PlayerRunningState(MprisPlayerNames& names) : names_(names) {
     for (std::string& name : MprisPlayers::runningAndWait(names_.callTimeout()))
         running_.insert(std::move(name));
-    const auto [music, spotify] = flagsFromNames();
-    appleMusicRunning_.set(music);
-    spotifyRunning_.set(spotify);
+    setFlags(standing(running_));
     watch_ = MprisPlayers::watch(
         [this](const std::string& name, const std::string& owner) { nameChanged(name, owner); });
-    log.info("PlayerRunningState initialized: Music=%{bool}d, Spotify=%{bool}d", music, spotify);
+    log.info("PlayerRunningState initialized: Music=%{bool}d, Spotify=%{bool}d", appleMusicRunning_.get(),
+             spotifyRunning_.get());
 }
 
-std::pair<bool, bool> PlayerRunningState::flagsFromNames() {
-    const std::vector<std::string> running(running_.begin(), running_.end());
-    return {names_.resolve(PlayerType::appleMusic, running).has_value(),
-            names_.resolve(PlayerType::spotify, running).has_value()};
+PlayerRunningState::Standing PlayerRunningState::standing(const std::set<std::string>& running) {
+    const std::vector<std::string> names(running.begin(), running.end());
+    return {names_.resolve(PlayerType::appleMusic, names), names_.resolve(PlayerType::spotify, names)};
+}
+
+void PlayerRunningState::setFlags(const Standing& standing) {
+    appleMusicRunning_.set(standing.first.has_value());
+    spotifyRunning_.set(standing.second.has_value());
 }
 
 void PlayerRunningState::nameChanged(const std::string& name, const std::string& owner) {
-    if (owner.empty())
-        running_.erase(name);
-    else
+    if (!owner.empty()) {
         running_.insert(name);
-    const auto [music, spotify] = flagsFromNames();
-    update(music, spotify);
-}
-
-void PlayerRunningState::update(bool isMusicRunning, bool isSpotifyRunning) {
-    const bool wasMusicRunning = appleMusicRunning_.get();
-    const bool wasSpotifyRunning = spotifyRunning_.get();
-    appleMusicRunning_.set(isMusicRunning);
-    spotifyRunning_.set(isSpotifyRunning);
-    if (isMusicRunning && !wasMusicRunning)
-        log.info("Apple Music launched");
-    if (!isMusicRunning && wasMusicRunning)
+        const Standing now = standing(running_);
+        setFlags(now);
+        if (now.first == name)
+            log.info("Apple Music launched");
+        if (now.second == name)
+            log.info("Spotify launched");
+        return;
+    }
+    // What the name stood for while it ran, also when a refresh has found it gone already.
+    running_.insert(name);
+    const Standing before = standing(running_);
+    running_.erase(name);
+    setFlags(standing(running_));
+    if (before.first == name) {
         log.info("Apple Music terminated");
-    if (isSpotifyRunning && !wasSpotifyRunning)
-        log.info("Spotify launched");
-    if (!isSpotifyRunning && wasSpotifyRunning)
-        log.info("Spotify terminated");
-    if (wasMusicRunning && !isMusicRunning)
         terminated_.send(PlayerType::appleMusic);
-    if (wasSpotifyRunning && !isSpotifyRunning)
+    }
+    if (before.second == name) {
+        log.info("Spotify terminated");
         terminated_.send(PlayerType::spotify);
+    }
 }
 
 bool PlayerRunningState::isRunning(PlayerType player) const {
@@ -77,7 +78,9 @@ void PlayerRunningState::refresh() {
     running_.clear();
     for (std::string& name : MprisPlayers::runningAndWait(names_.callTimeout()))
         running_.insert(std::move(name));
-    const auto [music, spotify] = flagsFromNames();
+    const Standing now = standing(running_);
+    const bool music = now.first.has_value();
+    const bool spotify = now.second.has_value();
     const bool oldMusic = appleMusicRunning_.get();
     const bool oldSpotify = spotifyRunning_.get();
     if (music == oldMusic && spotify == oldSpotify)
@@ -86,7 +89,7 @@ void PlayerRunningState::refresh() {
     else
         log.info("refresh() changed running state: Music=%{bool}d->%{bool}d, Spotify=%{bool}d->%{bool}d",
                  oldMusic, music, oldSpotify, spotify);
-    update(music, spotify);
+    setFlags(now);
 }
 
 } // namespace lyrewave
