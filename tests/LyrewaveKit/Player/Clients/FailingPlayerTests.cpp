@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace lyrewave::test {
 namespace {
 
@@ -59,6 +61,24 @@ TEST(HungPlayer, EachCallEndsAtItsTimeOutAndTheNextOneWorks) {
     EXPECT_EQ(AutomationPermissionClient::liveStatus(PlayerType::appleMusic),
               AutomationPermissionStatus::granted)
         << "it answers a ping";
+}
+
+TEST(PrecompiledScript, IsTheScriptItselfLoadedOnceAndKeptAndNoneWhenMissing) {
+    const auto bundle = Bundle::at(scratchFolder());
+    ASSERT_TRUE(bundle);
+    writeFile(scratchFolder() / "music_volume.scpt", "mpris Music volume\n");
+    writeFile(scratchFolder() / "spotify_volume.scpt", "mpris Spotify volume\n");
+    const auto music = MusicBridgeActor::make(nullptr, *bundle);
+    const std::shared_ptr<const Script> first = await(music->precompiledScript("volume"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->command(), (ScriptCommand{"Music", "volume", {}}));
+    std::filesystem::remove(scratchFolder() / "music_volume.scpt");
+    EXPECT_EQ(await(music->precompiledScript("volume")), first) << "kept, not read again";
+    EXPECT_EQ(await(music->precompiledScript("playerState")), nullptr);
+    EXPECT_EQ(await(music->cacheSizes()), (std::pair<std::size_t, std::size_t>(1, 0)));
+
+    // Loading reaches no player: Spotify's script loads although Spotify does not run.
+    EXPECT_TRUE(await(SpotifyBridgeActor::make(nullptr, *bundle)->precompiledScript("volume")));
 }
 
 TEST(MissingScript, IsLookedForAndLoggedOnEveryCall) {

@@ -26,14 +26,14 @@ Task<std::optional<RepeatMode>> toggledRepeat(Bridge bridge) {
 }
 
 Task<> addedToLibrary(Bridge bridge) {
-    const auto run = co_await bridge->runNamed("addToLibrary");
-    if (run.outcome == BridgeRuns::Run::Outcome::missing)
+    const auto run = co_await runNamed(bridge, "addToLibrary");
+    if (!run)
         throw MusicBridgeError("The script that adds to the library is missing");
-    if (run.outcome == BridgeRuns::Run::Outcome::failed)
+    if (run->outcome == BridgeRuns::Run::Outcome::failed)
         throw MusicBridgeError("The script that adds to the library failed");
     // A run that succeeds with an empty text, with a reply of another kind or with none at all has added
     // the track.
-    if (const auto message = run.reply ? run.reply->stringValue() : std::nullopt;
+    if (const auto message = run->reply ? run->reply->stringValue() : std::nullopt;
         message && !message->empty())
         throw MusicBridgeError(*message);
 }

@@ -5,8 +5,11 @@
 #include "LyrewaveKit/Player/Model/PlayerState.h"
 #include "LyrewaveKit/Player/Model/PlayerType.h"
 #include "LyrewaveKit/Player/Model/Track.h"
+#include "LyrewaveKit/Player/MusicBridge/MusicBridgeActor.h"
+#include "LyrewaveKit/Player/MusicBridge/SpotifyBridgeActor.h"
 #include "LyrewaveKit/Player/Notifications/PlayerTrackChanges.h"
 #include "Platform/Async/AsyncStream.h"
+#include "Platform/Async/Spawn.h"
 #include "Platform/Async/Task.h"
 #include "Platform/Base/Text.h"
 #include "Platform/Dependencies/Unimplemented.h"
@@ -62,20 +65,45 @@ inline std::string positionText(double seconds) {
     return Text::shortestDecimalText(seconds);
 }
 
+/// Whether Spotify runs. It blocks for a bus call: off the caller's thread.
+inline Task<bool> spotifyRuns(std::shared_ptr<SpotifyBridgeActor> bridge) {
+    co_return co_await runOn(poolExecutor(), [bridge] { return bridge->isRunning(); });
+}
+
+/// Whether a named script is to be looked for at all: Music's always, so that its own run tells of a player
+/// that does not run; Spotify's only while Spotify runs, so that nothing is loaded or sent otherwise.
+inline Task<bool> mayRun(const std::shared_ptr<MusicBridgeActor>&) {
+    return ready(true);
+}
+inline Task<bool> mayRun(const std::shared_ptr<SpotifyBridgeActor>& bridge) {
+    return spotifyRuns(bridge);
+}
+
+/// A run of the precompiled script `name` over `bridge`; `missing` when it is not to be run or not there.
+template <class Bridge>
+Task<std::optional<BridgeRuns::Run>> runNamed(Bridge bridge, std::string name) {
+    if (!co_await mayRun(bridge))
+        co_return std::nullopt;
+    auto script = co_await bridge->precompiledScript(name);
+    if (!script)
+        co_return std::nullopt;
+    co_return co_await bridge->execute(std::move(script), name);
+}
+
 /// A named script's reply over `bridge`, read as `read`; `missing` when the bridge has no such script (or,
 /// for Spotify, it does not run); an empty reply after a failed run reads as 0 and false.
 template <class T, class Bridge, class Read>
 Task<T> named(Bridge bridge, std::string name, T missing, Read read) {
-    const auto run = co_await bridge->runNamed(name);
-    if (!run.found())
+    const auto run = co_await runNamed(bridge, std::move(name));
+    if (!run)
         co_return missing;
-    co_return read(run.reply.value_or(ScriptReply{std::int32_t{0}}));
+    co_return read(run->reply.value_or(ScriptReply{std::int32_t{0}}));
 }
 
 /// A named script run for its effect alone.
 template <class Bridge>
 Task<> namedCommand(Bridge bridge, std::string name) {
-    std::ignore = co_await bridge->runNamed(name);
+    std::ignore = co_await runNamed(bridge, std::move(name));
 }
 
 /// Moves `application`'s player to `seconds`: nothing for a value that is not finite, 0 for a negative one.

@@ -2,7 +2,6 @@
 
 #include "LyrewaveKit/Player/Clients/ClientTasks.h"
 #include "LyrewaveKit/Player/MusicBridge/SpotifyBridgeActor.h"
-#include "Platform/Async/Spawn.h"
 
 #include <algorithm>
 
@@ -18,18 +17,13 @@ Task<> reveal(Bridge bridge) {
         co_await bridge->runSource("tell application \"Spotify\" to open location (get id of current track)");
 }
 
-Task<bool> running(Bridge bridge) {
-    // Blocks for a bus call: off the caller's thread.
-    co_return co_await runOn(poolExecutor(), [bridge] { return bridge->isRunning(); });
-}
-
 } // namespace
 
 SpotifyClient SpotifyClient::live(std::shared_ptr<SpotifyBridgeActor> bridge) {
     const Bridge b = bridge ? std::move(bridge) : SpotifyBridgeActor::make();
     const auto boolean = [](const ScriptReply& reply) { return reply.booleanValue(); };
     SpotifyClient client{
-        .isRunning = [b] { return running(b); },
+        .isRunning = [b] { return spotifyRuns(b); },
         .verifiedArtwork = [b](std::string trackID) { return b->verifiedArtwork(std::move(trackID)); },
         .isRepeating = [b, boolean] { return named(b, "isRepeating", false, boolean); },
         .toggleRepeat = [b, boolean] { return named(b, "toggleRepeat", false, boolean); },

@@ -42,8 +42,8 @@ auto MusicBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, Mu
                  [self = shared_from_this(), body = std::move(body)]() mutable { return body(*self); });
 }
 
-MusicBridgeActor::NamedRun MusicBridgeActor::execute(const std::string& name) {
-    return BridgeRuns::run(cache_.precompiled(name), *target_, PlayerType::appleMusic, name, clientLog);
+MusicBridgeActor::NamedRun MusicBridgeActor::runPrecompiled(const std::string& name) {
+    return BridgeRuns::run(cache_.precompiled(name).get(), *target_, PlayerType::appleMusic, name, clientLog);
 }
 
 std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& source) {
@@ -52,28 +52,31 @@ std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& so
         .reply;
 }
 
-Task<bool> MusicBridgeActor::hasPrecompiledScript(std::string name) {
-    return onActor([name](MusicBridgeActor& self) { return self.cache_.precompiled(name) != nullptr; });
+Task<std::shared_ptr<const Script>> MusicBridgeActor::precompiledScript(std::string name) {
+    return onActor([name](MusicBridgeActor& self) { return self.cache_.precompiled(name); });
+}
+
+Task<MusicBridgeActor::NamedRun> MusicBridgeActor::execute(std::shared_ptr<const Script> script,
+                                                           std::string operation) {
+    return onActor([script, operation](MusicBridgeActor& self) {
+        return BridgeRuns::run(script.get(), *self.target_, PlayerType::appleMusic, operation, clientLog);
+    });
 }
 
 Task<std::optional<ScriptReply>> MusicBridgeActor::run(std::string name) {
-    return onActor([name](MusicBridgeActor& self) { return self.execute(name).reply; });
-}
-
-Task<MusicBridgeActor::NamedRun> MusicBridgeActor::runNamed(std::string name) {
-    return onActor([name](MusicBridgeActor& self) { return self.execute(name); });
+    return onActor([name](MusicBridgeActor& self) { return self.runPrecompiled(name).reply; });
 }
 
 Task<std::optional<std::string>> MusicBridgeActor::runString(std::string name) {
     return onActor([name](MusicBridgeActor& self) -> std::optional<std::string> {
-        const auto reply = self.execute(name).reply;
+        const auto reply = self.runPrecompiled(name).reply;
         return reply ? reply->stringValue() : std::nullopt;
     });
 }
 
 Task<std::optional<std::int64_t>> MusicBridgeActor::runInt(std::string name) {
     return onActor([name](MusicBridgeActor& self) -> std::optional<std::int64_t> {
-        const auto run = self.execute(name);
+        const auto run = self.runPrecompiled(name);
         if (!run.found())
             return std::nullopt;
         return run.reply ? run.reply->int32Value() : 0;
@@ -86,7 +89,7 @@ Task<std::optional<ScriptReply>> MusicBridgeActor::runSource(std::string source)
 
 Task<double> MusicBridgeActor::playerPosition() {
     return onActor([](MusicBridgeActor& self) -> double {
-        const auto run = self.execute("playerPosition");
+        const auto run = self.runPrecompiled("playerPosition");
         if (!run.found())
             return 0;
         return BridgeRuns::position(run.reply);
@@ -105,7 +108,7 @@ Task<> MusicBridgeActor::setRating(std::int64_t rating) {
 }
 
 bool MusicBridgeActor::readLoved() {
-    const auto run = execute("isCurrentTrackLoved");
+    const auto run = runPrecompiled("isCurrentTrackLoved");
     const bool isLoved = run.reply && run.reply->int32Value() == 1;
     bridgeLog.debug("isCurrentTrackLoved: %{bool}d", isLoved);
     return isLoved;
@@ -118,7 +121,7 @@ std::optional<Track> MusicBridgeActor::readCurrentTrack() {
         bridgeLog.notice("⏱ BRIDGE currentTrack took %{public}ld ms", millisecondsSince(start));
         return track;
     };
-    const auto reply = execute("currentTrack").reply;
+    const auto reply = runPrecompiled("currentTrack").reply;
     const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
     if (!text)
         return answer(std::nullopt);
@@ -164,7 +167,7 @@ Task<std::optional<Bytes>> MusicBridgeActor::currentTrackArtwork() {
     return onActor([](MusicBridgeActor& self) -> std::optional<Bytes> {
         const Instant start = continuousClock().now();
         std::optional<Bytes> answer;
-        if (const auto reply = self.execute("currentTrackArtwork").reply)
+        if (const auto reply = self.runPrecompiled("currentTrackArtwork").reply)
             answer = artworkData(*reply);
         else
             bridgeLog.debug("AppleScript returned nil for artwork");
@@ -175,7 +178,7 @@ Task<std::optional<Bytes>> MusicBridgeActor::currentTrackArtwork() {
 
 Task<PlayerArtworkLookupResult> MusicBridgeActor::libraryTrackArtwork(std::string persistentID) {
     return onActor([persistentID](MusicBridgeActor& self) -> PlayerArtworkLookupResult {
-        const Script* script = self.cache_.precompiled("libraryTrackArtwork");
+        const std::shared_ptr<const Script> script = self.cache_.precompiled("libraryTrackArtwork");
         if (!script)
             return PlayerArtworkLookupResult::failed();
         const Instant start = continuousClock().now();
@@ -208,7 +211,7 @@ Task<bool> MusicBridgeActor::isCurrentTrackLoved() {
 
 Task<std::optional<RepeatMode>> MusicBridgeActor::repeatMode() {
     return onActor([](MusicBridgeActor& self) -> std::optional<RepeatMode> {
-        const auto run = self.execute("repeatMode");
+        const auto run = self.runPrecompiled("repeatMode");
         if (!run.found())
             return std::nullopt;
         const std::int32_t raw = run.reply ? run.reply->int32Value() : 0;

@@ -27,10 +27,13 @@ public:
     [[nodiscard]] static std::shared_ptr<MusicBridgeActor>
     make(std::shared_ptr<ScriptTarget> target = nullptr, const Bundle& bundle = Bundle::main());
 
-    [[nodiscard]] Task<bool> hasPrecompiledScript(std::string name);
+    /// The precompiled script of that name, loaded once and kept; none when it is missing or does not load
+    /// (logged each time). It reaches no player.
+    [[nodiscard]] Task<std::shared_ptr<const Script>> precompiledScript(std::string name);
+    /// Runs a script that `precompiledScript` gave; a failure is logged as `operation` and answered with an
+    /// empty reply.
+    [[nodiscard]] Task<NamedRun> execute(std::shared_ptr<const Script> script, std::string operation);
     [[nodiscard]] Task<std::optional<ScriptReply>> run(std::string name);
-    /// `run`, and whether the script was found: the client tells a missing script from a failed run.
-    [[nodiscard]] Task<NamedRun> runNamed(std::string name);
     [[nodiscard]] Task<std::optional<std::string>> runString(std::string name);
     /// 0 after a failed run; none only when the script is missing.
     [[nodiscard]] Task<std::optional<std::int64_t>> runInt(std::string name);
@@ -58,7 +61,7 @@ private:
     template <class Body>
     auto onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>>;
 
-    NamedRun execute(const std::string& name);
+    NamedRun runPrecompiled(const std::string& name);
     std::optional<ScriptReply> executeSource(const std::string& source);
     std::optional<Track> readCurrentTrack();
     bool readLoved();

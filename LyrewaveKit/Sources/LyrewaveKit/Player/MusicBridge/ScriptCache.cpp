@@ -2,17 +2,18 @@
 
 namespace lyrewave {
 
-const Script* ScriptCache::precompiled(const std::string& name) {
+std::shared_ptr<const Script> ScriptCache::precompiled(const std::string& name) {
     const std::string resource = prefix_ + name;
     if (const auto found = precompiled_.find(resource); found != precompiled_.end())
-        return &found->second;
+        return found->second;
     const auto file = bundle_.resource(resource, "scpt");
     if (!file) {
         messages_.loading.debug("Precompiled script not found: %s", resource);
         return nullptr;
     }
     try {
-        return &precompiled_.emplace(resource, Script::load(*file, target_)).first->second;
+        return precompiled_.emplace(resource, std::make_shared<const Script>(Script::load(*file, target_)))
+            .first->second;
     } catch (const ScriptError& error) {
         messages_.loading.debug("Failed to load precompiled script %s: %s",
                                 messages_.namesResource ? resource : name, error);

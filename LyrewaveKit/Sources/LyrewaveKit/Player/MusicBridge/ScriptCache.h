@@ -5,6 +5,7 @@
 #include "Platform/Scripting/Script.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,8 @@ public:
     ScriptCache(std::string prefix, ScriptTarget& target, const Bundle& bundle, Messages messages)
         : prefix_(std::move(prefix)), target_(target), bundle_(bundle), messages_(messages) {}
 
-    /// The script of the resource `<prefix><name>.scpt` of the bundle, loaded once.
-    [[nodiscard]] const Script* precompiled(const std::string& name);
+    /// The script of the resource `<prefix><name>.scpt` of the bundle, loaded once and kept.
+    [[nodiscard]] std::shared_ptr<const Script> precompiled(const std::string& name);
 
     /// The source, compiled once; none when it is not a script or does not compile.
     [[nodiscard]] const Script* compiled(const std::string& source);
@@ -39,7 +40,7 @@ private:
     ScriptTarget& target_;
     const Bundle& bundle_;
     Messages messages_;
-    std::map<std::string, Script, std::less<>> precompiled_;
+    std::map<std::string, std::shared_ptr<const Script>, std::less<>> precompiled_;
     std::map<std::string, Script, std::less<>> compiled_;
 };
 

@@ -46,10 +46,10 @@ bool SpotifyBridgeActor::isRunning() const {
     return target_->runningName().has_value();
 }
 
-SpotifyBridgeActor::NamedRun SpotifyBridgeActor::execute(const std::string& name) {
+SpotifyBridgeActor::NamedRun SpotifyBridgeActor::runPrecompiled(const std::string& name) {
     if (!isRunning())
         return {};
-    return BridgeRuns::run(cache_.precompiled(name), *target_, PlayerType::spotify, name, clientLog);
+    return BridgeRuns::run(cache_.precompiled(name).get(), *target_, PlayerType::spotify, name, clientLog);
 }
 
 std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& source) {
@@ -60,16 +60,19 @@ std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& 
         .reply;
 }
 
-Task<bool> SpotifyBridgeActor::hasPrecompiledScript(std::string name) {
-    return onActor([name](SpotifyBridgeActor& self) { return self.cache_.precompiled(name) != nullptr; });
+Task<std::shared_ptr<const Script>> SpotifyBridgeActor::precompiledScript(std::string name) {
+    return onActor([name](SpotifyBridgeActor& self) { return self.cache_.precompiled(name); });
+}
+
+Task<SpotifyBridgeActor::NamedRun> SpotifyBridgeActor::execute(std::shared_ptr<const Script> script,
+                                                               std::string operation) {
+    return onActor([script, operation](SpotifyBridgeActor& self) {
+        return BridgeRuns::run(script.get(), *self.target_, PlayerType::spotify, operation, clientLog);
+    });
 }
 
 Task<std::optional<ScriptReply>> SpotifyBridgeActor::run(std::string name) {
-    return onActor([name](SpotifyBridgeActor& self) { return self.execute(name).reply; });
-}
-
-Task<SpotifyBridgeActor::NamedRun> SpotifyBridgeActor::runNamed(std::string name) {
-    return onActor([name](SpotifyBridgeActor& self) { return self.execute(name); });
+    return onActor([name](SpotifyBridgeActor& self) { return self.runPrecompiled(name).reply; });
 }
 
 Task<std::optional<ScriptReply>> SpotifyBridgeActor::runSource(std::string source) {
@@ -78,7 +81,7 @@ Task<std::optional<ScriptReply>> SpotifyBridgeActor::runSource(std::string sourc
 
 Task<double> SpotifyBridgeActor::playerPosition() {
     return onActor([](SpotifyBridgeActor& self) -> double {
-        const auto run = self.execute("playerPosition");
+        const auto run = self.runPrecompiled("playerPosition");
         if (!run.found())
             return 0;
         return BridgeRuns::position(run.reply);
@@ -93,7 +96,7 @@ Task<> SpotifyBridgeActor::setVolume(std::int64_t volume) {
 Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
     return onActor([](SpotifyBridgeActor& self) -> std::optional<Track> {
         bridgeLog.debug("Fetching current track...");
-        const auto reply = self.execute("currentTrack").reply;
+        const auto reply = self.runPrecompiled("currentTrack").reply;
         const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
         if (!text)
             return std::nullopt;
@@ -109,7 +112,7 @@ Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
 }
 
 std::optional<std::string> SpotifyBridgeActor::readArtworkReply() {
-    const auto reply = execute("artworkURL").reply;
+    const auto reply = runPrecompiled("artworkURL").reply;
     auto text = reply ? reply->stringValue() : std::nullopt;
     if (!text || text->empty())
         return std::nullopt;
@@ -173,7 +176,7 @@ Task<std::optional<Bytes>> SpotifyBridgeActor::fetchArtwork(WebURL url) {
 
 Task<std::optional<WebURL>> SpotifyBridgeActor::spotifyURL() {
     return onActor([](SpotifyBridgeActor& self) -> std::optional<WebURL> {
-        const auto reply = self.execute("spotifyURL").reply;
+        const auto reply = self.runPrecompiled("spotifyURL").reply;
         const auto text = reply ? reply->stringValue() : std::nullopt;
         if (!text || text->empty())
             return std::nullopt;

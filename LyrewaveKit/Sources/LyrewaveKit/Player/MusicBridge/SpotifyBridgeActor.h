@@ -32,10 +32,13 @@ public:
     /// Whether Spotify's name has an owner; blocks for one bus call. Safe on any thread but the main one.
     [[nodiscard]] bool isRunning() const;
 
-    [[nodiscard]] Task<bool> hasPrecompiledScript(std::string name);
+    /// The precompiled script of that name, loaded once and kept; none when it is missing or does not load
+    /// (logged each time). It reaches no player.
+    [[nodiscard]] Task<std::shared_ptr<const Script>> precompiledScript(std::string name);
+    /// Runs a script that `precompiledScript` gave; a failure is logged as `operation` and answered with an
+    /// empty reply.
+    [[nodiscard]] Task<NamedRun> execute(std::shared_ptr<const Script> script, std::string operation);
     [[nodiscard]] Task<std::optional<ScriptReply>> run(std::string name);
-    /// `run`, and whether it got as far as a script: none when Spotify does not run or the script is missing.
-    [[nodiscard]] Task<NamedRun> runNamed(std::string name);
     [[nodiscard]] Task<std::optional<ScriptReply>> runSource(std::string source);
     [[nodiscard]] Task<double> playerPosition();
     [[nodiscard]] Task<> setVolume(std::int64_t volume);
@@ -58,7 +61,7 @@ private:
     template <class Body>
     auto onActor(Body body) -> Task<std::invoke_result_t<Body&, SpotifyBridgeActor&>>;
 
-    NamedRun execute(const std::string& name);
+    NamedRun runPrecompiled(const std::string& name);
     std::optional<ScriptReply> executeSource(const std::string& source);
     std::optional<std::string> readArtworkReply();
 
