@@ -68,22 +68,18 @@ TEST(MusicPlayerClientLive, WithoutAPlayerAnswersNeutrallyAndAddsNothing) {
 }
 
 /// A Music player whose "add-to-library" fails, answers nothing, or answers what the test says.
-class Library : public ScriptTarget {
-public:
-    enum class Run { fails, answersNothing };
-    explicit Library(ScriptReply reply) : reply_(std::move(reply)) {}
-    explicit Library(Run run) : fails_(run == Run::fails) {}
-    [[nodiscard]] bool knows(const std::string&, const std::string&) const override { return true; }
-    std::optional<ScriptReply> run(const ScriptCommand&) override {
-        if (fails_)
-            throw ScriptError(-1728, "no track");
-        return reply_;
-    }
-
-private:
-    std::optional<ScriptReply> reply_;
-    bool fails_ = false;
-};
+enum class LibraryRun { fails, answersNothing };
+std::shared_ptr<const ScriptTable> library(std::variant<LibraryRun, ScriptReply> answer) {
+    return std::make_shared<const ScriptTable>(
+        "Music", std::vector<ScriptTable::Verb>{
+                     {"add-to-library", [answer](const ScriptCommand&) -> std::optional<ScriptReply> {
+                          if (const auto* reply = std::get_if<ScriptReply>(&answer))
+                              return *reply;
+                          if (std::get<LibraryRun>(answer) == LibraryRun::fails)
+                              throw ScriptError(-1728, "no track");
+                          return std::nullopt;
+                      }}});
+}
 
 TEST(AddToLibrary, FailsWhenItsScriptIsMissingOrFailsAndSucceedsOnAnEmptyOrNoReply) {
     writeFile(scratchFolder() / "empty/.keep", "");
@@ -91,24 +87,23 @@ TEST(AddToLibrary, FailsWhenItsScriptIsMissingOrFailsAndSucceedsOnAnEmptyOrNoRep
     writeFile(scratchFolder() / "scripts/music_addToLibrary.scpt", "mpris Music add-to-library\n");
     const auto scripts = Bundle::at(scratchFolder() / "scripts");
     ASSERT_TRUE(scripts);
-    const auto attempt = [](std::shared_ptr<ScriptTarget> target,
+    const auto attempt = [](std::shared_ptr<const ScriptTable> table,
                             const Bundle& bundle) -> std::optional<std::string> {
         try {
-            await(AppleMusicClient::live(MusicBridgeActor::make(std::move(target), bundle)).addToLibrary());
+            await(AppleMusicClient::live(MusicBridgeActor::make(std::move(table), bundle)).addToLibrary());
             return std::nullopt;
         } catch (const MusicBridgeError& error) {
             return error.message();
         }
     };
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(attempt(std::make_shared<Library>(ScriptReply{std::string()}), *empty)) << "missing script";
-    EXPECT_TRUE(attempt(std::make_shared<Library>(Library::Run::fails), *scripts)) << "failed run";
-    EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::string("Not added")}), *scripts),
-              "Not added");
-    EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::string()}), *scripts), std::nullopt);
-    EXPECT_EQ(attempt(std::make_shared<Library>(Library::Run::answersNothing), *scripts), std::nullopt)
+    EXPECT_TRUE(attempt(library(ScriptReply{std::string()}), *empty)) << "missing script";
+    EXPECT_TRUE(attempt(library(LibraryRun::fails), *scripts)) << "failed run";
+    EXPECT_EQ(attempt(library(ScriptReply{std::string("Not added")}), *scripts), "Not added");
+    EXPECT_EQ(attempt(library(ScriptReply{std::string()}), *scripts), std::nullopt);
+    EXPECT_EQ(attempt(library(LibraryRun::answersNothing), *scripts), std::nullopt)
         << "a run that succeeds without a reply has added the track";
-    EXPECT_EQ(attempt(std::make_shared<Library>(ScriptReply{std::int32_t{1}}), *scripts), std::nullopt)
+    EXPECT_EQ(attempt(library(ScriptReply{std::int32_t{1}}), *scripts), std::nullopt)
         << "a reply without text";
 }
 

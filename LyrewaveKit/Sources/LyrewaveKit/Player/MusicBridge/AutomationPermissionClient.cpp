@@ -1,6 +1,7 @@
 #include "LyrewaveKit/Player/MusicBridge/AutomationPermissionClient.h"
 
 #include "LyrewaveKit/Player/MusicBridge/Scripts/PlayerScripts.h"
+#include "Platform/Desktop/Mpris/MprisPlayer.h"
 #include "Platform/Scripting/MprisScriptError.h"
 
 namespace lyrewave {
@@ -24,8 +25,7 @@ AutomationPermissionStatus automationPermissionStatus(const ScriptError& error) 
 }
 
 std::int64_t automationPermissionOSStatus(PlayerType player) {
-    const PlayerScripts scripts(player);
-    const auto name = scripts.runningName();
+    const auto name = runningPlayerName(player);
     if (!name)
         return ScriptErrorNumber::applicationNotRunning;
     try {
@@ -37,7 +37,7 @@ std::int64_t automationPermissionOSStatus(PlayerType player) {
 }
 
 AutomationPermissionStatus AutomationPermissionClient::liveStatus(PlayerType player) {
-    if (!PlayerScripts(player).runningName())
+    if (!runningPlayerName(player))
         return AutomationPermissionStatus::playerNotRunning;
     return automationPermissionStatus(automationPermissionOSStatus(player));
 }

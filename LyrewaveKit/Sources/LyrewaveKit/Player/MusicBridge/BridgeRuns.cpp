@@ -8,12 +8,12 @@
 
 namespace lyrewave::BridgeRuns {
 
-Run run(const Script* script, ScriptTarget& target, PlayerType player, std::string_view operation,
+Run run(const Script* script, const ScriptTable& table, PlayerType player, std::string_view operation,
         const Logger& log) {
     if (!script)
         return {};
     try {
-        return {Run::Outcome::succeeded, script->execute(target)};
+        return {Run::Outcome::succeeded, script->execute(table)};
     } catch (const ScriptError& error) {
         appleScriptErrorLog(error, player, operation, log);
         return {Run::Outcome::failed, std::nullopt};

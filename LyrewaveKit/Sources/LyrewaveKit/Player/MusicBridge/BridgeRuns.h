@@ -25,9 +25,9 @@ struct Run {
     [[nodiscard]] bool found() const { return outcome != Outcome::missing; }
 };
 
-/// Runs `script`, if there is one, over `target`. A failure is logged to `log` as `operation` of `player`
+/// Runs `script`, if there is one, against `table`. A failure is logged to `log` as `operation` of `player`
 /// and answered with an empty reply. Never throws.
-[[nodiscard]] Run run(const Script* script, ScriptTarget& target, PlayerType player,
+[[nodiscard]] Run run(const Script* script, const ScriptTable& table, PlayerType player,
                       std::string_view operation, const Logger& log);
 
 /// The seconds of a position reply: its text read as a number (a decimal comma as well as a point), else

@@ -23,17 +23,19 @@ std::int64_t millisecondsSince(Instant start) {
 
 } // namespace
 
-std::shared_ptr<MusicBridgeActor> MusicBridgeActor::make(std::shared_ptr<ScriptTarget> target,
+std::shared_ptr<MusicBridgeActor> MusicBridgeActor::make(std::shared_ptr<const ScriptTable> table,
                                                          const Bundle& bundle) {
-    if (!target)
-        target = std::make_shared<PlayerScripts>(PlayerType::appleMusic);
-    return std::shared_ptr<MusicBridgeActor>(new MusicBridgeActor(std::move(target), bundle));
+    if (!table) {
+        const auto scripts = std::make_shared<const PlayerScripts>(PlayerType::appleMusic);
+        table = std::shared_ptr<const ScriptTable>(scripts, &scripts->table());
+    }
+    return std::shared_ptr<MusicBridgeActor>(new MusicBridgeActor(std::move(table), bundle));
 }
 
-MusicBridgeActor::MusicBridgeActor(std::shared_ptr<ScriptTarget> target, const Bundle& bundle)
+MusicBridgeActor::MusicBridgeActor(std::shared_ptr<const ScriptTable> table, const Bundle& bundle)
     : executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.MusicBridge")),
-      target_(std::move(target)),
-      cache_("music_", *target_, bundle, {bridgeLog, clientLog, false}) {}
+      table_(std::move(table)),
+      cache_("music_", *table_, bundle, {bridgeLog, clientLog, false}) {}
 
 template <class Body>
 auto MusicBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>> {
@@ -43,11 +45,11 @@ auto MusicBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, Mu
 }
 
 MusicBridgeActor::NamedRun MusicBridgeActor::runPrecompiled(const std::string& name) {
-    return BridgeRuns::run(cache_.precompiled(name).get(), *target_, PlayerType::appleMusic, name, clientLog);
+    return BridgeRuns::run(cache_.precompiled(name).get(), *table_, PlayerType::appleMusic, name, clientLog);
 }
 
 std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& source) {
-    return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::appleMusic, "runtime script",
+    return BridgeRuns::run(cache_.compiled(source), *table_, PlayerType::appleMusic, "runtime script",
                            clientLog)
         .reply;
 }
@@ -59,7 +61,7 @@ Task<std::shared_ptr<const Script>> MusicBridgeActor::precompiledScript(std::str
 Task<MusicBridgeActor::NamedRun> MusicBridgeActor::execute(std::shared_ptr<const Script> script,
                                                            std::string operation) {
     return onActor([script, operation](MusicBridgeActor& self) {
-        return BridgeRuns::run(script.get(), *self.target_, PlayerType::appleMusic, operation, clientLog);
+        return BridgeRuns::run(script.get(), *self.table_, PlayerType::appleMusic, operation, clientLog);
     });
 }
 
@@ -188,7 +190,7 @@ Task<PlayerArtworkLookupResult> MusicBridgeActor::libraryTrackArtwork(std::strin
         };
         std::optional<ScriptReply> reply;
         try {
-            reply = script->callHandler(*self.target_, "librarytrackartwork", {persistentID});
+            reply = script->callHandler(*self.table_, "librarytrackartwork", {persistentID});
         } catch (const ScriptError& error) {
             appleScriptErrorLog(error, PlayerType::appleMusic, "libraryTrackArtwork", clientLog);
             return answer(PlayerArtworkLookupResult::failed());
@@ -222,11 +224,7 @@ Task<std::optional<RepeatMode>> MusicBridgeActor::repeatMode() {
 }
 
 Task<bool> MusicBridgeActor::isRunning() {
-    return onActor([](MusicBridgeActor& self) {
-        if (const auto* scripts = dynamic_cast<const PlayerScripts*>(self.target_.get()))
-            return scripts->runningName().has_value();
-        return PlayerScripts(PlayerType::appleMusic).runningName().has_value();
-    });
+    return onActor([](MusicBridgeActor&) { return runningPlayerName(PlayerType::appleMusic).has_value(); });
 }
 
 Task<std::pair<std::size_t, std::size_t>> MusicBridgeActor::cacheSizes() {

@@ -23,9 +23,9 @@ class MusicBridgeActor : public std::enable_shared_from_this<MusicBridgeActor> {
 public:
     using NamedRun = BridgeRuns::Run;
 
-    /// Over `target` (the Music player's verbs by default) and the scripts of `bundle`.
+    /// Over `table` (the Music player's verbs by default) and the scripts of `bundle`.
     [[nodiscard]] static std::shared_ptr<MusicBridgeActor>
-    make(std::shared_ptr<ScriptTarget> target = nullptr, const Bundle& bundle = Bundle::main());
+    make(std::shared_ptr<const ScriptTable> table = nullptr, const Bundle& bundle = Bundle::main());
 
     /// The precompiled script of that name, loaded once and kept; none when it is missing or does not load
     /// (logged each time). It reaches no player.
@@ -56,7 +56,7 @@ public:
     [[nodiscard]] Task<std::pair<std::size_t, std::size_t>> cacheSizes();
 
 private:
-    MusicBridgeActor(std::shared_ptr<ScriptTarget> target, const Bundle& bundle);
+    MusicBridgeActor(std::shared_ptr<const ScriptTable> table, const Bundle& bundle);
 
     template <class Body>
     auto onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>>;
@@ -67,7 +67,7 @@ private:
     bool readLoved();
 
     ExecutorPtr executor_;
-    std::shared_ptr<ScriptTarget> target_;
+    std::shared_ptr<const ScriptTable> table_;
     ScriptCache cache_;
 };
 

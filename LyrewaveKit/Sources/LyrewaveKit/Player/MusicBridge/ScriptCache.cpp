@@ -12,7 +12,7 @@ std::shared_ptr<const Script> ScriptCache::precompiled(const std::string& name) 
         return nullptr;
     }
     try {
-        return precompiled_.emplace(resource, std::make_shared<const Script>(Script::load(*file, target_)))
+        return precompiled_.emplace(resource, std::make_shared<const Script>(Script::load(*file, table_)))
             .first->second;
     } catch (const ScriptError& error) {
         messages_.loading.debug("Failed to load precompiled script %s: %s",
@@ -28,7 +28,7 @@ const Script* ScriptCache::compiled(const std::string& source) {
     if (!script)
         return nullptr;
     try {
-        script->compile();
+        script->compile(table_);
     } catch (const ScriptError& error) {
         messages_.compiling.debug("AppleScript compile error: %s", error);
         return nullptr;

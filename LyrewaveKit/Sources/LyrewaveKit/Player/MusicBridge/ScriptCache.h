@@ -23,13 +23,13 @@ public:
         bool namesResource;
     };
 
-    ScriptCache(std::string prefix, ScriptTarget& target, const Bundle& bundle, Messages messages)
-        : prefix_(std::move(prefix)), target_(target), bundle_(bundle), messages_(messages) {}
+    ScriptCache(std::string prefix, const ScriptTable& table, const Bundle& bundle, Messages messages)
+        : prefix_(std::move(prefix)), table_(table), bundle_(bundle), messages_(messages) {}
 
     /// The script of the resource `<prefix><name>.scpt` of the bundle, loaded once and kept.
     [[nodiscard]] std::shared_ptr<const Script> precompiled(const std::string& name);
 
-    /// The source, compiled once; none when it is not a script or does not compile.
+    /// The source, compiled against the table once; none when it is not a script or does not compile.
     [[nodiscard]] const Script* compiled(const std::string& source);
 
     [[nodiscard]] std::size_t precompiledCount() const { return precompiled_.size(); }
@@ -37,7 +37,7 @@ public:
 
 private:
     std::string prefix_;
-    ScriptTarget& target_;
+    const ScriptTable& table_;
     const Bundle& bundle_;
     Messages messages_;
     std::map<std::string, std::shared_ptr<const Script>, std::less<>> precompiled_;

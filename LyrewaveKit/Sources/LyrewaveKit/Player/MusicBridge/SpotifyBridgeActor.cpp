@@ -18,23 +18,23 @@ const Logger& clientLog = KitLoggers::spotifyClient;
 
 } // namespace
 
-std::shared_ptr<SpotifyBridgeActor> SpotifyBridgeActor::make(std::shared_ptr<PlayerScripts> target,
+std::shared_ptr<SpotifyBridgeActor> SpotifyBridgeActor::make(std::shared_ptr<PlayerScripts> scripts,
                                                              const Bundle& bundle,
                                                              std::shared_ptr<const HttpSession> http) {
-    if (!target)
-        target = std::make_shared<PlayerScripts>(PlayerType::spotify);
+    if (!scripts)
+        scripts = std::make_shared<PlayerScripts>(PlayerType::spotify);
     if (!http)
         http = ArtworkSource::sharedSession();
     return std::shared_ptr<SpotifyBridgeActor>(
-        new SpotifyBridgeActor(std::move(target), bundle, std::move(http)));
+        new SpotifyBridgeActor(std::move(scripts), bundle, std::move(http)));
 }
 
-SpotifyBridgeActor::SpotifyBridgeActor(std::shared_ptr<PlayerScripts> target, const Bundle& bundle,
+SpotifyBridgeActor::SpotifyBridgeActor(std::shared_ptr<PlayerScripts> scripts, const Bundle& bundle,
                                        std::shared_ptr<const HttpSession> http)
     : executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.SpotifyBridge")),
-      target_(std::move(target)),
+      scripts_(std::move(scripts)),
       http_(std::move(http)),
-      cache_("spotify_", *target_, bundle, {bridgeLog, clientLog, true}) {}
+      cache_("spotify_", scripts_->table(), bundle, {bridgeLog, clientLog, true}) {}
 
 template <class Body>
 auto SpotifyBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, SpotifyBridgeActor&>> {
@@ -43,19 +43,20 @@ auto SpotifyBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, 
 }
 
 bool SpotifyBridgeActor::isRunning() const {
-    return target_->runningName().has_value();
+    return scripts_->runningName().has_value();
 }
 
 SpotifyBridgeActor::NamedRun SpotifyBridgeActor::runPrecompiled(const std::string& name) {
     if (!isRunning())
         return {};
-    return BridgeRuns::run(cache_.precompiled(name).get(), *target_, PlayerType::spotify, name, clientLog);
+    return BridgeRuns::run(cache_.precompiled(name).get(), scripts_->table(), PlayerType::spotify, name,
+                           clientLog);
 }
 
 std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& source) {
     if (!isRunning())
         return std::nullopt;
-    return BridgeRuns::run(cache_.compiled(source), *target_, PlayerType::spotify, "runtime script",
+    return BridgeRuns::run(cache_.compiled(source), scripts_->table(), PlayerType::spotify, "runtime script",
                            clientLog)
         .reply;
 }
@@ -67,7 +68,8 @@ Task<std::shared_ptr<const Script>> SpotifyBridgeActor::precompiledScript(std::s
 Task<SpotifyBridgeActor::NamedRun> SpotifyBridgeActor::execute(std::shared_ptr<const Script> script,
                                                                std::string operation) {
     return onActor([script, operation](SpotifyBridgeActor& self) {
-        return BridgeRuns::run(script.get(), *self.target_, PlayerType::spotify, operation, clientLog);
+        return BridgeRuns::run(script.get(), self.scripts_->table(), PlayerType::spotify, operation,
+                               clientLog);
     });
 }
 

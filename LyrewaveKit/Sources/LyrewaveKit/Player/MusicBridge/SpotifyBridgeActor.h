@@ -26,7 +26,7 @@ public:
     using NamedRun = BridgeRuns::Run;
 
     [[nodiscard]] static std::shared_ptr<SpotifyBridgeActor>
-    make(std::shared_ptr<PlayerScripts> target = nullptr, const Bundle& bundle = Bundle::main(),
+    make(std::shared_ptr<PlayerScripts> scripts = nullptr, const Bundle& bundle = Bundle::main(),
          std::shared_ptr<const HttpSession> http = nullptr);
 
     /// Whether Spotify's name has an owner; blocks for one bus call. Safe on any thread but the main one.
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] Task<std::pair<std::size_t, std::size_t>> cacheSizes();
 
 private:
-    SpotifyBridgeActor(std::shared_ptr<PlayerScripts> target, const Bundle& bundle,
+    SpotifyBridgeActor(std::shared_ptr<PlayerScripts> scripts, const Bundle& bundle,
                        std::shared_ptr<const HttpSession> http);
 
     template <class Body>
@@ -66,7 +66,7 @@ private:
     std::optional<std::string> readArtworkReply();
 
     ExecutorPtr executor_;
-    std::shared_ptr<PlayerScripts> target_;
+    std::shared_ptr<PlayerScripts> scripts_;
     std::shared_ptr<const HttpSession> http_;
     ScriptCache cache_;
 };

@@ -4,6 +4,7 @@
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisNameDirectory.h"
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisTrackFields.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
+#include "Platform/Desktop/Mpris/MprisPlayer.h"
 #include "Platform/Desktop/Mpris/MprisPlayers.h"
 #include "Platform/Scripting/MprisScriptError.h"
 #include "Platform/Scripting/ScriptError.h"
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <thread>
 
 namespace lyrewave {
@@ -24,33 +24,6 @@ using namespace ScriptErrorNumber;
 const std::string playerInterface(MprisNames::playerInterface);
 const std::string root(MprisNames::rootInterface);
 const std::string trackList(MprisNames::trackListInterface);
-
-const std::set<std::string, std::less<>> sharedVerbs{
-    "player-state",   "play-pause",       "next-track",          "previous-track",
-    "volume",         "player-position",  "current-track",       "is-shuffle-enabled",
-    "toggle-shuffle", "set-sound-volume", "set-player-position",
-};
-const std::set<std::string, std::less<>> musicVerbs{
-    "is-current-track-loved",
-    "current-track-artwork",
-    "library-track-artwork",
-    "repeat-mode",
-    "toggle-love",
-    "toggle-dislike",
-    "love-track",
-    "toggle-repeat-mode",
-    "current-track-rating",
-    "add-to-library",
-    "set-rating",
-    "reveal-current-track",
-};
-const std::set<std::string, std::less<>> spotifyVerbs{
-    "is-repeating", "toggle-repeat", "artwork-url", "spotify-url", "open-current-track",
-};
-
-/// What MPRIS has no call for: answered without asking the player.
-const std::set<std::string, std::less<>> unservedVerbs{"is-current-track-loved", "toggle-love",
-                                                       "toggle-dislike", "love-track", "set-rating"};
 
 [[noreturn]] void cannot(const std::string& what) {
     throw ScriptError(cannotHandle, what);
@@ -158,175 +131,311 @@ std::string textArgument(const ScriptCommand& command) {
     return *value;
 }
 
-} // namespace
+/// One command on the running player.
+struct Call {
+    const MprisPlayer& mpris;
+    const ScriptCommand& command;
+    PlayerType player;
+    const std::shared_ptr<const HttpSession>& http;
+    Duration timeout;
+};
 
-PlayerScripts::PlayerScripts(PlayerType player, MprisPlayerNames& names,
-                             std::shared_ptr<const HttpSession> http)
-    : player_(player), names_(names), http_(http ? std::move(http) : ArtworkSource::sharedSession()) {}
+using Carry = std::optional<ScriptReply> (*)(const Call&);
 
-std::string_view PlayerScripts::applicationName(PlayerType player) {
-    return player == PlayerType::appleMusic ? "Music" : "Spotify";
+enum class Players { both, music, spotify };
+
+/// A verb of the players' scripts.
+struct PlayerVerb {
+    std::string_view name;
+    Players players;
+    /// What it asks of the running player; none for what MPRIS has no call for, which fails with -1708
+    /// without asking.
+    Carry carry;
+    /// The run-time sentence that asks for it, after `tell application "<name>" to `; none without one.
+    std::string_view sentence = {};
+    ScriptNumber number = ScriptNumber::none;
+    /// Answers "NOT_RUNNING", or "ERROR:" and the bus error's name, where the others fail.
+    bool answersFailuresInText = false;
+};
+
+std::optional<ScriptReply> method(const Call& call, const std::string& name) {
+    call.mpris.callAndWait(playerInterface, name);
+    return std::nullopt;
 }
 
-bool PlayerScripts::knows(const std::string& application, const std::string& verb) const {
-    if (application != applicationName(player_))
-        return false;
-    return sharedVerbs.contains(verb) ||
-           (player_ == PlayerType::appleMusic ? musicVerbs : spotifyVerbs).contains(verb);
+std::string loopStatus(const Call& call) {
+    return requireText(call.mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus");
 }
 
-std::optional<std::string> PlayerScripts::runningName() const {
-    // The directory's list spares a bus call; a player that it does not list yet is looked for on the bus.
-    if (const auto known = MprisNameDirectory::shared().running())
-        if (auto name = names_.resolve(player_, *known))
-            return name;
-    return names_.resolve(player_, MprisPlayers::runningAndWait(names_.callTimeout()));
+bool shuffle(const Call& call) {
+    return requireBoolean(call.mpris.getAndWait(playerInterface, "Shuffle"), "Shuffle");
 }
 
-std::optional<ScriptReply> PlayerScripts::run(const ScriptCommand& command) {
-    if (!knows(command.application, command.verb))
-        cannot(command.application + " does not understand " + command.verb);
-    if (unservedVerbs.contains(command.verb))
+std::optional<ScriptReply> raisePlayer(const Call& call) {
+    if (!requireBoolean(call.mpris.getAndWait(root, "CanRaise"), "CanRaise"))
+        cannot("The player cannot be raised.");
+    call.mpris.callAndWait(root, "Raise");
+    return std::nullopt;
+}
+
+ScriptReply artwork(const Call& call, const std::string& url) {
+    return {ArtworkSource::load(url, call.http, call.timeout)};
+}
+
+/// The one list of the players' verbs.
+const PlayerVerb playerVerbs[] = {
+    {.name = "player-state",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return integer(playbackNumber(
+             requireText(call.mpris.getAndWait(playerInterface, "PlaybackStatus"), "PlaybackStatus")));
+     }},
+    {.name = "play-pause",
+     .players = Players::both,
+     .carry = [](const Call& call) { return method(call, "PlayPause"); }},
+    {.name = "next-track",
+     .players = Players::both,
+     .carry = [](const Call& call) { return method(call, "Next"); }},
+    {.name = "previous-track",
+     .players = Players::both,
+     .carry = [](const Call& call) { return method(call, "Previous"); }},
+    {.name = "volume",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return integer(
+             std::llround(requireNumber(call.mpris.getAndWait(playerInterface, "Volume"), "Volume") * 100));
+     }},
+    {.name = "set-sound-volume",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         call.mpris.setAndWait(playerInterface, "Volume", numberArgument(call.command) / 100);
+         return std::nullopt;
+     },
+     .sentence = "set sound volume to ",
+     .number = ScriptNumber::whole},
+    {.name = "player-position",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return ScriptReply{requireNumber(call.mpris.getAndWait(playerInterface, "Position"), "Position") /
+                            1e6};
+     }},
+    {.name = "set-player-position",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const double microseconds = std::round(numberArgument(call.command) * 1e6);
+         const auto trackId = field(metadataOf(call.mpris), "mpris:trackid");
+         if (!trackId || trackId->empty())
+             throw ScriptError(noSuchObject, "There is no current track.");
+         // 2^63 itself does not fit: refused before the cast.
+         if (!(microseconds < 9.2233720368547758e18))
+             throw ScriptError(cannotCoerce, "The position is too large.");
+         call.mpris.callAndWait(playerInterface, "SetPosition",
+                                {MprisObjectPath{*trackId}, static_cast<std::int64_t>(microseconds)});
+         return std::nullopt;
+     },
+     .sentence = "set player position to ",
+     .number = ScriptNumber::decimal},
+    {.name = "current-track",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const MprisMap metadata = metadataOf(call.mpris);
+         if (call.player == PlayerType::spotify) {
+             const bool isAdvertisement = MprisTrackFields::spotifyURI(metadata).starts_with("spotify:ad:");
+             if (!metadata.contains("xesam:title") && !isAdvertisement)
+                 return text("ERROR:no current track");
+             return text(MprisTrackFields::spotifyRecord(metadata));
+         }
+         if (!metadata.contains("xesam:title"))
+             return text("ERROR:no current track");
+         return text(MprisTrackFields::musicRecord(metadata));
+     },
+     .answersFailuresInText = true},
+    {.name = "is-shuffle-enabled",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> { return ScriptReply{shuffle(call)}; }},
+    {.name = "toggle-shuffle",
+     .players = Players::both,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return ScriptReply{setAndReadBack(call.mpris, "Shuffle", !shuffle(call), requireBoolean)};
+     }},
+
+    {.name = "is-current-track-loved", .players = Players::music, .carry = nullptr},
+    {.name = "current-track-artwork",
+     .players = Players::music,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const auto artUrl = field(metadataOf(call.mpris), "mpris:artUrl");
+         if (!artUrl || artUrl->empty())
+             return text("NO_ARTWORK");
+         return artwork(call, *artUrl);
+     }},
+    {.name = "library-track-artwork",
+     .players = Players::music,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const std::string wanted = textArgument(call.command);
+         MprisMap metadata = metadataOf(call.mpris);
+         if (field(metadata, "mpris:trackid") != wanted) {
+             if (!requireBoolean(call.mpris.getAndWait(root, "HasTrackList"), "HasTrackList"))
+                 cannot("The player has no track list.");
+             const MprisList reply =
+                 call.mpris.callAndWait(trackList, "GetTracksMetadata", {MprisList{MprisObjectPath{wanted}}});
+             const MprisList* tracks = reply.empty() ? nullptr : reply.front().list();
+             const auto found =
+                 tracks ? std::ranges::find_if(*tracks,
+                                               [&](const MprisValue& track) {
+                                                   const MprisMap* map = track.map();
+                                                   return map && field(*map, "mpris:trackid") == wanted;
+                                               })
+                        : MprisList::const_iterator();
+             if (!tracks || found == tracks->end())
+                 return text("NOT_IN_LIBRARY");
+             metadata = *found->map();
+         }
+         const auto artUrl = field(metadata, "mpris:artUrl");
+         if (!artUrl || artUrl->empty())
+             return text("NO_ARTWORKS");
+         return artwork(call, *artUrl);
+     }},
+    {.name = "repeat-mode",
+     .players = Players::music,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return integer(loopNumber(loopStatus(call)));
+     }},
+    {.name = "toggle-love", .players = Players::music, .carry = nullptr},
+    {.name = "toggle-dislike", .players = Players::music, .carry = nullptr},
+    {.name = "love-track", .players = Players::music, .carry = nullptr},
+    {.name = "toggle-repeat-mode",
+     .players = Players::music,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const std::string loop = loopStatus(call);
+         return integer(loopNumber(setLoopStatus(call.mpris, loop == "None"       ? "Playlist"
+                                                             : loop == "Playlist" ? "Track"
+                                                                                  : "None")));
+     }},
+    {.name = "current-track-rating",
+     .players = Players::music,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const MprisMap metadata = metadataOf(call.mpris);
+         const auto rating = metadata.find("xesam:userRating");
+         if (rating == metadata.end())
+             cannot("The track has no rating.");
+         return integer(std::llround(requireNumber(rating->second, "xesam:userRating") * 100));
+     }},
+    {.name = "add-to-library",
+     .players = Players::music,
+     .carry = [](const Call&) -> std::optional<ScriptReply> {
+         return text("This player has no library that Lyrewave can add to");
+     }},
+    {.name = "set-rating",
+     .players = Players::music,
+     .carry = nullptr,
+     .sentence = "set rating of current track to ",
+     .number = ScriptNumber::whole},
+    {.name = "reveal-current-track",
+     .players = Players::music,
+     .carry = raisePlayer,
+     .sentence = "reveal current track"},
+
+    {.name = "is-repeating",
+     .players = Players::spotify,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return ScriptReply{loopStatus(call) != "None"};
+     }},
+    {.name = "toggle-repeat",
+     .players = Players::spotify,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return ScriptReply{setLoopStatus(call.mpris, loopStatus(call) == "None" ? "Playlist" : "None") !=
+                            "None"};
+     }},
+    {.name = "artwork-url",
+     .players = Players::spotify,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         const MprisMap metadata = metadataOf(call.mpris);
+         return text(MprisTrackFields::spotifyURI(metadata) + "||" +
+                     field(metadata, "mpris:artUrl").value_or(""));
+     }},
+    {.name = "spotify-url",
+     .players = Players::spotify,
+     .carry = [](const Call& call) -> std::optional<ScriptReply> {
+         return text(field(metadataOf(call.mpris), "xesam:url").value_or(""));
+     }},
+    // Raised only: opening the track's location would start it again.
+    {.name = "open-current-track",
+     .players = Players::spotify,
+     .carry = raisePlayer,
+     .sentence = "open location (get id of current track)"},
+};
+
+bool serves(const PlayerVerb& verb, PlayerType player) {
+    return verb.players == Players::both ||
+           (verb.players == Players::music) == (player == PlayerType::appleMusic);
+}
+
+/// Runs `verb` on the player's running MPRIS service.
+std::optional<ScriptReply> serve(const PlayerVerb& verb, const ScriptCommand& command, PlayerType player,
+                                 MprisPlayerNames& names, const std::shared_ptr<const HttpSession>& http) {
+    if (!verb.carry)
         cannot("The player keeps no loves, dislikes or ratings that can be changed.");
-    const auto name = runningName();
+    const auto name = runningPlayerName(player, names);
     if (!name) {
-        if (command.verb == "current-track")
+        if (verb.answersFailuresInText)
             return text("NOT_RUNNING");
-        throw ScriptError(applicationNotRunning, std::string(applicationName(player_)) + " is not running.");
+        throw ScriptError(applicationNotRunning,
+                          std::string(PlayerScripts::applicationName(player)) + " is not running.");
     }
-    const MprisPlayer mpris(*name, names_.callTimeout());
+    const Duration timeout = names.callTimeout();
+    const MprisPlayer mpris(*name, timeout);
     try {
-        return perform(command.verb, command, mpris);
+        return verb.carry({mpris, command, player, http, timeout});
     } catch (const MprisError& error) {
-        if (command.verb == "current-track")
+        if (verb.answersFailuresInText)
             return text("ERROR:" + error.name());
         throw scriptError(error);
     }
 }
 
-std::optional<ScriptReply> PlayerScripts::perform(const std::string& verb, const ScriptCommand& command,
-                                                  const MprisPlayer& mpris) const {
-    if (verb == "player-state")
-        return integer(playbackNumber(
-            requireText(mpris.getAndWait(playerInterface, "PlaybackStatus"), "PlaybackStatus")));
-    if (verb == "play-pause" || verb == "next-track" || verb == "previous-track") {
-        mpris.callAndWait(playerInterface, verb == "play-pause"   ? "PlayPause"
-                                           : verb == "next-track" ? "Next"
-                                                                  : "Previous");
-        return std::nullopt;
+std::vector<ScriptTable::Verb> verbsOf(PlayerType player, MprisPlayerNames& names,
+                                       const std::shared_ptr<const HttpSession>& http) {
+    const std::string tell =
+        "tell application \"" + std::string(PlayerScripts::applicationName(player)) + "\" to ";
+    std::vector<ScriptTable::Verb> verbs;
+    for (const PlayerVerb& verb : playerVerbs) {
+        if (!serves(verb, player))
+            continue;
+        std::vector<ScriptTable::Sentence> sentences;
+        if (!verb.sentence.empty())
+            sentences.push_back({tell + std::string(verb.sentence), verb.number});
+        verbs.push_back({std::string(verb.name),
+                         [&verb, player, &names, http](const ScriptCommand& command) {
+                             return serve(verb, command, player, names, http);
+                         },
+                         std::move(sentences)});
     }
-    if (verb == "volume")
-        return integer(
-            std::llround(requireNumber(mpris.getAndWait(playerInterface, "Volume"), "Volume") * 100));
-    if (verb == "set-sound-volume") {
-        mpris.setAndWait(playerInterface, "Volume", numberArgument(command) / 100);
-        return std::nullopt;
-    }
-    if (verb == "player-position")
-        return ScriptReply{requireNumber(mpris.getAndWait(playerInterface, "Position"), "Position") / 1e6};
-    if (verb == "set-player-position") {
-        const double microseconds = std::round(numberArgument(command) * 1e6);
-        const auto trackId = field(metadataOf(mpris), "mpris:trackid");
-        if (!trackId || trackId->empty())
-            throw ScriptError(noSuchObject, "There is no current track.");
-        // 2^63 itself does not fit: refused before the cast.
-        if (!(microseconds < 9.2233720368547758e18))
-            throw ScriptError(cannotCoerce, "The position is too large.");
-        mpris.callAndWait(playerInterface, "SetPosition",
-                          {MprisObjectPath{*trackId}, static_cast<std::int64_t>(microseconds)});
-        return std::nullopt;
-    }
-    if (verb == "is-shuffle-enabled")
-        return ScriptReply{requireBoolean(mpris.getAndWait(playerInterface, "Shuffle"), "Shuffle")};
-    if (verb == "toggle-shuffle") {
-        const bool shuffle = requireBoolean(mpris.getAndWait(playerInterface, "Shuffle"), "Shuffle");
-        return ScriptReply{setAndReadBack(mpris, "Shuffle", !shuffle, requireBoolean)};
-    }
-    if (verb == "current-track") {
-        const MprisMap metadata = metadataOf(mpris);
-        if (player_ == PlayerType::spotify) {
-            const bool isAdvertisement = MprisTrackFields::spotifyURI(metadata).starts_with("spotify:ad:");
-            if (!metadata.contains("xesam:title") && !isAdvertisement)
-                return text("ERROR:no current track");
-            return text(MprisTrackFields::spotifyRecord(metadata));
-        }
-        if (!metadata.contains("xesam:title"))
-            return text("ERROR:no current track");
-        return text(MprisTrackFields::musicRecord(metadata));
-    }
-    if (verb == "repeat-mode")
-        return integer(
-            loopNumber(requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus")));
-    if (verb == "toggle-repeat-mode") {
-        const std::string loop = requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus");
-        return integer(loopNumber(setLoopStatus(mpris, loop == "None"       ? "Playlist"
-                                                       : loop == "Playlist" ? "Track"
-                                                                            : "None")));
-    }
-    if (verb == "is-repeating")
-        return ScriptReply{requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus") !=
-                           "None"};
-    if (verb == "toggle-repeat") {
-        const std::string loop = requireText(mpris.getAndWait(playerInterface, "LoopStatus"), "LoopStatus");
-        return ScriptReply{setLoopStatus(mpris, loop == "None" ? "Playlist" : "None") != "None"};
-    }
-    if (verb == "current-track-artwork") {
-        const auto artUrl = field(metadataOf(mpris), "mpris:artUrl");
-        if (!artUrl || artUrl->empty())
-            return text("NO_ARTWORK");
-        return ScriptReply{ArtworkSource::load(*artUrl, http_, names_.callTimeout())};
-    }
-    if (verb == "library-track-artwork") {
-        const std::string wanted = textArgument(command);
-        MprisMap metadata = metadataOf(mpris);
-        if (field(metadata, "mpris:trackid") != wanted) {
-            if (!requireBoolean(mpris.getAndWait(root, "HasTrackList"), "HasTrackList"))
-                cannot("The player has no track list.");
-            const MprisList reply =
-                mpris.callAndWait(trackList, "GetTracksMetadata", {MprisList{MprisObjectPath{wanted}}});
-            const MprisList* tracks = reply.empty() ? nullptr : reply.front().list();
-            const auto found =
-                tracks ? std::ranges::find_if(*tracks,
-                                              [&](const MprisValue& track) {
-                                                  const MprisMap* map = track.map();
-                                                  return map && field(*map, "mpris:trackid") == wanted;
-                                              })
-                       : MprisList::const_iterator();
-            if (!tracks || found == tracks->end())
-                return text("NOT_IN_LIBRARY");
-            metadata = *found->map();
-        }
-        const auto artUrl = field(metadata, "mpris:artUrl");
-        if (!artUrl || artUrl->empty())
-            return text("NO_ARTWORKS");
-        return ScriptReply{ArtworkSource::load(*artUrl, http_, names_.callTimeout())};
-    }
-    if (verb == "current-track-rating") {
-        const MprisMap metadata = metadataOf(mpris);
-        const auto rating = metadata.find("xesam:userRating");
-        if (rating == metadata.end())
-            cannot("The track has no rating.");
-        return integer(std::llround(requireNumber(rating->second, "xesam:userRating") * 100));
-    }
-    if (verb == "add-to-library")
-        return text("This player has no library that Lyrewave can add to");
-    if (verb == "is-current-track-loved" || verb == "toggle-love" || verb == "toggle-dislike" ||
-        verb == "love-track" || verb == "set-rating")
-        cannot("The player keeps no loves, dislikes or ratings that can be changed.");
-    if (verb == "reveal-current-track" || verb == "open-current-track") {
-        if (!requireBoolean(mpris.getAndWait(root, "CanRaise"), "CanRaise"))
-            cannot("The player cannot be raised.");
-        mpris.callAndWait(root, "Raise");
-        return std::nullopt;
-    }
-    if (verb == "artwork-url") {
-        const MprisMap metadata = metadataOf(mpris);
-        return text(MprisTrackFields::spotifyURI(metadata) + "||" +
-                    field(metadata, "mpris:artUrl").value_or(""));
-    }
-    if (verb == "spotify-url")
-        return text(field(metadataOf(mpris), "xesam:url").value_or(""));
-    cannot("an unknown verb " + verb);
+    return verbs;
+}
+
+} // namespace
+
+std::optional<std::string> runningPlayerName(PlayerType player, MprisPlayerNames& names) {
+    // The directory's list spares a bus call; a player that it does not list yet is looked for on the bus.
+    if (const auto known = MprisNameDirectory::shared().running())
+        if (auto name = names.resolve(player, *known))
+            return name;
+    return names.resolve(player, MprisPlayers::runningAndWait(names.callTimeout()));
+}
+
+PlayerScripts::PlayerScripts(PlayerType player, MprisPlayerNames& names,
+                             std::shared_ptr<const HttpSession> http)
+    : player_(player),
+      names_(names),
+      table_(std::string(applicationName(player)),
+             verbsOf(player, names, http ? std::move(http) : ArtworkSource::sharedSession())) {}
+
+std::string_view PlayerScripts::applicationName(PlayerType player) {
+    return player == PlayerType::appleMusic ? "Music" : "Spotify";
+}
+
+std::optional<std::string> PlayerScripts::runningName() const {
+    return runningPlayerName(player_, names_);
 }
 
 } // namespace lyrewave
