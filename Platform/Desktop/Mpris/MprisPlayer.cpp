@@ -1,10 +1,14 @@
 #include "Platform/Desktop/Mpris/MprisPlayer.h"
 
+#include "Platform/Async/Spawn.h"
 #include "Platform/Desktop/Bus/Bus.h"
 #include "Platform/Desktop/Mpris/MprisConversion.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
+#include "Platform/Log/Logger.h"
 
 #include <QDBusVariant>
+
+#include <algorithm>
 
 namespace lyrewave {
 
@@ -13,6 +17,8 @@ using namespace MprisConversion;
 namespace {
 
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const std::string playerInterface(MprisNames::playerInterface);
+constexpr Logger log = platformLogger("MPRIS");
 
 QDBusMessage request(const std::string& busName, const QString& interface, const QString& method,
                      const QVariantList& arguments = {}) {
@@ -137,6 +143,88 @@ private:
     Subscription owner_;
 };
 
+/// Keeps a player's Player properties from its signals, and tells each change of what it plays.
+class PlaybackFollower {
+public:
+    PlaybackFollower(const MprisPlayer& player, std::function<void(const MprisPlayback&)> onChange,
+                     bool tellsFirstReading)
+        : player_(player), onChange_(std::move(onChange)), tellsFirstReading_(tellsFirstReading) {
+        observation_ = player_.observe(playerInterface,
+                                       {.onOwner = [this](const std::string& owner) { ownerChanged(owner); },
+                                        .onChange = [this](const MprisChange& change) { changed(change); }});
+    }
+
+private:
+    void ownerChanged(const std::string& owner) {
+        reading_.reset();
+        properties_.clear();
+        if (owner.empty())
+            return;
+        reading_ = spawn(mainExecutor(), [this, player = player_]() -> Task<> {
+            try {
+                MprisMap seed = co_await player.getAll(playerInterface);
+                // What changed while the read was under way is newer than what it read.
+                for (auto& [property, value] : properties_)
+                    seed.insert_or_assign(property, std::move(value));
+                properties_ = std::move(seed);
+                if (std::exchange(tellsFirstReading_, false))
+                    tell();
+            } catch (const MprisError& error) {
+                // It goes on from what the signals tell.
+                log.debug("Cannot read the player's properties: %s", std::string(error.what()));
+            }
+        });
+    }
+
+    void changed(const MprisChange& change) {
+        for (const auto& [property, value] : change.changed)
+            properties_.insert_or_assign(property, value);
+        const auto matters = [](const std::string& property) {
+            return property == "Metadata" || property == "PlaybackStatus";
+        };
+        const bool tells =
+            std::ranges::any_of(change.changed, [&](const auto& entry) { return matters(entry.first); }) ||
+            std::ranges::any_of(change.invalidated, matters);
+        if (change.invalidated.empty()) {
+            if (tells)
+                tell();
+            return;
+        }
+        // Each read ends before the next signal is handled, so that what is told keeps its order.
+        reading_ = spawn(mainExecutor(),
+                         [this, player = player_, invalidated = change.invalidated, tells]() -> Task<> {
+                             for (const std::string& property : invalidated) {
+                                 try {
+                                     properties_.insert_or_assign(
+                                         property, co_await player.get(playerInterface, property));
+                                 } catch (const MprisError&) {
+                                     properties_.erase(property);
+                                 }
+                             }
+                             if (tells)
+                                 tell();
+                         });
+    }
+
+    void tell() const {
+        MprisPlayback playback;
+        if (const auto status = properties_.find("PlaybackStatus"); status != properties_.end())
+            playback.status = status->second.text();
+        if (const auto metadata = properties_.find("Metadata"); metadata != properties_.end())
+            if (const MprisMap* map = metadata->second.map())
+                playback.metadata = MprisMetadata::from(*map);
+        onChange_(playback);
+    }
+
+    MprisPlayer player_;
+    std::function<void(const MprisPlayback&)> onChange_;
+    bool tellsFirstReading_;
+    MprisMap properties_;
+    Subscription observation_;
+    /// Last, so that it ends first.
+    ScopedTask reading_;
+};
+
 } // namespace
 
 MprisPlayer::MprisPlayer(std::string busName, Duration callTimeout)
@@ -189,6 +277,12 @@ Subscription MprisPlayer::observe(std::string interface, Observer observer) cons
     auto observation = std::make_unique<Observation>(std::move(interface), std::move(observer));
     observation->start(busName_);
     return Subscription([observation = std::move(observation)]() mutable { observation.reset(); });
+}
+
+Subscription MprisPlayer::followPlayback(std::function<void(const MprisPlayback&)> onChange,
+                                         bool tellsFirstReading) const {
+    auto follower = std::make_unique<PlaybackFollower>(*this, std::move(onChange), tellsFirstReading);
+    return Subscription([follower = std::move(follower)]() mutable { follower.reset(); });
 }
 
 } // namespace lyrewave

@@ -4,6 +4,7 @@
 #include "Platform/Async/Task.h"
 #include "Platform/Base/Subscription.h"
 #include "Platform/Desktop/Mpris/MprisError.h"
+#include "Platform/Desktop/Mpris/MprisMetadata.h"
 #include "Platform/Desktop/Mpris/MprisValue.h"
 
 #include <functional>
@@ -74,6 +75,16 @@ public:
     /// Follows the player until the subscription ends. Callbacks come from the main thread's loop, never
     /// from within this call. Call it on the main thread, and end the subscription there.
     Subscription observe(std::string interface, Observer observer) const;
+
+    /// Follows what the player plays until the subscription ends. When the name gains an owner, the
+    /// Player interface's properties are read once; each PropertiesChanged is merged in, and a property
+    /// sent without its value is read again. Each signal that changes `Metadata` or `PlaybackStatus` is told
+    /// once, in order, with the playback as it then stands; other properties and the player quitting tell
+    /// nothing. With `tellsFirstReading` the first reading is told too, once it is in: for a follower that
+    /// takes over from another and has missed what the player's signals told before. As `observe`: on the
+    /// main thread, whose loop the callbacks come from.
+    Subscription followPlayback(std::function<void(const MprisPlayback&)> onChange,
+                                bool tellsFirstReading = false) const;
 
 private:
     std::string busName_;

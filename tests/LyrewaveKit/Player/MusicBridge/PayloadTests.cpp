@@ -144,14 +144,18 @@ TEST(MprisTrackFields, WriteTheRecordsThatTheScriptsGive) {
         {"mpris:length", std::int64_t{245'500'000}},
         {"mpris:trackid", MprisObjectPath{"/org/mpd/Track/7"}},
         {"xesam:contentCreated", "2024-03-05"},
+        {"xesam:useCount", std::uint64_t{3}},
         {"xesam:url", "https://radio.example/stream"},
     };
-    EXPECT_EQ(MprisTrackFields::musicRecord(metadata),
+    EXPECT_EQ(MprisTrackFields::musicRecord(MprisMetadata::from(metadata)),
               "T||A, B||||||/org/mpd/Track/7||245.5||||Jazz||2024||2024-03-05 "
-              "00:00:00||||||||||||||/org/mpd/Track/7||0||url");
+              "00:00:00||||||||3||||||/org/mpd/Track/7||0||url");
     MprisMap stream = metadata;
     stream.erase("mpris:length");
-    EXPECT_TRUE(MprisTrackFields::musicRecord(stream).ends_with("||1||url")) << "a stream without a length";
+    EXPECT_TRUE(MprisTrackFields::musicRecord(MprisMetadata::from(stream)).ends_with("||1||url"))
+        << "a stream without a length";
+    EXPECT_EQ(MprisTrackFields::spotifyRecord(MprisMetadata::from(metadata)),
+              "T||A, B||||||245500||/org/mpd/Track/7");
     const std::pair<std::string, std::string> ids[] = {
         {"/com/spotify/track/6abc", "spotify:track:6abc"},
         {"spotify:track:6abc", "spotify:track:6abc"},
@@ -159,9 +163,54 @@ TEST(MprisTrackFields, WriteTheRecordsThatTheScriptsGive) {
         {"/com/spotify/episode/42", "spotify:episode:42"},
     };
     for (const auto& [id, uri] : ids)
-        EXPECT_EQ(MprisTrackFields::spotifyURI({{"mpris:trackid", MprisObjectPath{id}}}), uri) << id;
+        EXPECT_EQ(MprisTrackFields::spotifyURI(MprisMetadata{.trackId = id}), uri) << id;
     EXPECT_EQ(MprisTrackFields::localDateText("2024-13-05"), "2024-13-05 00:00:00") << "read, not checked";
     EXPECT_EQ(MprisTrackFields::localDateText("soon"), "");
+}
+
+TEST(MprisTrackFields, MakeEachPlayersNotificationFromThePlayback) {
+    const MprisPlayback playback{
+        .status = "Playing",
+        .metadata = MprisMetadata::from({{"xesam:title", "Song"},
+                                         {"xesam:artist", "Band"},
+                                         {"xesam:albumArtist", MprisList{"X", "Y"}},
+                                         {"mpris:length", 245'500'000.0},
+                                         {"mpris:trackid", MprisObjectPath{"/com/spotify/track/6abc"}}}),
+    };
+    EXPECT_EQ(MprisTrackFields::userInfo(PlayerType::appleMusic, playback),
+              (PropertyList::Dictionary{{"Name", std::string("Song")},
+                                        {"Artist", std::string("Band")},
+                                        {"Album Artist", std::string("X, Y")},
+                                        {"Total Time", std::int64_t{245'500}},
+                                        {"Player State", std::string("Playing")}}));
+    EXPECT_EQ(MprisTrackFields::userInfo(PlayerType::spotify, playback),
+              (PropertyList::Dictionary{{"Name", std::string("Song")},
+                                        {"Artist", std::string("Band")},
+                                        {"Duration", 245'500.0},
+                                        {"Track ID", std::string("spotify:track:6abc")},
+                                        {"Player State", std::string("Playing")}}));
+    EXPECT_EQ(MprisTrackFields::userInfo(PlayerType::appleMusic, {.status = "Stopped"}),
+              (PropertyList::Dictionary{{"Player State", std::string("Stopped")}}))
+        << "a player that has shown no track";
+}
+
+TEST(MprisMetadata, ReadsEachFieldInTheFormsThatPlayersSendAndNoOther) {
+    const MprisMetadata read = MprisMetadata::from({
+        {"mpris:trackid", "/org/mpd/Track/7"},
+        {"mpris:length", std::uint64_t{35'000'000}},
+        {"xesam:title", MprisList{"not", "a title"}},
+        {"xesam:artist", "One"},
+        {"xesam:genre", MprisList{"Jazz", "Folk"}},
+        {"xesam:composer", MprisList{"A", std::int64_t{2}}},
+        {"xesam:useCount", "3"},
+        {"xesam:userRating", std::int64_t{1}},
+    });
+    EXPECT_EQ(read, (MprisMetadata{.trackId = "/org/mpd/Track/7",
+                                   .length = 35'000'000,
+                                   .artists = std::vector<std::string>{"One"},
+                                   .genres = std::vector<std::string>{"Jazz", "Folk"},
+                                   .userRating = 1.0}));
+    EXPECT_EQ(MprisMetadata::from({{"mpris:length", 1.5}}).length, std::nullopt) << "not whole";
 }
 
 } // namespace

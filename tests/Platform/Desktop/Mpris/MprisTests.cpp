@@ -1,4 +1,5 @@
 #include "Platform/Async/Spawn.h"
+#include "Platform/Desktop/Mpris/MprisMetadata.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
 #include "Platform/Desktop/Mpris/MprisPlayer.h"
 #include "Platform/Desktop/Mpris/MprisPlayers.h"
@@ -178,6 +179,42 @@ TEST(MprisSignals, ALookAlikeSentFromAnotherConnectionIsNeverDelivered) {
     settle();
     EXPECT_THAT(changes, ElementsAre(MprisChange{player, {{"PlaybackStatus", "Playing"}}, {}},
                                      MprisChange{player, {}, {"Volume"}}));
+}
+
+TEST(MprisPlayback, IsSeededThenToldOnEachChangeOfTheTrackOrTheStateAlone) {
+    MprisTestPlayer other(QStringLiteral("org.mpris.MediaPlayer2.other"));
+    const QString playerName = QString::fromStdString(player);
+    other.set(playerName, QStringLiteral("PlaybackStatus"), QStringLiteral("Paused"));
+    other.set(playerName, QStringLiteral("Metadata"),
+              QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Seeded")}});
+    std::vector<MprisPlayback> told;
+    const Subscription following =
+        MprisPlayer("org.mpris.MediaPlayer2.other").followPlayback([&](const MprisPlayback& playback) {
+            told.push_back(playback);
+        });
+    // Once it has read the player, a change of the state is told with the track that it read.
+    ASSERT_TRUE(waitUntil([&] {
+        other.set(playerName, QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
+        settle();
+        return !told.empty() && told.back().metadata;
+    }));
+    EXPECT_EQ(told.back(), (MprisPlayback{"Playing", MprisMetadata{.title = "Seeded"}}));
+    told.clear();
+
+    other.set(playerName, QStringLiteral("Volume"), 0.5);
+    other.set(playerName, QStringLiteral("Shuffle"), true, false);
+    // Sent without its value: read again before it is told.
+    other.set(
+        playerName, QStringLiteral("Metadata"),
+        QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Next")},
+                    {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("A"), QStringLiteral("B")}}},
+        false);
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }));
+    settle();
+    EXPECT_THAT(
+        told, ElementsAre(MprisPlayback{
+                  "Playing", MprisMetadata{.title = "Next", .artists = std::vector<std::string>{"A", "B"}}}))
+        << "the volume and shuffle tell nothing";
 }
 
 TEST(MprisValues, ReadEveryShapeThatPlayersSend) {

@@ -2,6 +2,7 @@
 
 #include "LyrewaveKit/Family/KitBundle/KitLoggers.h"
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisPlayerNames.h"
+#include "LyrewaveKit/Player/MusicBridge/Scripts/MprisTrackFields.h"
 #include "LyrewaveKit/Player/Notifications/PlayerNotificationSource.h"
 #include "LyrewaveKit/Player/Selector/PlayerSelector.h"
 #include "Platform/Async/Executor.h"
@@ -73,9 +74,9 @@ void PlayerNotificationHub::startObserving() {
         for (const PlayerType player : {PlayerType::appleMusic, PlayerType::spotify})
             box->relays.push_back(std::make_unique<PlayerNotificationSource>(
                 player,
-                [weak, player](const PropertyList::Dictionary& userInfo) {
+                [weak, player](const MprisPlayback& playback) {
                     if (const auto relayed = weak.lock())
-                        relayed->handleNotification(userInfo, player);
+                        relayed->handleNotification(MprisTrackFields::userInfo(player, playback), player);
                 },
                 hub->names_));
     });

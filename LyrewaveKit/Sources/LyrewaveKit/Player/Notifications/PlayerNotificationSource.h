@@ -1,10 +1,8 @@
 #pragma once
 
 #include "LyrewaveKit/Player/Model/PlayerType.h"
-#include "Platform/Async/Spawn.h"
 #include "Platform/Base/Subscription.h"
-#include "Platform/Coding/PropertyList.h"
-#include "Platform/Desktop/Mpris/MprisValue.h"
+#include "Platform/Desktop/Mpris/MprisMetadata.h"
 
 #include <functional>
 #include <optional>
@@ -14,21 +12,20 @@
 namespace lyrewave {
 
 class MprisPlayerNames;
-struct MprisChange;
 
-/// One player's notifications, made in this process from its PropertiesChanged on the bus name that
-/// stands for it (`MprisPlayerNames`), so that nobody else can post one. When the name gains an owner, the
-/// player's properties are read once; each change is merged in, and a property sent without its value is
-/// read again. A change of `Metadata` or `PlaybackStatus` posts the whole userInfo once per signal, in the
-/// form of the player's own notification ("com.apple.Music.playerInfo" or
-/// "com.spotify.client.PlaybackStateChanged"). Other properties, and the player quitting, post nothing.
-/// When Music's role passes from one running name to another, the new one's state is posted once read.
+/// One player's notifications, made in this process from the playback that the MPRIS layer follows on
+/// the bus name that stands for the player (`MprisPlayerNames`), so that nobody else can post one. Each
+/// change of the track or the playback state is handed on once, with the whole playback as it then stands;
+/// other properties, and the player quitting, hand on nothing. Who reads it as the player's notification
+/// makes its userInfo (`MprisTrackFields::userInfo`).
+/// When Music's role passes from one running name to another, the new one's playback is handed on once
+/// read.
 ///
 /// Made, used and destroyed on the main thread; the handler is called there, never from within this class's
 /// own calls.
 class PlayerNotificationSource {
 public:
-    using Handler = std::function<void(const PropertyList::Dictionary& userInfo)>;
+    using Handler = std::function<void(const MprisPlayback& playback)>;
 
     PlayerNotificationSource(PlayerType player, Handler handler, MprisPlayerNames& names);
     PlayerNotificationSource(const PlayerNotificationSource&) = delete;
@@ -41,22 +38,15 @@ public:
 private:
     void nameChanged(const std::string& name, const std::string& owner);
     void follow(std::optional<std::string> name);
-    void ownerChanged(const std::string& owner);
-    void changed(const MprisChange& change);
-    void post();
 
     PlayerType player_;
     Handler handler_;
     MprisPlayerNames& names_;
     std::set<std::string> running_;
     std::optional<std::string> observed_;
-    MprisMap properties_;
     Subscription observation_;
     Subscription names_watch_;
     Subscription choice_;
-    /// The name followed now took over from another, and its first reading is posted.
-    bool isHandover_ = false;
-    ScopedTask reading_;
 };
 
 } // namespace lyrewave

@@ -10,14 +10,9 @@ namespace lyrewave::MprisTrackFields {
 
 namespace {
 
-const MprisValue* find(const MprisMap& metadata, std::string_view key) {
-    const auto found = metadata.find(key);
-    return found == metadata.end() ? nullptr : &found->second;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
+std::string joined(const std::optional<std::vector<std::string>>& texts) {
     std::string result;
-    for (const std::string& text : texts) {
+    for (const std::string& text : texts.value_or(std::vector<std::string>())) {
         if (!result.empty())
             result += ", ";
         result += text;
@@ -30,16 +25,6 @@ std::string decimal(double value) {
     std::array<char, 64> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return error == std::errc() ? std::string(buffer.data(), end) : std::string();
-}
-
-const MprisMap* metadataOf(const MprisMap& player) {
-    const MprisValue* metadata = find(player, "Metadata");
-    return metadata ? metadata->map() : nullptr;
-}
-
-std::string status(const MprisMap& player) {
-    const MprisValue* value = find(player, "PlaybackStatus");
-    return value ? value->text().value_or("") : "";
 }
 
 bool readNumber(std::string_view text, int& value) {
@@ -55,25 +40,6 @@ std::string fmtDate(int year, int month, int day, int hour, int minute, int seco
 }
 
 } // namespace
-
-std::string text(const MprisMap& metadata, std::string_view key) {
-    const MprisValue* value = find(metadata, key);
-    if (!value)
-        return {};
-    // An object path, as `mpris:trackid`, is a text of its own.
-    if (auto single = value->text())
-        return *single;
-    if (auto texts = value->texts())
-        return joined(*texts);
-    if (auto number = value->integer())
-        return std::to_string(*number);
-    return {};
-}
-
-std::optional<std::int64_t> lengthMicroseconds(const MprisMap& metadata) {
-    const MprisValue* value = find(metadata, "mpris:length");
-    return value ? value->integer() : std::nullopt;
-}
 
 std::string localDateText(std::string_view iso) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -114,9 +80,8 @@ std::string localDateText(std::string_view iso) {
                    local.tm_sec);
 }
 
-std::string spotifyURI(const MprisMap& metadata) {
-    const MprisValue* value = find(metadata, "mpris:trackid");
-    std::string id = value ? value->text().value_or("") : "";
+std::string spotifyURI(const MprisMetadata& metadata) {
+    const std::string id = metadata.trackId.value_or("");
     for (const std::string_view kind : {"track", "ad", "episode"}) {
         const std::string path = "/com/spotify/" + std::string(kind) + "/";
         if (id.starts_with(path))
@@ -125,33 +90,32 @@ std::string spotifyURI(const MprisMap& metadata) {
     return id;
 }
 
-std::string musicRecord(const MprisMap& metadata) {
-    const auto length = lengthMicroseconds(metadata);
-    const std::string created = text(metadata, "xesam:contentCreated");
-    const std::string url = text(metadata, "xesam:url");
+std::string musicRecord(const MprisMetadata& metadata) {
+    const std::string created = metadata.contentCreated.value_or("");
+    const std::string url = metadata.url.value_or("");
     const bool isFile = url.starts_with("file:");
-    const std::string trackId = text(metadata, "mpris:trackid");
+    const std::string trackId = metadata.trackId.value_or("");
     const std::array<std::string, 19> fields{
-        text(metadata, "xesam:title"),
-        text(metadata, "xesam:artist"),
-        text(metadata, "xesam:album"),
-        text(metadata, "xesam:albumArtist"),
+        metadata.title.value_or(""),
+        joined(metadata.artists),
+        metadata.album.value_or(""),
+        joined(metadata.albumArtists),
         trackId,
-        length ? decimal(static_cast<double>(*length) / 1e6) : std::string(),
+        metadata.length ? decimal(static_cast<double>(*metadata.length) / 1e6) : std::string(),
         {},
-        text(metadata, "xesam:genre"),
+        joined(metadata.genres),
         created.size() >= 4 && created.substr(0, 4).find_first_not_of("0123456789") == std::string::npos
             ? created.substr(0, 4)
             : std::string(),
         localDateText(created),
-        text(metadata, "xesam:composer"),
+        joined(metadata.composers),
         {},
         {},
-        text(metadata, "xesam:useCount"),
-        localDateText(text(metadata, "xesam:lastUsed")),
+        metadata.useCount ? std::to_string(*metadata.useCount) : std::string(),
+        localDateText(metadata.lastUsed.value_or("")),
         {},
         trackId,
-        !length && !url.empty() && !isFile ? "1" : "0",
+        !metadata.length && !url.empty() && !isFile ? "1" : "0",
         url.empty() ? std::string() : (isFile ? "file" : "url"),
     };
     std::string record;
@@ -163,55 +127,37 @@ std::string musicRecord(const MprisMap& metadata) {
     return record;
 }
 
-std::string spotifyRecord(const MprisMap& metadata) {
-    const auto length = lengthMicroseconds(metadata);
-    return text(metadata, "xesam:title") + "||" + text(metadata, "xesam:artist") + "||" +
-           text(metadata, "xesam:album") + "||" + text(metadata, "xesam:albumArtist") + "||" +
-           (length ? std::to_string(*length / 1000) : std::string()) + "||" + spotifyURI(metadata);
+std::string spotifyRecord(const MprisMetadata& metadata) {
+    return metadata.title.value_or("") + "||" + joined(metadata.artists) + "||" +
+           metadata.album.value_or("") + "||" + joined(metadata.albumArtists) + "||" +
+           (metadata.length ? std::to_string(*metadata.length / 1000) : std::string()) + "||" +
+           spotifyURI(metadata);
 }
 
-namespace {
-
-/// The metadata's text under `key`, when it has one, as `name`.
-void addText(PropertyList::Dictionary& info, const MprisMap& metadata, std::string_view key,
-             std::string name) {
-    if (find(metadata, key))
-        info.emplace(std::move(name), text(metadata, key));
-}
-
-/// What both players' notices name of the track: its title, artist and album.
-void addNames(PropertyList::Dictionary& info, const MprisMap& metadata) {
-    addText(info, metadata, "xesam:title", "Name");
-    addText(info, metadata, "xesam:artist", "Artist");
-    addText(info, metadata, "xesam:album", "Album");
-}
-
-} // namespace
-
-PropertyList::Dictionary musicUserInfo(const MprisMap& player) {
+PropertyList::Dictionary userInfo(PlayerType player, const MprisPlayback& playback) {
     PropertyList::Dictionary info;
-    if (const MprisMap* metadata = metadataOf(player)) {
-        addNames(info, *metadata);
-        addText(info, *metadata, "xesam:albumArtist", "Album Artist");
-        if (const auto length = lengthMicroseconds(*metadata))
-            info.emplace("Total Time", std::int64_t{*length / 1000});
+    if (const auto& metadata = playback.metadata) {
+        // Both players name the track's title, artist and album alike.
+        if (metadata->title)
+            info.emplace("Name", *metadata->title);
+        if (metadata->artists)
+            info.emplace("Artist", joined(metadata->artists));
+        if (metadata->album)
+            info.emplace("Album", *metadata->album);
+        if (player == PlayerType::appleMusic) {
+            if (metadata->albumArtists)
+                info.emplace("Album Artist", joined(metadata->albumArtists));
+            if (metadata->length)
+                info.emplace("Total Time", std::int64_t{*metadata->length / 1000});
+        } else {
+            if (metadata->length)
+                info.emplace("Duration", static_cast<double>(*metadata->length) / 1000);
+            if (metadata->trackId)
+                info.emplace("Track ID", spotifyURI(*metadata));
+        }
     }
-    if (const std::string state = status(player); !state.empty())
-        info.emplace("Player State", state);
-    return info;
-}
-
-PropertyList::Dictionary spotifyUserInfo(const MprisMap& player) {
-    PropertyList::Dictionary info;
-    if (const MprisMap* metadata = metadataOf(player)) {
-        addNames(info, *metadata);
-        if (const auto length = lengthMicroseconds(*metadata))
-            info.emplace("Duration", static_cast<double>(*length) / 1000);
-        if (find(*metadata, "mpris:trackid"))
-            info.emplace("Track ID", spotifyURI(*metadata));
-    }
-    if (const std::string state = status(player); !state.empty())
-        info.emplace("Player State", state);
+    if (playback.status && !playback.status->empty())
+        info.emplace("Player State", *playback.status);
     return info;
 }
 

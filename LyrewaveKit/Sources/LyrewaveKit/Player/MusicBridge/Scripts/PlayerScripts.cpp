@@ -59,17 +59,10 @@ bool requireBoolean(const MprisValue& value, const std::string& property) {
     return *result;
 }
 
-MprisMap metadataOf(const MprisPlayer& mpris) {
+MprisMetadata metadataOf(const MprisPlayer& mpris) {
     const MprisValue value = mpris.getAndWait(playerInterface, "Metadata");
     const MprisMap* map = value.map();
-    return map ? *map : MprisMap();
-}
-
-std::optional<std::string> field(const MprisMap& metadata, std::string_view key) {
-    const auto found = metadata.find(key);
-    if (found == metadata.end())
-        return std::nullopt;
-    return found->second.text();
+    return MprisMetadata::from(map ? *map : MprisMap());
 }
 
 /// Sets a property and reads it back. A player may take a new value in its own time, answering the old
@@ -223,7 +216,7 @@ const PlayerVerb playerVerbs[] = {
      .players = Players::both,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
          const double microseconds = std::round(numberArgument(call.command) * 1e6);
-         const auto trackId = field(metadataOf(call.mpris), "mpris:trackid");
+         const auto trackId = metadataOf(call.mpris).trackId;
          if (!trackId || trackId->empty())
              throw ScriptError(noSuchObject, "There is no current track.");
          // 2^63 itself does not fit: refused before the cast.
@@ -238,14 +231,14 @@ const PlayerVerb playerVerbs[] = {
     {.name = "current-track",
      .players = Players::both,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
-         const MprisMap metadata = metadataOf(call.mpris);
+         const MprisMetadata metadata = metadataOf(call.mpris);
          if (call.player == PlayerType::spotify) {
              const bool isAdvertisement = MprisTrackFields::spotifyURI(metadata).starts_with("spotify:ad:");
-             if (!metadata.contains("xesam:title") && !isAdvertisement)
+             if (!metadata.title && !isAdvertisement)
                  return text("ERROR:no current track");
              return text(MprisTrackFields::spotifyRecord(metadata));
          }
-         if (!metadata.contains("xesam:title"))
+         if (!metadata.title)
              return text("ERROR:no current track");
          return text(MprisTrackFields::musicRecord(metadata));
      },
@@ -263,7 +256,7 @@ const PlayerVerb playerVerbs[] = {
     {.name = "current-track-artwork",
      .players = Players::music,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
-         const auto artUrl = field(metadataOf(call.mpris), "mpris:artUrl");
+         const auto artUrl = metadataOf(call.mpris).artUrl;
          if (!artUrl || artUrl->empty())
              return text("NO_ARTWORK");
          return artwork(call, *artUrl);
@@ -272,25 +265,23 @@ const PlayerVerb playerVerbs[] = {
      .players = Players::music,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
          const std::string wanted = textArgument(call.command);
-         MprisMap metadata = metadataOf(call.mpris);
-         if (field(metadata, "mpris:trackid") != wanted) {
+         MprisMetadata metadata = metadataOf(call.mpris);
+         if (metadata.trackId != wanted) {
              if (!requireBoolean(call.mpris.getAndWait(root, "HasTrackList"), "HasTrackList"))
                  cannot("The player has no track list.");
              const MprisList reply =
                  call.mpris.callAndWait(trackList, "GetTracksMetadata", {MprisList{MprisObjectPath{wanted}}});
              const MprisList* tracks = reply.empty() ? nullptr : reply.front().list();
-             const auto found =
-                 tracks ? std::ranges::find_if(*tracks,
-                                               [&](const MprisValue& track) {
-                                                   const MprisMap* map = track.map();
-                                                   return map && field(*map, "mpris:trackid") == wanted;
-                                               })
-                        : MprisList::const_iterator();
-             if (!tracks || found == tracks->end())
+             std::optional<MprisMetadata> found;
+             for (const MprisValue& track : tracks ? *tracks : MprisList())
+                 if (const MprisMap* map = track.map(); map && !found)
+                     if (MprisMetadata known = MprisMetadata::from(*map); known.trackId == wanted)
+                         found = std::move(known);
+             if (!found)
                  return text("NOT_IN_LIBRARY");
-             metadata = *found->map();
+             metadata = std::move(*found);
          }
-         const auto artUrl = field(metadata, "mpris:artUrl");
+         const auto& artUrl = metadata.artUrl;
          if (!artUrl || artUrl->empty())
              return text("NO_ARTWORKS");
          return artwork(call, *artUrl);
@@ -314,11 +305,10 @@ const PlayerVerb playerVerbs[] = {
     {.name = "current-track-rating",
      .players = Players::music,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
-         const MprisMap metadata = metadataOf(call.mpris);
-         const auto rating = metadata.find("xesam:userRating");
-         if (rating == metadata.end())
+         const auto rating = metadataOf(call.mpris).userRating;
+         if (!rating || !std::isfinite(*rating))
              cannot("The track has no rating.");
-         return integer(std::llround(requireNumber(rating->second, "xesam:userRating") * 100));
+         return integer(std::llround(*rating * 100));
      }},
     {.name = "add-to-library",
      .players = Players::music,
@@ -349,14 +339,13 @@ const PlayerVerb playerVerbs[] = {
     {.name = "artwork-url",
      .players = Players::spotify,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
-         const MprisMap metadata = metadataOf(call.mpris);
-         return text(MprisTrackFields::spotifyURI(metadata) + "||" +
-                     field(metadata, "mpris:artUrl").value_or(""));
+         const MprisMetadata metadata = metadataOf(call.mpris);
+         return text(MprisTrackFields::spotifyURI(metadata) + "||" + metadata.artUrl.value_or(""));
      }},
     {.name = "spotify-url",
      .players = Players::spotify,
      .carry = [](const Call& call) -> std::optional<ScriptReply> {
-         return text(field(metadataOf(call.mpris), "xesam:url").value_or(""));
+         return text(metadataOf(call.mpris).url.value_or(""));
      }},
     // Raised only: opening the track's location would start it again.
     {.name = "open-current-track",
