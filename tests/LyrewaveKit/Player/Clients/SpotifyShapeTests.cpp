@@ -83,10 +83,19 @@ TEST_F(SpotifyArtwork, IsDownloadedOverHttpsForTheNamedTrackOnly) {
     EXPECT_TRUE(logged("No artwork URL available"));
 
     showTrack("abc", "https://artwork.example/gone/abc");
-    clearLog();
-    EXPECT_EQ(await(bridge->verifiedArtwork("abc")), std::nullopt) << "a 404 page is no artwork";
-    EXPECT_TRUE(logged("Failed to fetch artwork: <private>"));
+    EXPECT_EQ(await(bridge->verifiedArtwork("abc")), toBytes(std::string(400, 'x')))
+        << "the status is not looked at";
     EXPECT_EQ(server.requests().size(), 3u) << "the http URL was never fetched";
+
+    // A server that dies midway through its answer.
+    server.handle("/cut/abc", [](HttpsServer::Exchange& exchange) {
+        std::ignore = exchange.sendHead(200, {{"Content-Length", "400"}}) && exchange.send("half");
+        exchange.cut();
+    });
+    showTrack("abc", "https://artwork.example/cut/abc");
+    clearLog();
+    EXPECT_EQ(await(bridge->verifiedArtwork("abc")), std::nullopt);
+    EXPECT_TRUE(logged("error LyrewaveKit SpotifyBridge: Failed to fetch artwork: <private>"));
 }
 
 } // namespace

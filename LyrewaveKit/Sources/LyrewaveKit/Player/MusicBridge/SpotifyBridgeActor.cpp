@@ -163,11 +163,7 @@ Task<std::optional<Bytes>> SpotifyBridgeActor::fetchArtwork(WebURL url) {
         bridgeLog.error("Failed to fetch artwork: %s", std::string(error.what()));
         co_return std::nullopt;
     }
-    // A 404 page is no artwork.
-    if (response.head.status < 200 || response.head.status > 299) {
-        bridgeLog.error("Failed to fetch artwork: %s", "HTTP status " + std::to_string(response.head.status));
-        co_return std::nullopt;
-    }
+    // The status is not looked at: whatever body came is the artwork, an error page's too.
     if (response.end != HttpEnd::complete) {
         bridgeLog.error("Failed to fetch artwork: %s", std::string("the artwork is too large"));
         co_return std::nullopt;

@@ -48,7 +48,8 @@ public:
     [[nodiscard]] Task<std::optional<Bytes>> verifiedArtwork(std::string expectedTrackID);
     /// Artwork of whatever the artwork reply names.
     [[nodiscard]] Task<std::optional<Bytes>> currentTrackArtwork();
-    /// One GET; the body of a 2xx answer, else none with "Failed to fetch artwork: %s".
+    /// One GET; the body that came, whatever the status, or none with "Failed to fetch artwork: %s" when
+    /// the download fails or passes the size limit.
     [[nodiscard]] Task<std::optional<Bytes>> fetchArtwork(WebURL url);
     [[nodiscard]] Task<std::optional<WebURL>> spotifyURL();
 
