@@ -81,7 +81,7 @@ std::string localDateText(std::string_view iso) {
 }
 
 std::string spotifyURI(const MprisMetadata& metadata) {
-    const std::string id = metadata.trackId.value_or("");
+    std::string id = metadata.trackId.value_or("");
     for (const std::string_view kind : {"track", "ad", "episode"}) {
         const std::string path = "/com/spotify/" + std::string(kind) + "/";
         if (id.starts_with(path))
