@@ -149,14 +149,15 @@ TEST(Files, NeverSweepsATemporaryThatALiveWriterHoldsButOneWhoseWriterDied) {
     // It goes on to rename that temporary into place, or its write would fail and end it.
     writer.signal(SIGCONT);
     EXPECT_TRUE(writer.waitForOutput("wrote " + std::to_string(round) + "\n")) << writer.errors();
+    // Ended first, as its next write would sweep what the killed writer leaves.
+    writer.signal(SIGKILL);
+    writer.wait();
 
     ChildProcess killed = start();
     const std::optional<Path> left = stopWhileHolding(killed, file);
     ASSERT_TRUE(left);
     killed.signal(SIGKILL);
     killed.wait();
-    writer.signal(SIGKILL);
-    writer.wait();
     ASSERT_TRUE(fs::exists(*left));
     Files::removeStaleTemporaries(file);
     EXPECT_EQ(namesIn(scratchFolder()), std::set<std::string>{"large"});
