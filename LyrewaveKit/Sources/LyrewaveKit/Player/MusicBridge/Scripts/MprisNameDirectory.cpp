@@ -1,11 +1,13 @@
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisNameDirectory.h"
 
 #include "LyrewaveKit/Player/MusicBridge/Scripts/MprisPlayerNames.h"
-#include "LyrewaveKit/Player/MusicBridge/Scripts/MprisTrackFields.h"
 #include "Platform/Async/Executor.h"
+#include "Platform/Desktop/Mpris/MprisMetadata.h"
 #include "Platform/Desktop/Mpris/MprisNames.h"
 #include "Platform/Desktop/Mpris/MprisPlayer.h"
 #include "Platform/Desktop/Mpris/MprisPlayers.h"
+
+#include <algorithm>
 
 namespace lyrewave {
 
@@ -78,8 +80,10 @@ void MprisNameDirectory::changed(const std::string& name, const MprisMap& proper
         followed.isPlaying = status->second.text() == "Playing";
     if (const auto metadata = properties.find("Metadata"); metadata != properties.end()) {
         const MprisMap* fields = metadata->second.map();
-        followed.hasTrack = fields && !MprisTrackFields::text(*fields, "xesam:title").empty() &&
-                            !MprisTrackFields::text(*fields, "xesam:artist").empty();
+        const auto track = fields ? std::optional(MprisMetadata::from(*fields)) : std::nullopt;
+        followed.hasTrack =
+            track && track->title && !track->title->empty() && track->artists &&
+            std::ranges::any_of(*track->artists, [](const auto& artist) { return !artist.empty(); });
     }
     // A player that says it plays before it has read what it plays, a title and an artist as the player
     // clients need them, does not play yet.
