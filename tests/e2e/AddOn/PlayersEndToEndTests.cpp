@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 // The card above the lock, fed by the stand-in main app from the user's real player: mpv on the tests' bus.
 
@@ -112,11 +113,13 @@ bool holdsFor(const std::function<bool()>& condition, Duration time) {
     return holds;
 }
 
-void drag(const VirtualDisplay& display, QPoint from, QPoint to) {
+/// Lets go, as a person does, once the card shows where the pointer has gone.
+void drag(const VirtualDisplay& display, QPoint from, QPoint to, const std::function<bool()>& followed) {
     display.movePointer(from);
     display.pressButton();
     for (int step = 1; step <= 8; ++step)
         display.movePointer(from + (to - from) * step / 8);
+    EXPECT_TRUE(waitUntil(followed));
     display.releaseButton();
 }
 
@@ -136,10 +139,10 @@ TEST(PlayersEndToEnd, TheCardFollowsThePlayersVolumeAndTheOneThatPlaysUntilNoneR
     // A drag to a quarter: mpv takes it, and the card keeps showing it after its next reads of the host.
     const QPoint start = card.at(CardOnScreen::volumeStart);
     const int length = CardOnScreen::volumeEnd.x() - CardOnScreen::volumeStart.x();
-    drag(desk.display, start + QPoint(length * 3 / 4, 0), start + QPoint(length / 4, 0));
+    const auto nearQuarter = [&] { return std::abs(sliderValue(desk.display, card) - 25) <= 2; };
+    drag(desk.display, start + QPoint(length * 3 / 4, 0), start + QPoint(length / 4, 0), nearQuarter);
     ASSERT_TRUE(waitUntil([] { return logged("volume: drag ended at"); }));
     EXPECT_TRUE(waitUntil([&] { return std::abs(volumeOf(*first) - 0.25) < 0.02; })) << volumeOf(*first);
-    const auto nearQuarter = [&] { return std::abs(sliderValue(desk.display, card) - 25) <= 2; };
     EXPECT_TRUE(waitUntil(nearQuarter)) << sliderValue(desk.display, card);
     EXPECT_TRUE(holdsFor(nearQuarter, 5s)) << "the slider went back to " << sliderValue(desk.display, card);
     keepPicture(desk.display, "1-volume-dragged");
