@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Async/AsyncStream.h"
 #include "Platform/Async/Task.h"
 
 #include <functional>
@@ -28,6 +29,15 @@ inline constexpr bool isTask<Task<T>> = true;
 template <class T>
 Task<T> failingTask(std::string message) {
     return failedTask<T>(UnimplementedError(message));
+}
+
+template <class T>
+Task<T> answeringTask(T value) {
+    co_return value;
+}
+
+inline Task<> finishingTask() {
+    co_return;
 }
 
 } // namespace detail
@@ -69,6 +79,34 @@ template <class Signature, class Result>
     return [name = std::move(name), placeholder = std::move(placeholder)](auto&&...) {
         reportUnimplemented(name);
         return placeholder;
+    };
+}
+
+/// A placeholder operation that takes `Arguments` and cannot fail: each call reports itself, then gives
+/// a task that answers `value`. For an operation whose callers go on as they would with no service.
+template <class... Arguments, class T>
+[[nodiscard]] auto answeringUnimplemented(std::string name, T value) {
+    return [name = std::move(name), value = std::move(value)](Arguments...) {
+        reportUnimplemented(name);
+        return detail::answeringTask(value);
+    };
+}
+
+/// As above, for an operation with no result: the task finishes.
+template <class... Arguments>
+[[nodiscard]] auto finishingUnimplemented(std::string name) {
+    return [name = std::move(name)](Arguments...) {
+        reportUnimplemented(name);
+        return detail::finishingTask();
+    };
+}
+
+/// A placeholder stream: each call reports itself, then gives a stream that has already finished.
+template <class T>
+[[nodiscard]] auto finishedUnimplementedStream(std::string name) {
+    return [name = std::move(name)] {
+        reportUnimplemented(name);
+        return AsyncStream<T>::finished();
     };
 }
 

@@ -5,21 +5,6 @@
 #include "Platform/Dependencies/Unimplemented.h"
 
 namespace lyrewave {
-namespace {
-
-template <class T>
-Task<T> reporting(std::string name, T value) {
-    reportUnimplemented(name);
-    co_return value;
-}
-
-Task<> reportingOnly(std::string name) {
-    reportUnimplemented(name);
-    co_return;
-}
-
-} // namespace
-
 ListenBrainzClient ListenBrainzClient::live(ListenBrainzConfiguration configuration,
                                             HttpSession::Settings sessionSettings, ListenBrainzLinks links) {
     auto session = std::make_shared<const HttpSession>(std::move(sessionSettings));
@@ -52,12 +37,12 @@ ListenBrainzClient ListenBrainzClient::live(std::shared_ptr<ListenBrainzAccount>
 ListenBrainzClient ListenBrainzClient::placeholder() {
     return {
         .connection =
-            [] { return reporting("ListenBrainzClient.connection", ListenBrainzConnection::signedOut()); },
+            answeringUnimplemented("ListenBrainzClient.connection", ListenBrainzConnection::signedOut()),
         .signInWithMetaBrainz =
             unimplemented<Task<ListenBrainzConnection>()>("ListenBrainzClient.signInWithMetaBrainz"),
         .signInWithUserToken = unimplemented<Task<ListenBrainzConnection>(std::string)>(
             "ListenBrainzClient.signInWithUserToken"),
-        .signOut = [] { return reportingOnly("ListenBrainzClient.signOut"); },
+        .signOut = finishingUnimplemented("ListenBrainzClient.signOut"),
         .submitPlayingNow = unimplemented<Task<>(ListenBrainzTrack)>("ListenBrainzClient.submitPlayingNow"),
         .submitListens = unimplemented<Task<>(ListenBrainzSubmissionType, std::vector<ListenBrainzListen>)>(
             "ListenBrainzClient.submitListens"),

@@ -22,23 +22,6 @@ std::function<Task<>(Arguments...)> failingNotConfiguredVoid() {
     };
 }
 
-// Coroutines of their own, taking everything by value: a task may outlive the client value it came from.
-template <class Result>
-Task<Result> report(std::string name, Result placeholder) {
-    reportUnimplemented(name);
-    co_return placeholder;
-}
-
-Task<> report(std::string name) {
-    reportUnimplemented(name);
-    co_return;
-}
-
-template <class Result>
-std::function<Task<Result>()> reporting(std::string name, Result placeholder) {
-    return [name = std::move(name), placeholder] { return report(name, placeholder); };
-}
-
 Task<> retried(LastFmRetry retry, LastFmRetry::Sleep sleep,
                std::function<Task<>(std::string, std::string)> operation, std::string track,
                std::string artist) {
@@ -88,12 +71,12 @@ const LastFmClient& LastFmClient::notConfigured() {
 LastFmClient LastFmClient::placeholder() {
     using Self = LastFmClient;
     return {
-        .isAuthenticated = reporting("LastFmClient.isAuthenticated", false),
-        .username = reporting<std::optional<std::string>>("LastFmClient.username", std::nullopt),
+        .isAuthenticated = answeringUnimplemented("LastFmClient.isAuthenticated", false),
+        .username = answeringUnimplemented("LastFmClient.username", std::optional<std::string>()),
         .startAuthentication = unimplemented<decltype(Self::startAuthentication)::result_type()>(
             "LastFmClient.startAuthentication"),
         .completeAuthentication = unimplemented<Task<LastFmSession>()>("LastFmClient.completeAuthentication"),
-        .signOut = [] { return report("LastFmClient.signOut"); },
+        .signOut = finishingUnimplemented("LastFmClient.signOut"),
         .scrobble = unimplemented<Task<>(std::string, std::string, std::optional<std::string>, Date)>(
             "LastFmClient.scrobble"),
         .updateNowPlaying = unimplemented<Task<>(std::string, std::string, std::optional<std::string>,

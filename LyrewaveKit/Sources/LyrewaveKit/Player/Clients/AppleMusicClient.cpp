@@ -76,17 +76,19 @@ AppleMusicClient AppleMusicClient::live(std::shared_ptr<MusicBridgeActor> bridge
 AppleMusicClient AppleMusicClient::placeholder() {
     const auto name = [](std::string_view operation) { return "AppleMusicClient." + std::string(operation); };
     AppleMusicClient client{
-        .libraryTrackArtwork = neutral<std::string>(name("libraryTrackArtwork"), std::optional<Bytes>()),
-        .libraryTrackArtworkLookup =
-            neutral<std::string>(name("libraryTrackArtworkLookup"), PlayerArtworkLookupResult::failed()),
-        .currentTrackLoved = neutral(name("currentTrackLoved"), false),
-        .toggleLove = neutral(name("toggleLove"), false),
-        .toggleDislike = neutral(name("toggleDislike"), false),
-        .loveTrack = nothing(name("loveTrack")),
-        .repeatMode = neutral(name("repeatMode"), std::optional<RepeatMode>()),
-        .toggleRepeatMode = neutral(name("toggleRepeatMode"), std::optional<RepeatMode>()),
-        .currentTrackRating = neutral(name("currentTrackRating"), std::optional<std::int64_t>()),
-        .setRating = nothing<std::int64_t>(name("setRating")),
+        .libraryTrackArtwork =
+            answeringUnimplemented<std::string>(name("libraryTrackArtwork"), std::optional<Bytes>()),
+        .libraryTrackArtworkLookup = answeringUnimplemented<std::string>(name("libraryTrackArtworkLookup"),
+                                                                         PlayerArtworkLookupResult::failed()),
+        .currentTrackLoved = answeringUnimplemented(name("currentTrackLoved"), false),
+        .toggleLove = answeringUnimplemented(name("toggleLove"), false),
+        .toggleDislike = answeringUnimplemented(name("toggleDislike"), false),
+        .loveTrack = finishingUnimplemented(name("loveTrack")),
+        .repeatMode = answeringUnimplemented(name("repeatMode"), std::optional<RepeatMode>()),
+        .toggleRepeatMode = answeringUnimplemented(name("toggleRepeatMode"), std::optional<RepeatMode>()),
+        .currentTrackRating =
+            answeringUnimplemented(name("currentTrackRating"), std::optional<std::int64_t>()),
+        .setRating = finishingUnimplemented<std::int64_t>(name("setRating")),
         .addToLibrary = unimplemented<Task<>()>(name("addToLibrary")),
     };
     setUpSharedPlaceholders(client, "AppleMusicClient");

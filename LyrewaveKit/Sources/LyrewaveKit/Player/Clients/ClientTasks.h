@@ -33,32 +33,6 @@ inline Task<> done() {
     co_return;
 }
 
-/// A placeholder operation: reports on every call, then answers `value`.
-template <class... Arguments, class T>
-auto neutral(std::string name, T value) {
-    return [name = std::move(name), value = std::move(value)](Arguments...) {
-        reportUnimplemented(name);
-        return ready(value);
-    };
-}
-
-template <class... Arguments>
-auto nothing(std::string name) {
-    return [name = std::move(name)](Arguments...) {
-        reportUnimplemented(name);
-        return done();
-    };
-}
-
-/// A placeholder stream: reports on every call, then gives a stream that has already finished.
-template <class T>
-auto finishedStream(std::string name) {
-    return [name = std::move(name)] {
-        reportUnimplemented(name);
-        return AsyncStream<T>::finished();
-    };
-}
-
 /// A position as the run-time sources write it: the shortest decimal that reads back the same, always with
 /// a fractional part (0.0, 93.5, 120.0).
 inline std::string positionText(double seconds) {
@@ -154,21 +128,21 @@ void setUpSharedPlaceholders(Client& client, std::string_view clientName) {
     const auto name = [clientName](std::string_view operation) {
         return std::string(clientName) + "." + std::string(operation);
     };
-    client.trackChanges = finishedStream<std::optional<Track>>(name("trackChanges"));
-    client.playerState = neutral(name("playerState"), PlayerState::unknown);
-    client.isRunning = neutral(name("isRunning"), false);
-    client.playPause = nothing(name("playPause"));
-    client.nextTrack = nothing(name("nextTrack"));
-    client.previousTrack = nothing(name("previousTrack"));
-    client.playerPosition = neutral(name("playerPosition"), 0.0);
-    client.setPlayerPosition = nothing<double>(name("setPlayerPosition"));
-    client.volume = neutral(name("volume"), std::int64_t{50});
-    client.setVolume = nothing<std::int64_t>(name("setVolume"));
-    client.currentTrack = neutral(name("currentTrack"), std::optional<Track>());
-    client.currentTrackArtwork = neutral(name("currentTrackArtwork"), std::optional<Bytes>());
-    client.isShuffleEnabled = neutral(name("isShuffleEnabled"), false);
-    client.toggleShuffle = neutral(name("toggleShuffle"), false);
-    client.revealCurrentTrack = nothing(name("revealCurrentTrack"));
+    client.trackChanges = finishedUnimplementedStream<std::optional<Track>>(name("trackChanges"));
+    client.playerState = answeringUnimplemented(name("playerState"), PlayerState::unknown);
+    client.isRunning = answeringUnimplemented(name("isRunning"), false);
+    client.playPause = finishingUnimplemented(name("playPause"));
+    client.nextTrack = finishingUnimplemented(name("nextTrack"));
+    client.previousTrack = finishingUnimplemented(name("previousTrack"));
+    client.playerPosition = answeringUnimplemented(name("playerPosition"), 0.0);
+    client.setPlayerPosition = finishingUnimplemented<double>(name("setPlayerPosition"));
+    client.volume = answeringUnimplemented(name("volume"), std::int64_t{50});
+    client.setVolume = finishingUnimplemented<std::int64_t>(name("setVolume"));
+    client.currentTrack = answeringUnimplemented(name("currentTrack"), std::optional<Track>());
+    client.currentTrackArtwork = answeringUnimplemented(name("currentTrackArtwork"), std::optional<Bytes>());
+    client.isShuffleEnabled = answeringUnimplemented(name("isShuffleEnabled"), false);
+    client.toggleShuffle = answeringUnimplemented(name("toggleShuffle"), false);
+    client.revealCurrentTrack = finishingUnimplemented(name("revealCurrentTrack"));
 }
 
 } // namespace lyrewave::ClientTasks

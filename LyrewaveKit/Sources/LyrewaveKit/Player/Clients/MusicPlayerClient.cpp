@@ -327,29 +327,33 @@ MusicPlayerClient MusicPlayerClient::placeholder() {
         return "MusicPlayerClient." + std::string(operation);
     };
     MusicPlayerClient client{
-        .currentPlayerType = neutral(name("currentPlayerType"), std::optional<PlayerType>()),
-        .linkTargetPlayerType = neutral(name("linkTargetPlayerType"), std::optional<PlayerType>()),
-        .runningPlayers = neutral(name("runningPlayers"), std::vector<PlayerType>()),
-        .preferredPlayer = neutral(name("preferredPlayer"), std::optional<PlayerType>()),
-        .setPreferredPlayer = nothing<std::optional<PlayerType>>(name("setPreferredPlayer")),
-        .setSessionOverride = nothing<std::optional<PlayerType>>(name("setSessionOverride")),
-        .initializeActivePlayer = nothing(name("initializeActivePlayer")),
-        .capabilities = neutral(name("capabilities"), PlayerCapabilities::appleMusic),
-        .playerStateChanges = finishedStream<PlayerState>(name("playerStateChanges")),
-        .playerSelectionChanges = finishedStream<std::optional<PlayerType>>(name("playerSelectionChanges")),
-        .verifiedTrackArtwork = neutral<std::string>(name("verifiedTrackArtwork"), std::optional<Bytes>()),
-        .verifiedTrackArtworkLookup =
-            neutral<std::string>(name("verifiedTrackArtworkLookup"), PlayerArtworkLookupResult::failed()),
-        .currentTrackLoved = neutral(name("currentTrackLoved"), std::optional<bool>()),
-        .toggleLove = neutral(name("toggleLove"), std::optional<bool>()),
-        .toggleDislike = neutral(name("toggleDislike"), std::optional<bool>()),
-        .loveTrack = nothing(name("loveTrack")),
-        .currentTrackRating = neutral(name("currentTrackRating"), std::optional<std::int64_t>()),
-        .setRating = nothing<std::int64_t>(name("setRating")),
-        .repeatMode = neutral(name("repeatMode"), std::optional<RepeatMode>()),
-        .toggleRepeatMode = neutral(name("toggleRepeatMode"), std::optional<RepeatMode>()),
+        .currentPlayerType = answeringUnimplemented(name("currentPlayerType"), std::optional<PlayerType>()),
+        .linkTargetPlayerType =
+            answeringUnimplemented(name("linkTargetPlayerType"), std::optional<PlayerType>()),
+        .runningPlayers = answeringUnimplemented(name("runningPlayers"), std::vector<PlayerType>()),
+        .preferredPlayer = answeringUnimplemented(name("preferredPlayer"), std::optional<PlayerType>()),
+        .setPreferredPlayer = finishingUnimplemented<std::optional<PlayerType>>(name("setPreferredPlayer")),
+        .setSessionOverride = finishingUnimplemented<std::optional<PlayerType>>(name("setSessionOverride")),
+        .initializeActivePlayer = finishingUnimplemented(name("initializeActivePlayer")),
+        .capabilities = answeringUnimplemented(name("capabilities"), PlayerCapabilities::appleMusic),
+        .playerStateChanges = finishedUnimplementedStream<PlayerState>(name("playerStateChanges")),
+        .playerSelectionChanges =
+            finishedUnimplementedStream<std::optional<PlayerType>>(name("playerSelectionChanges")),
+        .verifiedTrackArtwork =
+            answeringUnimplemented<std::string>(name("verifiedTrackArtwork"), std::optional<Bytes>()),
+        .verifiedTrackArtworkLookup = answeringUnimplemented<std::string>(
+            name("verifiedTrackArtworkLookup"), PlayerArtworkLookupResult::failed()),
+        .currentTrackLoved = answeringUnimplemented(name("currentTrackLoved"), std::optional<bool>()),
+        .toggleLove = answeringUnimplemented(name("toggleLove"), std::optional<bool>()),
+        .toggleDislike = answeringUnimplemented(name("toggleDislike"), std::optional<bool>()),
+        .loveTrack = finishingUnimplemented(name("loveTrack")),
+        .currentTrackRating =
+            answeringUnimplemented(name("currentTrackRating"), std::optional<std::int64_t>()),
+        .setRating = finishingUnimplemented<std::int64_t>(name("setRating")),
+        .repeatMode = answeringUnimplemented(name("repeatMode"), std::optional<RepeatMode>()),
+        .toggleRepeatMode = answeringUnimplemented(name("toggleRepeatMode"), std::optional<RepeatMode>()),
         .addToLibrary = unimplemented<Task<>()>(name("addToLibrary")),
-        .activatePlayer = nothing(name("activatePlayer")),
+        .activatePlayer = finishingUnimplemented(name("activatePlayer")),
     };
     setUpSharedPlaceholders(client, "MusicPlayerClient");
     return client;

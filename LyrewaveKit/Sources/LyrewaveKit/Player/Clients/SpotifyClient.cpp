@@ -37,10 +37,11 @@ SpotifyClient SpotifyClient::live(std::shared_ptr<SpotifyBridgeActor> bridge) {
 SpotifyClient SpotifyClient::placeholder() {
     const auto name = [](std::string_view operation) { return "SpotifyClient." + std::string(operation); };
     SpotifyClient client{
-        .verifiedArtwork = neutral<std::string>(name("verifiedArtwork"), std::optional<Bytes>()),
-        .isRepeating = neutral(name("isRepeating"), false),
-        .toggleRepeat = neutral(name("toggleRepeat"), false),
-        .spotifyURL = neutral(name("spotifyURL"), std::optional<WebURL>()),
+        .verifiedArtwork =
+            answeringUnimplemented<std::string>(name("verifiedArtwork"), std::optional<Bytes>()),
+        .isRepeating = answeringUnimplemented(name("isRepeating"), false),
+        .toggleRepeat = answeringUnimplemented(name("toggleRepeat"), false),
+        .spotifyURL = answeringUnimplemented(name("spotifyURL"), std::optional<WebURL>()),
     };
     setUpSharedPlaceholders(client, "SpotifyClient");
     return client;
