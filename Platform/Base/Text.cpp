@@ -2,6 +2,7 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -51,6 +52,22 @@ std::string repairedUTF8(std::string_view text) {
         repaired += advance(text, position) ? text.substr(start, position - start) : "\uFFFD";
     }
     return repaired;
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), asciiLowercase);
+    return result;
+}
+
+bool equalIgnoringASCIICase(std::string_view first, std::string_view second) {
+    return std::ranges::equal(first, second, {}, asciiLowercase, asciiLowercase);
+}
+
+bool isURIScheme(std::string_view text) {
+    return !text.empty() && isASCIILetter(text.front()) && std::ranges::all_of(text, [](char character) {
+        return isASCIIAlphanumeric(character) || character == '+' || character == '-' || character == '.';
+    });
 }
 
 int hexDigitValue(char character) {

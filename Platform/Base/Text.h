@@ -6,6 +6,33 @@
 
 namespace lyrewave::Text {
 
+// Byte tests and case mappings of ASCII alone: no locale changes them, and every other byte is left as it is.
+
+[[nodiscard]] constexpr bool isASCIILetter(char character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
+
+[[nodiscard]] constexpr bool isASCIIDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+[[nodiscard]] constexpr bool isASCIIAlphanumeric(char character) {
+    return isASCIILetter(character) || isASCIIDigit(character);
+}
+
+[[nodiscard]] constexpr char asciiLowercase(char character) {
+    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+}
+
+/// The text with "A" to "Z" made lowercase.
+[[nodiscard]] std::string asciiLowercased(std::string_view text);
+
+/// Whether the texts are the same but for the case of ASCII letters.
+[[nodiscard]] bool equalIgnoringASCIICase(std::string_view first, std::string_view second);
+
+/// Whether the text is a URI scheme: a letter, then letters, digits, "+", "-" and ".".
+[[nodiscard]] bool isURIScheme(std::string_view text);
+
 [[nodiscard]] bool isValidUTF8(std::string_view text);
 
 /// How many bytes at the front of the text are well-formed UTF-8: its length when all are.

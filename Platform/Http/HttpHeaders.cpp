@@ -1,25 +1,14 @@
 #include "Platform/Http/HttpHeaders.h"
 
+#include "Platform/Base/Text.h"
+
 #include <algorithm>
 
 namespace lyrewave {
-namespace {
-
-char lower(char character) {
-    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-bool sameName(std::string_view one, std::string_view other) {
-    return std::ranges::equal(one, other, [](char a, char b) { return lower(a) == lower(b); });
-}
-
-} // namespace
-
 bool HttpHeaders::isValidName(std::string_view name) {
     constexpr std::string_view punctuation = "!#$%&'*+-.^_`|~";
     return !name.empty() && std::ranges::all_of(name, [&](char character) {
-        return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-               (character >= '0' && character <= '9') || punctuation.contains(character);
+        return Text::isASCIIAlphanumeric(character) || punctuation.contains(character);
     });
 }
 
@@ -44,12 +33,13 @@ bool HttpHeaders::add(std::string_view name, std::string_view value) {
 }
 
 void HttpHeaders::remove(std::string_view name) {
-    std::erase_if(fields_, [&](const Field& field) { return sameName(field.first, name); });
+    std::erase_if(fields_,
+                  [&](const Field& field) { return Text::equalIgnoringASCIICase(field.first, name); });
 }
 
 std::optional<std::string> HttpHeaders::value(std::string_view name) const {
-    const auto found =
-        std::ranges::find_if(fields_, [&](const Field& field) { return sameName(field.first, name); });
+    const auto found = std::ranges::find_if(
+        fields_, [&](const Field& field) { return Text::equalIgnoringASCIICase(field.first, name); });
     if (found == fields_.end())
         return std::nullopt;
     return found->second;

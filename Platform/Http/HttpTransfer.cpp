@@ -1,5 +1,6 @@
 #include "Platform/Http/HttpTransfer.h"
 
+#include "Platform/Base/Text.h"
 #include "Platform/Http/HttpSharedOptions.h"
 #include "Platform/Http/URLError.h"
 
@@ -32,14 +33,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](char character) {
-        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-    });
-    return result;
-}
-
 long milliseconds(Duration duration) {
     return static_cast<long>(
         std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(duration).count()));
@@ -52,7 +45,7 @@ bool isRedirect(int status) {
 
 /// Fields that go only to the first URL's scheme, host and port.
 bool isCredential(std::string_view name) {
-    return lowered(name) == "authorization" || lowered(name) == "cookie";
+    return Text::asciiLowercased(name) == "authorization" || Text::asciiLowercased(name) == "cookie";
 }
 
 std::int64_t announcedLength(const HttpHeaders& headers) {
@@ -253,7 +246,7 @@ HttpHead HttpTransfer::currentHead(HttpHeaders headers) const {
     if (const auto type = head.headers.value("Content-Type")) {
         const std::string_view kind = trimmed(std::string_view(*type).substr(0, type->find(';')));
         if (!kind.empty())
-            head.mimeType = lowered(kind);
+            head.mimeType = Text::asciiLowercased(kind);
     }
     return head;
 }
@@ -274,7 +267,7 @@ bool HttpTransfer::endOfHead() {
     limit_ = verdict.limit;
     // An encoded body's announced length says nothing of its decoded one.
     const auto encoding = head_->headers.value("Content-Encoding");
-    const bool isEncoded = encoding && lowered(trimmed(*encoding)) != "identity";
+    const bool isEncoded = encoding && Text::asciiLowercased(trimmed(*encoding)) != "identity";
     if (limit_ && !isEncoded && head_->contentLength > 0 &&
         static_cast<std::uint64_t>(head_->contentLength) > *limit_) {
         end_ = HttpEnd::tooLarge;

@@ -1,5 +1,7 @@
 #include "Platform/Http/WebURL.h"
 
+#include "Platform/Base/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -51,13 +53,6 @@ bool writesItsOwnHost(std::string_view text) {
     return !text.starts_with("//") || startsWithHost(text);
 }
 
-std::string lowered(std::string text) {
-    std::ranges::transform(text, text.begin(), [](char character) {
-        return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-    });
-    return text;
-}
-
 } // namespace
 
 void WebURL::Release::operator()(void* handle) const {
@@ -87,11 +82,11 @@ WebURL& WebURL::operator=(WebURL other) noexcept {
 WebURL::~WebURL() = default;
 
 std::string WebURL::scheme() const {
-    return lowered(part(handle(), CURLUPART_SCHEME).value_or(""));
+    return Text::asciiLowercased(part(handle(), CURLUPART_SCHEME).value_or(""));
 }
 
 std::string WebURL::host() const {
-    return lowered(part(handle(), CURLUPART_HOST, CURLU_URLDECODE).value_or(""));
+    return Text::asciiLowercased(part(handle(), CURLUPART_HOST, CURLU_URLDECODE).value_or(""));
 }
 
 std::optional<int> WebURL::port() const {

@@ -1,5 +1,6 @@
 #include "Platform/Workspace/Workspace.h"
 
+#include "Platform/Base/Text.h"
 #include "Platform/Files/Folders.h"
 #include "Platform/Launch/MimeApps.h"
 #include "Platform/Launch/ProgramRun.h"
@@ -40,13 +41,9 @@ std::optional<Path> player() {
 /// A scheme (RFC 3986) and a colon first, and no control character, which no URL holds: the launcher
 /// could take anything else for one of its options, or lose what follows a NUL.
 bool isURL(std::string_view text) {
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isLetter(text[0]))
+    if (colon == std::string_view::npos || !Text::isURIScheme(text.substr(0, colon)))
         return false;
-    for (const char c : text.substr(0, colon))
-        if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
-            return false;
     for (const unsigned char c : text)
         if (c < 0x20 || c == 0x7F)
             return false;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <tuple>
 
 namespace lyrewave::test {
 namespace {
@@ -86,6 +88,59 @@ TEST(Text, FindsAndRepairsIllFormedUTF8) {
     for (const auto* text : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
         EXPECT_FALSE(Text::isValidUTF8(text));
     EXPECT_EQ(Text::repairedUTF8("é\xE2\x82!\xFF"), "é\uFFFD!\uFFFD");
+}
+
+TEST(Text, ClassifiesAndFoldsOnlyASCIIBytes) {
+    struct Case {
+        char character;
+        bool letter, digit;
+        char lower;
+    };
+    for (const Case& c : std::initializer_list<Case>{{'a', true, false, 'a'},
+                                                     {'z', true, false, 'z'},
+                                                     {'A', true, false, 'a'},
+                                                     {'Z', true, false, 'z'},
+                                                     {'0', false, true, '0'},
+                                                     {'9', false, true, '9'},
+                                                     {'@', false, false, '@'},
+                                                     {'[', false, false, '['},
+                                                     {'`', false, false, '`'},
+                                                     {'{', false, false, '{'},
+                                                     {'/', false, false, '/'},
+                                                     {':', false, false, ':'},
+                                                     {'\xC3', false, false, '\xC3'},
+                                                     {'\xDF', false, false, '\xDF'},
+                                                     {'\0', false, false, '\0'}}) {
+        EXPECT_EQ(Text::isASCIILetter(c.character), c.letter) << int(c.character);
+        EXPECT_EQ(Text::isASCIIDigit(c.character), c.digit) << int(c.character);
+        EXPECT_EQ(Text::isASCIIAlphanumeric(c.character), c.letter || c.digit) << int(c.character);
+        EXPECT_EQ(Text::asciiLowercase(c.character), c.lower) << int(c.character);
+    }
+    EXPECT_EQ(Text::asciiLowercased("HTTPS://Ex\xC3\x89.ORG"), "https://ex\xC3\x89.org");
+}
+
+TEST(Text, ComparesIgnoringASCIICaseAndReadsSchemes) {
+    for (const auto& [first, second, equal] :
+         std::initializer_list<std::tuple<std::string_view, std::string_view, bool>>{
+             {"Content-Type", "content-type", true},
+             {"", "", true},
+             {"abc", "abcd", false},
+             {"abcd", "abc", false},
+             {"\xC3\x89", "\xC3\xA9", false},
+             {"[", "{", false},
+             {"@", "`", false}})
+        EXPECT_EQ(Text::equalIgnoringASCIICase(first, second), equal) << first << " " << second;
+    for (const auto& [text, scheme] :
+         std::initializer_list<std::pair<std::string_view, bool>>{{"https", true},
+                                                                  {"X-Lyrewave+v1.2", true},
+                                                                  {"a", true},
+                                                                  {"", false},
+                                                                  {"1http", false},
+                                                                  {"+a", false},
+                                                                  {"ht tp", false},
+                                                                  {"ht_tp", false},
+                                                                  {"h\xC3\xA9", false}})
+        EXPECT_EQ(Text::isURIScheme(text), scheme) << text;
 }
 
 } // namespace

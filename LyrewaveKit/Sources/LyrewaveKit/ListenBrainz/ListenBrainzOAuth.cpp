@@ -12,25 +12,12 @@
 namespace lyrewave {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return result;
-}
-
 /// Nothing for a broken escape or a result that is not UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text) {
     auto decoded = Text::percentDecoded(text);
     if (!decoded || !Text::isValidUTF8(*decoded))
         return std::nullopt;
     return decoded;
-}
-
-bool isSchemeCharacter(char c, bool first) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return first ? letter : letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 [[noreturn]] void unexpectedCallback() {
@@ -70,11 +57,8 @@ std::optional<CallbackURL> CallbackURL::parse(std::string_view text) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
             return std::nullopt;
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0)
+    if (colon == std::string_view::npos || !Text::isURIScheme(text.substr(0, colon)))
         return std::nullopt;
-    for (std::size_t i = 0; i < colon; ++i)
-        if (!isSchemeCharacter(text[i], i == 0))
-            return std::nullopt;
     CallbackURL url;
     url.scheme = std::string(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 1);
@@ -157,9 +141,9 @@ std::string code(std::string_view callback, std::string_view expectedState,
                  const ListenBrainzConfiguration& configuration) {
     using Kind = ListenBrainzAuthError::Kind;
     const auto url = CallbackURL::parse(callback);
-    if (!url || lowered(url->scheme) != lowered(configuration.callbackScheme))
+    if (!url || !Text::equalIgnoringASCIICase(url->scheme, configuration.callbackScheme))
         unexpectedCallback();
-    if (!url->host || lowered(*url->host) != lowered(configuration.callbackHost))
+    if (!url->host || !Text::equalIgnoringASCIICase(*url->host, configuration.callbackHost))
         unexpectedCallback();
     const auto state = queryValue("state", url->queryItems);
     if (!state || *state != expectedState)

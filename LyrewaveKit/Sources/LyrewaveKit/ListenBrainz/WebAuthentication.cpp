@@ -5,6 +5,7 @@
 #include "Platform/Async/Executor.h"
 #include "Platform/Async/Guarded.h"
 #include "Platform/Async/Spawn.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Dependencies/Unimplemented.h"
 #include "Platform/MessagePort/LocalMessagePort.h"
 #include "Platform/MessagePort/RemoteMessagePort.h"
@@ -19,14 +20,6 @@
 
 namespace lyrewave {
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return result;
-}
 
 /// One sign-in that waits for its callback; it finishes once.
 struct Attempt {
@@ -89,7 +82,7 @@ private:
         {
             const std::lock_guard guard(mutex_);
             const auto found = std::ranges::find_if(waiting_, [&](const std::shared_ptr<Attempt>& attempt) {
-                return lowered(attempt->scheme) == lowered(url->scheme) &&
+                return Text::equalIgnoringASCIICase(attempt->scheme, url->scheme) &&
                        (!attempt->state || (state && *state == *attempt->state));
             });
             if (found == waiting_.end())

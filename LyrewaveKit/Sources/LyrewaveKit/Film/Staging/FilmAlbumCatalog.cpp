@@ -1,6 +1,7 @@
 #include "LyrewaveKit/Film/Staging/FilmAlbumCatalog.h"
 
 #include "LyrewaveKit/Film/Staging/FilmDataError.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Coding/Coding.h"
 #include "Platform/Crypto/Digest.h"
 #include "Platform/Files/Files.h"
@@ -44,10 +45,7 @@ std::string filmImageFileName(std::string_view url) {
         const std::string path = parsed->path();
         const std::string_view component = std::string_view(path).substr(path.rfind('/') + 1);
         if (const auto dot = component.rfind('.'); dot != std::string_view::npos) {
-            extension = component.substr(dot + 1);
-            std::ranges::transform(extension, extension.begin(), [](char c) {
-                return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-            });
+            extension = Text::asciiLowercased(component.substr(dot + 1));
         }
     }
     constexpr std::array<std::string_view, 5> kept = {"jpg", "jpeg", "png", "gif", "webp"};

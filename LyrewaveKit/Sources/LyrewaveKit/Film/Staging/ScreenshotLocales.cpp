@@ -1,5 +1,7 @@
 #include "LyrewaveKit/Film/Staging/ScreenshotLocales.h"
 
+#include "Platform/Base/Text.h"
+
 #include <unicode/uloc.h>
 
 #include <algorithm>
@@ -51,11 +53,6 @@ std::optional<std::string_view> lookUp(std::span<const Pair> table, std::string_
     return found == table.end() ? std::nullopt : std::optional(found->second);
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return std::ranges::equal(a, b, {}, lower, lower);
-}
-
 } // namespace
 
 namespace ScreenshotLocales {
@@ -102,7 +99,7 @@ std::optional<std::string_view> languageForLocale(std::string_view locale) {
     std::string identifier(locale);
     std::ranges::replace(identifier, '_', '-');
     for (const std::string_view language : languages())
-        if (equalIgnoringCase(identifier, language))
+        if (Text::equalIgnoringASCIICase(identifier, language))
             return language;
     const std::string code = languageCode(locale);
     if (code.empty())

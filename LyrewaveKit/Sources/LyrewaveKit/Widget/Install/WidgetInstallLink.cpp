@@ -8,18 +8,10 @@ namespace lyrewave {
 
 namespace {
 
-bool isAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 /// Unreserved, reserved and "%": every character a URI may hold.
 bool isURICharacter(char c) {
     constexpr std::string_view others = "-._~:/?#[]@!$&'()*+,;=%";
-    return isAlpha(c) || isDigit(c) || others.find(c) != std::string_view::npos;
+    return Text::isASCIIAlphanumeric(c) || others.find(c) != std::string_view::npos;
 }
 
 /// Every "%" followed by two hexadecimal digits.
@@ -43,12 +35,9 @@ std::optional<WidgetInstallLink> WidgetInstallLink::split(std::string_view text)
 
     WidgetInstallLink link;
     const auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text.front()))
+    if (colon == std::string_view::npos || !Text::isURIScheme(text.substr(0, colon)))
         return std::nullopt;
     link.scheme = std::string(text.substr(0, colon));
-    if (!std::ranges::all_of(
-            link.scheme, [](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; }))
-        return std::nullopt;
     std::string_view rest = text.substr(colon + 1);
 
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
@@ -80,7 +69,7 @@ std::optional<WidgetInstallLink> WidgetInstallLink::split(std::string_view text)
             return std::nullopt;
         if (const auto portColon = authority.find(':', closing); portColon != std::string_view::npos) {
             const std::string_view port = authority.substr(portColon + 1);
-            if (!std::ranges::all_of(port, isDigit))
+            if (!std::ranges::all_of(port, Text::isASCIIDigit))
                 return std::nullopt;
             link.port = std::string(port);
             authority = authority.substr(0, portColon);

@@ -2,6 +2,7 @@
 
 #include "LyrewaveKit/Family/SharedDefaults/SharedDefaults.h"
 #include "LyrewaveKit/Widget/Install/WidgetInstallError.h"
+#include "Platform/Base/Text.h"
 #include "Platform/Coding/Base64.h"
 #include "Platform/Crypto/Digest.h"
 #include "Platform/Crypto/Ed25519.h"
@@ -26,14 +27,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-char lower(char character) {
-    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-bool equalIgnoringCase(std::string_view first, std::string_view second) {
-    return std::ranges::equal(first, second, [](char a, char b) { return lower(a) == lower(b); });
-}
-
 [[noreturn]] void untrusted() {
     throw WidgetInstallError(WidgetInstallError::Kind::untrustedPackage);
 }
@@ -45,7 +38,7 @@ std::string WidgetUpdateTrust::sha256Hex(ByteView bytes) {
 }
 
 void WidgetUpdateTrust::verify(ByteView archive, const WidgetDownloadExpectation& expectation) {
-    if (!equalIgnoringCase(trimmed(expectation.sha256), sha256Hex(archive)))
+    if (!Text::equalIgnoringASCIICase(trimmed(expectation.sha256), sha256Hex(archive)))
         untrusted();
     const auto signature = Base64::decode(expectation.signatureBase64);
     const auto key = Base64::decode(expectation.authorPublicKeyBase64);

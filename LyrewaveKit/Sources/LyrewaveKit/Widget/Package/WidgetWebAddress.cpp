@@ -1,37 +1,22 @@
 #include "LyrewaveKit/Widget/Package/WidgetWebAddress.h"
 
+#include "Platform/Base/Text.h"
+
 namespace lyrewave {
-
-namespace {
-
-// Byte tests that no locale changes.
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isHexDigit(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-} // namespace
 
 bool WidgetWebAddress::isValid(std::string_view text) {
     const std::size_t colon = text.find(':');
-    if (colon == 0 || colon == std::string_view::npos || !isLetter(text[0]))
+    if (colon == std::string_view::npos || !Text::isURIScheme(text.substr(0, colon)))
         return false;
-    for (const char c : text.substr(0, colon))
-        if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
-            return false;
     constexpr std::string_view allowed = "-._~:/?#[]@!$&'()*+,;=";
     for (std::size_t index = colon + 1; index < text.size(); ++index) {
         const char c = text[index];
         if (c == '%') {
-            if (index + 2 >= text.size() || !isHexDigit(text[index + 1]) || !isHexDigit(text[index + 2]))
+            if (index + 2 >= text.size() || Text::hexDigitValue(text[index + 1]) < 0 ||
+                Text::hexDigitValue(text[index + 2]) < 0)
                 return false;
             index += 2;
-        } else if (!isLetter(c) && !isDigit(c) && allowed.find(c) == std::string_view::npos) {
+        } else if (!Text::isASCIIAlphanumeric(c) && allowed.find(c) == std::string_view::npos) {
             return false;
         }
     }

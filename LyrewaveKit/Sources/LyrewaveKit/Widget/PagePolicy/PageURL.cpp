@@ -6,22 +6,11 @@
 
 namespace lyrewave {
 
-namespace {
-
-bool isAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-} // namespace
-
 std::optional<PageURL> PageURL::parse(std::string_view text) {
     if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
         return std::nullopt;
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0]) ||
-        !std::ranges::all_of(text.substr(0, colon), [](char c) {
-            return isAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        }))
+    if (colon == std::string_view::npos || !Text::isURIScheme(text.substr(0, colon)))
         return std::nullopt;
     PageURL url{.scheme = std::string(text.substr(0, colon))};
     std::string_view rest = text.substr(colon + 1);
@@ -64,9 +53,7 @@ std::optional<std::string> PageURL::percentDecoded(std::string_view path) {
 }
 
 bool PageURL::equalIgnoringASCIICase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+    return Text::equalIgnoringASCIICase(a, b);
 }
 
 } // namespace lyrewave
