@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Base/Bytes.h"
+#include "Platform/Base/DescribedError.h"
 #include "Platform/Base/Enum.h"
 
 #include <cstdint>
@@ -61,22 +62,14 @@ struct HistoryXPCResponse {
 };
 
 /// A failure that an answerer can throw and turn into a response.
-class HistoryQueryFailure : public std::exception {
+class HistoryQueryFailure : public DescribedError<HistoryQueryErrorCode> {
 public:
+    /// The message is also its description.
     HistoryQueryFailure(HistoryQueryErrorCode code, std::string message)
-        : code_(code), message_(std::move(message)) {}
+        : DescribedError(code, message, message) {}
 
-    [[nodiscard]] HistoryQueryErrorCode code() const { return code_; }
-    [[nodiscard]] const std::string& message() const { return message_; }
-    [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
-
-    bool operator==(const HistoryQueryFailure& other) const {
-        return code_ == other.code_ && message_ == other.message_;
-    }
-
-private:
-    HistoryQueryErrorCode code_;
-    std::string message_;
+    [[nodiscard]] HistoryQueryErrorCode code() const { return kind(); }
+    [[nodiscard]] const std::string& message() const { return detail(); }
 };
 
 } // namespace lyrewave

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Base/Bytes.h"
+#include "Platform/Base/DescribedError.h"
 
 #include <chrono>
 #include <cstdint>
@@ -45,34 +46,28 @@ public:
     std::optional<std::chrono::seconds> retryAfter;
 };
 
-/// A sign-in that failed or was lost.
-class ListenBrainzAuthError : public std::exception {
+enum class ListenBrainzAuthErrorKind {
+    /// Not the expected callback ("unexpected-callback"), or one with an error other than a refusal.
+    authorizationError,
+    stateMismatch,
+    missingCode,
+    denied,
+    invalidUserToken,
+    noListenBrainzAccount,
+    signInLost,
+    notSignedIn,
+};
+
+/// A sign-in that failed or was lost. Its description is fixed.
+class ListenBrainzAuthError : public DescribedError<ListenBrainzAuthErrorKind> {
 public:
-    enum class Kind {
-        /// Not the expected callback ("unexpected-callback"), or one with an error other than a refusal.
-        authorizationError,
-        stateMismatch,
-        missingCode,
-        denied,
-        invalidUserToken,
-        noListenBrainzAccount,
-        signInLost,
-        notSignedIn,
-    };
+    using Kind = ListenBrainzAuthErrorKind;
 
-    explicit ListenBrainzAuthError(Kind kind, std::string text = {}) : kind_(kind), text_(std::move(text)) {}
+    explicit ListenBrainzAuthError(Kind kind, std::string text = {})
+        : DescribedError(kind, std::move(text), "The ListenBrainz sign-in failed.") {}
 
-    [[nodiscard]] Kind kind() const { return kind_; }
     /// The text of an `authorizationError`.
-    [[nodiscard]] const std::string& text() const { return text_; }
-    [[nodiscard]] const char* what() const noexcept override { return "The ListenBrainz sign-in failed."; }
-    bool operator==(const ListenBrainzAuthError& other) const {
-        return kind_ == other.kind_ && text_ == other.text_;
-    }
-
-private:
-    Kind kind_;
-    std::string text_;
+    [[nodiscard]] const std::string& text() const { return detail(); }
 };
 
 /// The class of any failure of the ListenBrainz component, on which callers act. It can be thrown and

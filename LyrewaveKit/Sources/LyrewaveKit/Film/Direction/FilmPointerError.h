@@ -1,32 +1,28 @@
 #pragma once
 
-#include <exception>
+#include "Platform/Base/DescribedError.h"
+
 #include <string>
 
 namespace lyrewave {
 
+enum class FilmPointerErrorKind { unresolvedAnchor };
+
 /// A pointer path names an anchor for which no frame was found.
-class FilmPointerError : public std::exception {
+class FilmPointerError : public DescribedError<FilmPointerErrorKind> {
 public:
-    enum class Kind { unresolvedAnchor };
+    using Kind = FilmPointerErrorKind;
 
     [[nodiscard]] static FilmPointerError unresolvedAnchor(std::string name) {
         return FilmPointerError(std::move(name));
     }
 
-    [[nodiscard]] Kind kind() const { return Kind::unresolvedAnchor; }
     /// The anchor's name.
-    [[nodiscard]] const std::string& name() const { return name_; }
-    [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
-
-    bool operator==(const FilmPointerError& other) const { return name_ == other.name_; }
+    [[nodiscard]] const std::string& name() const { return detail(); }
 
 private:
     explicit FilmPointerError(std::string name)
-        : name_(std::move(name)), description_("no frame for the anchor " + name_) {}
-
-    std::string name_;
-    std::string description_;
+        : DescribedError(Kind::unresolvedAnchor, name, "no frame for the anchor " + name) {}
 };
 
 } // namespace lyrewave

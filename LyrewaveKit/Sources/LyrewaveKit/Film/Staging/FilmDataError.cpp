@@ -25,6 +25,6 @@ std::string describe(FilmDataError::Kind kind, const std::string& payload) {
 } // namespace
 
 FilmDataError::FilmDataError(Kind kind, std::string payload)
-    : kind_(kind), payload_(std::move(payload)), description_(describe(kind_, payload_)) {}
+    : DescribedError(kind, payload, describe(kind, payload)) {}
 
 } // namespace lyrewave

@@ -79,7 +79,7 @@ std::string describe(FilmLaunch::ParseError::Kind kind, const std::string& shotI
 } // namespace
 
 FilmLaunch::ParseError::ParseError(Kind kind, std::string shotId)
-    : kind_(kind), shotId_(std::move(shotId)), description_(describe(kind_, shotId_)) {}
+    : DescribedError(kind, shotId, describe(kind, shotId)) {}
 
 bool FilmLaunch::isFilmMode(Arguments arguments) {
     return has(arguments, filmFlag);

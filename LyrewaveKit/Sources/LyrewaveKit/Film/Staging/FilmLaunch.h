@@ -3,9 +3,9 @@
 #include "LyrewaveKit/Film/Direction/FilmScript.h"
 #include "LyrewaveKit/Film/Direction/FilmShot.h"
 #include "LyrewaveKit/Film/Staging/FilmTake.h"
+#include "Platform/Base/DescribedError.h"
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,37 +14,28 @@
 
 namespace lyrewave {
 
+enum class FilmLaunchParseErrorKind {
+    unknownShot,
+    noWidgets,
+    missingShot,
+    missingTakeDirectory,
+    missingDataDirectory,
+    missingScreenshotMode
+};
+
 /// What a performer of a shot is started with: the shot, the take folder, the film data folder and the
 /// program that started it. Film mode rides on screenshot mode, so a launch without the screenshot flag
 /// is refused. Relative folders become absolute against the working folder, links left as they are.
 struct FilmLaunch {
     /// Why an argument list names no launch.
-    class ParseError : public std::exception {
+    class ParseError : public DescribedError<FilmLaunchParseErrorKind> {
     public:
-        enum class Kind {
-            unknownShot,
-            noWidgets,
-            missingShot,
-            missingTakeDirectory,
-            missingDataDirectory,
-            missingScreenshotMode
-        };
+        using Kind = FilmLaunchParseErrorKind;
 
         explicit ParseError(Kind kind, std::string shotId = {});
 
-        [[nodiscard]] Kind kind() const { return kind_; }
         /// For `unknownShot` and `noWidgets`; empty otherwise.
-        [[nodiscard]] const std::string& shotId() const { return shotId_; }
-        [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
-
-        bool operator==(const ParseError& other) const {
-            return kind_ == other.kind_ && shotId_ == other.shotId_;
-        }
-
-    private:
-        Kind kind_;
-        std::string shotId_;
-        std::string description_;
+        [[nodiscard]] const std::string& shotId() const { return detail(); }
     };
 
     static constexpr std::string_view filmFlag = "--lyrewave-film";

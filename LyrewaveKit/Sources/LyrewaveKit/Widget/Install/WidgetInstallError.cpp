@@ -31,20 +31,30 @@ std::string_view caseName(WidgetInstallError::Kind kind) {
     return "installFailed";
 }
 
-WidgetInstallError::WidgetInstallError(Kind kind, std::optional<std::string> needsAppVersion)
-    : kind_(kind),
-      needsAppVersion_(kind == Kind::unsupportedVersion ? std::move(needsAppVersion) : std::nullopt),
-      description_(caseName(kind)) {
-    if (needsAppVersion_)
-        description_ += "(" + *needsAppVersion_ + ")";
+namespace {
+
+std::string describe(WidgetInstallError::Kind kind, const std::optional<std::string>& needsAppVersion) {
+    std::string description(caseName(kind));
+    if (needsAppVersion)
+        description += "(" + *needsAppVersion + ")";
+    return description;
 }
 
+std::optional<std::string> kept(WidgetInstallError::Kind kind, std::optional<std::string> needsAppVersion) {
+    return kind == WidgetInstallError::Kind::unsupportedVersion ? std::move(needsAppVersion) : std::nullopt;
+}
+
+} // namespace
+
+WidgetInstallError::WidgetInstallError(Kind kind, std::optional<std::string> needsAppVersion)
+    : DescribedError(kind, kept(kind, needsAppVersion), describe(kind, kept(kind, needsAppVersion))) {}
+
 bool WidgetInstallError::isRetryable() const {
-    return kind_ == Kind::network || kind_ == Kind::notFound || kind_ == Kind::installFailed;
+    return kind() == Kind::network || kind() == Kind::notFound || kind() == Kind::installFailed;
 }
 
 std::string WidgetInstallError::localizationKey() const {
-    return "widget.install.error." + std::string(caseName(kind_));
+    return "widget.install.error." + std::string(caseName(kind()));
 }
 
 } // namespace lyrewave

@@ -28,6 +28,6 @@ std::string describe(WidgetBundleSignatureError::Kind kind, const std::string& p
 } // namespace
 
 WidgetBundleSignatureError::WidgetBundleSignatureError(Kind kind, std::string payload)
-    : kind_(kind), payload_(std::move(payload)), description_(describe(kind_, payload_)) {}
+    : DescribedError(kind, payload, describe(kind, payload)) {}
 
 } // namespace lyrewave

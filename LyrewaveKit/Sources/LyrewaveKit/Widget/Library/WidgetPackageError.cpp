@@ -46,6 +46,6 @@ std::string describe(WidgetPackageError::Kind kind, const std::optional<std::str
 } // namespace
 
 WidgetPackageError::WidgetPackageError(Kind kind, std::optional<std::string> payload)
-    : kind_(kind), payload_(std::move(payload)), description_(describe(kind_, payload_)) {}
+    : DescribedError(kind, payload, describe(kind, payload)) {}
 
 } // namespace lyrewave

@@ -1,33 +1,36 @@
 #pragma once
 
+#include "Platform/Base/DescribedError.h"
+
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 
 namespace lyrewave {
 
+enum class WidgetPackageErrorKind {
+    invalidManifest,
+    unsupportedManifestVersion,
+    invalidIdentifier,
+    invalidEntryPath,
+    missingEntry,
+    notInstalled,
+    installationFailed,
+    untrustedSignature,
+    downgradeBlocked,
+    invalidSize,
+    invalidSettingDefinition,
+    requiresNewerApp,
+    notABundle,
+    missingManifest,
+    declaresKeyWithoutSignature,
+};
+
 /// Why a package operation refused. Its description is its message; file-system errors of the store are
 /// thrown as they are, never wrapped in this.
-class WidgetPackageError : public std::exception {
+class WidgetPackageError : public DescribedError<WidgetPackageErrorKind, std::optional<std::string>> {
 public:
-    enum class Kind {
-        invalidManifest,
-        unsupportedManifestVersion,
-        invalidIdentifier,
-        invalidEntryPath,
-        missingEntry,
-        notInstalled,
-        installationFailed,
-        untrustedSignature,
-        downgradeBlocked,
-        invalidSize,
-        invalidSettingDefinition,
-        requiresNewerApp,
-        notABundle,
-        missingManifest,
-        declaresKeyWithoutSignature,
-    };
+    using Kind = WidgetPackageErrorKind;
 
     /// An underlying error's description for `invalidManifest`, `installationFailed`; the reason for
     /// `untrustedSignature`; the text of the others that carry one.
@@ -41,18 +44,7 @@ public:
         return {Kind::requiresNewerApp, std::move(minimumVersion)};
     }
 
-    [[nodiscard]] Kind kind() const { return kind_; }
-    [[nodiscard]] const std::optional<std::string>& payload() const { return payload_; }
-    [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
-
-    bool operator==(const WidgetPackageError& other) const {
-        return kind_ == other.kind_ && payload_ == other.payload_;
-    }
-
-private:
-    Kind kind_;
-    std::optional<std::string> payload_;
-    std::string description_;
+    [[nodiscard]] const std::optional<std::string>& payload() const { return detail(); }
 };
 
 } // namespace lyrewave
