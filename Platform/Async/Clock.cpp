@@ -9,14 +9,15 @@ namespace lyrewave {
 class Clock::Sleepers {
 public:
     /// Ordered by deadline, then by arrival.
-    using Ticket = std::pair<Instant, std::uint64_t>;
+    using Ticket = Clock::Ticket;
 
     explicit Sleepers(Clock& clock) : clock_(&clock) {}
 
-    Ticket add(Instant deadline, const Continuation<>& wake) {
+    /// `wake` is told whether the clock ended before the deadline came.
+    Ticket add(Instant deadline, std::function<void(bool)> wake) {
         const std::lock_guard lock(mutex_);
         const Ticket ticket{deadline, nextNumber_++};
-        waiting_.emplace(ticket, wake);
+        waiting_.emplace(ticket, std::move(wake));
         clock_->setAlarm(earliest());
         return ticket;
     }
@@ -30,14 +31,14 @@ public:
     void wakeUpTo(Instant now) {
         const std::lock_guard lock(mutex_);
         while (!waiting_.empty() && earliest() <= now)
-            waiting_.extract(waiting_.begin()).mapped().resume();
+            waiting_.extract(waiting_.begin()).mapped()(false);
         clock_->setAlarm(earliest());
     }
 
     void cancelAll() {
         const std::lock_guard lock(mutex_);
         for (const auto& [ticket, wake] : std::exchange(waiting_, {}))
-            wake.fail(std::make_exception_ptr(CancellationError()));
+            wake(true);
     }
 
     std::optional<Instant> nextDeadline() const {
@@ -58,7 +59,7 @@ private:
     /// Used only on behalf of a waiting sleeper or of the clock itself, and so never after its end.
     Clock* clock_;
     mutable std::mutex mutex_;
-    std::map<Ticket, Continuation<>> waiting_;
+    std::map<Ticket, std::function<void(bool)>> waiting_;
     std::uint64_t nextNumber_ = 0;
 };
 
@@ -75,7 +76,13 @@ Task<> Clock::sleep(Duration duration) {
         // A copy: the clock may end during the sleep, which then ends as cancelled.
         const std::shared_ptr<Sleepers> sleepers = sleepers_;
         const Instant start = now();
-        const auto ticket = sleepers->add(start + std::min(duration, Instant::max() - start), wake);
+        const auto ticket =
+            sleepers->add(start + std::min(duration, Instant::max() - start), [wake](bool hasEnded) {
+                if (hasEnded)
+                    wake.fail(std::make_exception_ptr(CancellationError()));
+                else
+                    wake.resume();
+            });
         try {
             co_await wake;
         } catch (const CancellationError&) {
@@ -88,6 +95,17 @@ Task<> Clock::sleep(Duration duration) {
     }
     if (cancellation.stop_requested())
         throw CancellationError();
+}
+
+Clock::Ticket Clock::addAlarm(Instant deadline, std::function<void()> ring) {
+    return sleepers_->add(deadline, [ring = std::move(ring)](bool hasEnded) {
+        if (!hasEnded)
+            ring();
+    });
+}
+
+void Clock::removeAlarm(const Ticket& ticket) {
+    sleepers_->remove(ticket);
 }
 
 std::size_t Clock::sleeperCount() const {

@@ -3,6 +3,12 @@
 #include "Platform/Async/Instant.h"
 #include "Platform/Async/Task.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace lyrewave {
 
 /// The time that a timer sleeps on. Components take a `Clock&` that outlives them. Safe on any thread.
@@ -30,7 +36,15 @@ protected:
     virtual void setAlarm(std::optional<Instant> deadline) = 0;
 
 private:
+    friend class ClockAlarm;
     class Sleepers;
+    using Ticket = std::pair<Instant, std::uint64_t>;
+
+    /// Calls `ring` once `deadline` has come, on the thread that moves the time on, unless `removeAlarm`
+    /// or the clock's end comes first. Counts as a sleeper, but runs no task: for a thread that waits
+    /// outside any task.
+    [[nodiscard]] Ticket addAlarm(Instant deadline, std::function<void()> ring);
+    void removeAlarm(const Ticket& ticket);
 
     /// Shared with the sleeps, which may end after the clock.
     std::shared_ptr<Sleepers> sleepers_;

@@ -8,23 +8,16 @@
 namespace lyrewave {
 
 ClockAlarm::ClockAlarm(Clock& clock, Duration after)
-    : event_(std::make_shared<const FileDescriptor>(
-          checked(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd"))),
-      sleep_(spawn(poolExecutor(), [&clock, deadline = clock.now() + after, event = event_]() -> Task<> {
-          // Time that passed before the sleep began counts.
-          if (const Duration left = deadline - clock.now(); left > Duration::zero()) {
-              try {
-                  co_await clock.sleep(left);
-              } catch (const CancellationError&) {
-                  co_return;
-              }
-          }
+    : clock_(clock),
+      event_(checked(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK), "eventfd")),
+      // Rung under the clock's lock, which the destructor takes to remove it: the descriptor is still there.
+      ticket_(clock.addAlarm(clock.now() + after, [descriptor = event_.get()] {
           const std::uint64_t one = 1;
-          static_cast<void>(::write(event->get(), &one, sizeof one));
+          static_cast<void>(::write(descriptor, &one, sizeof one));
       })) {}
 
 ClockAlarm::~ClockAlarm() {
-    sleep_.cancel();
+    clock_.removeAlarm(ticket_);
 }
 
 } // namespace lyrewave
