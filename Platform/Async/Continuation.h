@@ -92,10 +92,12 @@ public:
 
     [[nodiscard]] bool isSettled() const { return state_->isPublished(); }
 
-    auto operator co_await() const { return Awaiter(state_, true); }
+    auto operator co_await() const { return Awaiter(state_, true, false); }
+    /// As `co_await`, but moves the result out rather than copying it: for a continuation with one waiter.
+    [[nodiscard]] auto taken() const { return Awaiter(state_, true, true); }
     /// Waits for the result even when the task is cancelled: for a step whose work still uses the waiting
-    /// frame, and which sees the cancellation itself.
-    [[nodiscard]] auto whole() const { return Awaiter(state_, false); }
+    /// frame, and which sees the cancellation itself. Moves the result out: the step is its one waiter.
+    [[nodiscard]] auto whole() const { return Awaiter(state_, false, true); }
 
     bool operator==(const Continuation&) const = default;
 
@@ -106,7 +108,8 @@ private:
 
     class Awaiter : public std::suspend_always {
     public:
-        Awaiter(std::shared_ptr<State> state, bool listens) : state_(std::move(state)), listens_(listens) {}
+        Awaiter(std::shared_ptr<State> state, bool listens, bool takes)
+            : state_(std::move(state)), listens_(listens), takes_(takes) {}
         Awaiter(const Awaiter&) = delete;
         Awaiter& operator=(const Awaiter&) = delete;
 
@@ -128,9 +131,11 @@ private:
             if (waiter_.isCancelled)
                 throw CancellationError();
             state_->rethrowError();
-            if constexpr (std::copy_constructible<T>)
-                return *state_->value;
-            else if constexpr (!std::is_void_v<T>)
+            if constexpr (std::copy_constructible<T>) {
+                if (!takes_)
+                    return *state_->value;
+            }
+            if constexpr (!std::is_void_v<T>)
                 return std::move(*state_->value);
         }
 
@@ -142,6 +147,7 @@ private:
 
         std::shared_ptr<State> state_;
         bool listens_;
+        bool takes_;
         detail::Completion::Waiter waiter_;
         std::optional<std::stop_callback<Cancel>> onCancel_;
     };

@@ -95,7 +95,7 @@ Task<PortClient::QueryOutcome> PortClient::sendQuery(MessageType type, Bytes pay
     });
 
     const Logger logger = logger_;
-    QueryOutcome result = co_await outcome;
+    QueryOutcome result = co_await outcome.taken();
     if (const auto* sent = std::get_if<Sent>(&result); sent && sent->status != SendStatus::success)
         logger.debug("Query %d on query port %ld failed, status: %d", rawValue(type), index, sent->status);
     co_return result;
