@@ -38,8 +38,10 @@ public:
 
 namespace Serving {
 
-/// Runs `operation` on the pool and waits for its reply up to `timeout`; then logs that `label` timed out
-/// and answers with `fallback`, or nothing without one. A late operation runs on; its reply is dropped.
+/// Runs `operation` and waits for its reply up to `timeout`; then logs that `label` timed out and answers
+/// with `fallback`, or nothing without one. The calling thread runs the operation's steps while it waits,
+/// so that the reply is made where it is awaited; an operation hands work that may block to an executor of
+/// its own. A late operation runs on, on the pool; its reply is dropped.
 [[nodiscard]] std::optional<Bytes> awaitAnswer(const Logger& logger, std::string_view label, Duration timeout,
                                                const std::function<std::optional<Bytes>()>& fallback,
                                                std::function<Task<std::optional<Bytes>>()> operation);
