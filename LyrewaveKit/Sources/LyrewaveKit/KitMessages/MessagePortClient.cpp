@@ -127,11 +127,13 @@ void MessagePortClient::requestStateUpdate() {
     if (!state)
         return;
     const std::string oldTitle = titleOf(playerState_.get());
-    playerState_.set(*state);
-    logger_.info("State received - track: %s -> %s, position: %fs", oldTitle, titleOf(*state),
-                 state->playerPosition);
+    // Moved in: the stored state equals the received one from here on, whether it changed or not.
+    playerState_.set(std::move(*state));
+    const LyrewavePlayerState& received = playerState_.get();
+    logger_.info("State received - track: %s -> %s, position: %fs", oldTitle, titleOf(received),
+                 received.playerPosition);
     if (onStateChanged)
-        onStateChanged(*state);
+        onStateChanged(received);
 }
 
 template <class Value>
