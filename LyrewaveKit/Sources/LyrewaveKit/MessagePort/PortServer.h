@@ -22,8 +22,8 @@ class LocalMessagePort;
 /// the kit's `MessagePortServer` gives it its table.
 ///
 /// The immediate messages are answered on the main port's thread; the commands on the main executor; the
-/// queries on the pool, waited for up to a time-out. The destructor stops the server and waits for its
-/// threads.
+/// queries by their query port's thread, which runs their steps while it waits, up to a time-out, and
+/// leaves a late one to the pool. The destructor stops the server and waits for its threads.
 class PortServer {
 public:
     /// One of the five ports.
