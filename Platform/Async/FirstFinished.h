@@ -9,21 +9,6 @@ namespace lyrewave {
 
 namespace detail {
 
-/// `co_await CurrentContext{}` gives the running task's executor and cancellation, without suspending.
-class CurrentContext {
-public:
-    [[nodiscard]] bool await_ready() const { return false; }
-    template <class Promise>
-    bool await_suspend(std::coroutine_handle<Promise> caller) {
-        context_ = *caller.promise().context;
-        return false;
-    }
-    TaskContext await_resume() { return std::move(context_); }
-
-private:
-    TaskContext context_;
-};
-
 template <class T>
 Task<T> reportingFirst(Task<T> competitor, Continuation<T> first) {
     try {

@@ -174,6 +174,9 @@ public:
     /// Whether a task is held, finished or not.
     explicit operator bool() const { return task_.has_value(); }
 
+    /// The task held, for its callers to await or cancel.
+    [[nodiscard]] const std::optional<TaskHandle<>>& handle() const { return task_; }
+
 private:
     std::optional<TaskHandle<>> task_;
 };

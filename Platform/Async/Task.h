@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <coroutine>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -41,6 +42,16 @@ struct Returns<void> {
     void take() {}
 };
 
+/// What a coroutine holds once it has moved to an actor's executor (`SerialActor::hop`).
+struct Hopped {
+    /// The context of the rest of the coroutine: the actor's executor, the caller's cancellation.
+    TaskContext context;
+    /// Where the caller continues.
+    ExecutorPtr callerExecutor;
+    /// The actor, kept until the coroutine is gone.
+    std::shared_ptr<const void> actor;
+};
+
 } // namespace detail
 
 /// An asynchronous operation. It starts when it is awaited, on the executor of whoever awaits it, and
@@ -56,8 +67,16 @@ public:
     struct promise_type : detail::Returns<T> {
         struct ResumeCaller : std::suspend_always {
             void await_suspend(std::coroutine_handle<promise_type> self) const noexcept {
-                if (self.promise().arriveSecond())
-                    self.promise().caller.resume();
+                promise_type& promise = self.promise();
+                if (!promise.arriveSecond())
+                    return;
+                if (!promise.hopped || promise.hopped->callerExecutor == promise.hopped->context.executor) {
+                    promise.caller.resume();
+                    return;
+                }
+                // A copy: once posted, the caller may free this frame, and its executor's last reference.
+                const ExecutorPtr executor = promise.hopped->callerExecutor;
+                executor->post(promise.caller);
             }
         };
 
@@ -70,10 +89,18 @@ public:
         /// caller. A loop over operations that finish at once thus needs no stack, tail calls or not.
         bool arriveSecond() { return hasArrival.exchange(true, std::memory_order_acq_rel); }
 
+        /// Runs the rest of the coroutine, and what it awaits, on `executor`, and its caller on its own.
+        void hop(ExecutorPtr executor, std::shared_ptr<const void> actor) {
+            hopped = std::make_unique<detail::Hopped>(TaskContext{std::move(executor), context->cancellation},
+                                                      context->executor, std::move(actor));
+            context = &hopped->context;
+        }
+
         const TaskContext* context = nullptr;
         std::coroutine_handle<> caller;
         std::exception_ptr error;
         std::atomic<bool> hasArrival = false;
+        std::unique_ptr<detail::Hopped> hopped;
     };
 
     Task(Task&& other) noexcept : coroutine_(std::exchange(other.coroutine_, nullptr)) {}
@@ -142,6 +169,25 @@ public:
 private:
     ExecutorPtr executor_;
 };
+
+namespace detail {
+
+/// `co_await CurrentContext{}` gives the running task's executor and cancellation, without suspending.
+class CurrentContext {
+public:
+    [[nodiscard]] bool await_ready() const { return false; }
+    template <class Promise>
+    bool await_suspend(std::coroutine_handle<Promise> caller) {
+        context_ = *caller.promise().context;
+        return false;
+    }
+    TaskContext await_resume() { return std::move(context_); }
+
+private:
+    TaskContext context_;
+};
+
+} // namespace detail
 
 /// A task that throws `error` when it is awaited, for an operation that fails before it has begun.
 template <class T, class Error>

@@ -1,4 +1,6 @@
 #include "Platform/Async/ManualClock.h"
+#include "Platform/Async/ScopedSteps.h"
+#include "Platform/Async/SerialActor.h"
 #include "Platform/Async/Spawn.h"
 #include "tests/support/Waiting.h"
 
@@ -160,6 +162,145 @@ TEST(ScopedTask, LetsItsOwnerGoWhileItsTasksWait) {
     waits.reply.resume(1);
     waits.clock.advance(2h);
     MainQueue::drain();
+}
+
+/// Keeps its data beside the steps that its callers' tasks run through it.
+class Stepper {
+public:
+    Task<std::optional<std::monostate>> wait(Wait wait) {
+        return steps_.run([this, wait]() -> Task<> {
+            log_.emplace_back("waits");
+            co_await wait();
+            log_.emplace_back("went on");
+        });
+    }
+    Task<std::optional<int>> answer(int value) {
+        return steps_.run([this, value]() -> Task<int> {
+            log_.emplace_back("answers");
+            if (value < 0)
+                throw std::invalid_argument("negative");
+            co_return value;
+        });
+    }
+
+    [[nodiscard]] std::size_t steps() const { return log_.size(); }
+
+private:
+    std::vector<std::string> log_;
+    ScopedSteps steps_;
+};
+
+TEST(ScopedSteps, GiveNothingToTheCallersOnceTheirOwnerIsGone) {
+    Waits waits;
+    for (const auto& [kind, wait] : waits.all) {
+        for (int round = 0; round < 200; ++round) {
+            auto owner = std::make_unique<Stepper>();
+            const auto caller =
+                spawn(mainExecutor(), [step = owner->wait(wait)]() mutable { return std::move(step); });
+            ASSERT_TRUE(waitUntil([&] { return owner->steps() == 1; })) << kind;
+            owner.reset();
+            // Under AddressSanitizer, a step that went on would write into the freed owner.
+            EXPECT_EQ(await(caller), std::nullopt) << kind;
+        }
+    }
+    waits.reply.resume(1);
+    waits.clock.advance(2h);
+    MainQueue::drain();
+}
+
+TEST(ScopedSteps, PassOnResultsFailuresAndTheCallersCancellation) {
+    Waits waits;
+    Stepper owner;
+    EXPECT_EQ(await(owner.answer(7)), 7);
+    EXPECT_THROW(await(owner.answer(-1)), std::invalid_argument);
+
+    const auto caller =
+        spawn(mainExecutor(), [step = owner.wait(waits.all[0].second)]() mutable { return std::move(step); });
+    ASSERT_TRUE(waitUntil([&] { return owner.steps() == 3; }));
+    caller.cancel();
+    EXPECT_THROW(await(caller), CancellationError);
+    EXPECT_EQ(owner.steps(), 3) << "the step ended without going on";
+}
+
+/// Counts on its own executor, one step at a time, and notes where each step ran.
+class Tally : public SerialActor<Tally> {
+public:
+    Tally() : SerialActor("tally") {}
+
+    Task<int> add(Continuation<int> amount) {
+        co_await hop();
+        note(co_await CurrentExecutor{});
+        isWaiting_ = true;
+        const int value = co_await amount;
+        note(co_await CurrentExecutor{});
+        // Read and written in one step: another call's step never runs in between.
+        const int before = count_;
+        for (int spin = 0; spin < 100; ++spin)
+            std::this_thread::yield();
+        count_ = before + value;
+        co_return count_;
+    }
+
+    [[nodiscard]] bool isWaiting() const { return isWaiting_; }
+    /// Whether every step ran on the actor's executor.
+    [[nodiscard]] bool stayedOnItsExecutor() const { return !strayed_; }
+
+private:
+    void note(const ExecutorPtr& place) { strayed_ = strayed_ || place != executor(); }
+
+    int count_ = 0;
+    std::atomic<bool> isWaiting_ = false;
+    bool strayed_ = false;
+};
+
+TEST(SerialActor, RunsItsCallsOneStepAtATimeOnItsExecutorAndTheirCallersOnTheirOwn) {
+    const auto tally = std::make_shared<Tally>();
+    const Continuation<int> one;
+    std::vector<TaskHandle<std::thread::id>> callers;
+    for (int caller = 0; caller < 20; ++caller)
+        callers.push_back(spawn(mainExecutor(), [tally, one]() -> Task<std::thread::id> {
+            (void)co_await tally->add(one);
+            co_return std::this_thread::get_id();
+        }));
+    ASSERT_TRUE(waitUntil([&] { return tally->isWaiting(); }));
+    one.resume(1);
+    for (const auto& caller : callers)
+        EXPECT_EQ(await(caller), std::this_thread::get_id());
+    const Continuation<int> none;
+    none.resume(0);
+    EXPECT_EQ(await(tally->add(none)), 20);
+    EXPECT_TRUE(tally->stayedOnItsExecutor());
+}
+
+TEST(SerialActor, LivesAsLongAsACallNeedsItAndEndsItsWaitsWithTheCallersCancellation) {
+    for (int round = 0; round < 200; ++round) {
+        auto tally = std::make_shared<Tally>();
+        const Continuation<int> amount;
+        const auto caller =
+            spawn(mainExecutor(), [call = tally->add(amount)]() mutable { return std::move(call); });
+        ASSERT_TRUE(waitUntil([&] { return tally->isWaiting(); }));
+        tally.reset();
+        // Under AddressSanitizer, a call that did not hold its actor would write into the freed one.
+        amount.resume(round);
+        EXPECT_EQ(await(caller), round);
+    }
+
+    const auto tally = std::make_shared<Tally>();
+    const Continuation<int> never;
+    const auto waiting =
+        spawn(mainExecutor(), [call = tally->add(never)]() mutable { return std::move(call); });
+    ASSERT_TRUE(waitUntil([&] { return tally->isWaiting(); }));
+    waiting.cancel();
+    EXPECT_THROW(await(waiting), CancellationError);
+
+    const auto fresh = std::make_shared<Tally>();
+    std::optional<TaskHandle<int>> late;
+    late = spawn(mainExecutor(), [&late, fresh, never]() -> Task<int> {
+        late->cancel();
+        co_return co_await fresh->add(never);
+    });
+    EXPECT_THROW(await(*late), CancellationError);
+    EXPECT_FALSE(fresh->isWaiting()) << "a cancelled call does not begin";
 }
 
 } // namespace
