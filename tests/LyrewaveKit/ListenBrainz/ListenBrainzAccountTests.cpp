@@ -293,6 +293,30 @@ TEST_F(ListenBrainzAccountTest, SigningOutDuringARefreshRevokesOnceAndDropsTheNe
     EXPECT_TRUE(waitUntil([&] { return posts == 1; }));
 }
 
+TEST_F(ListenBrainzAccountTest, ACallKeepsTheAccountWhileItWaitsForARefresh) {
+    if (!inOwnNetwork())
+        return;
+    seedTokens(10);
+    // Tokens that expire at once: every submission waits for a refresh first.
+    standIn.setTokenLifetime(0);
+    for (int round = 1; round <= 200; ++round) {
+        auto account = makeAccount();
+        standIn.holdTokenRequests();
+        const auto submitting =
+            spawn(mainExecutor(),
+                  [call = account->submit(ListenBrainzSubmissionType::single,
+                                          {heard("Round", 5)})]() mutable { return std::move(call); });
+        ASSERT_TRUE(
+            waitUntil([&] { return standIn.tokenRequests().size() == static_cast<std::size_t>(round); }));
+        account.reset();
+        standIn.releaseTokenRequests();
+        // Under AddressSanitizer, a call that did not hold the account would finish in a freed one.
+        await(submitting);
+        ASSERT_EQ(standIn.submissions().size(), static_cast<std::size_t>(round));
+    }
+    EXPECT_EQ(standIn.submissions().back().authorization, "Bearer access-200");
+}
+
 TEST_F(ListenBrainzAccountTest, ARefusedGrantLosesTheSignInAndLimitsAndTroubleComeBackClassified) {
     if (!inOwnNetwork())
         return;

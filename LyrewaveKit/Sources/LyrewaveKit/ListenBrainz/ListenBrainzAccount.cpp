@@ -88,15 +88,15 @@ ListenBrainzAccount::ListenBrainzAccount(ListenBrainzConfiguration configuration
                                          WebAuthenticationClient webAuthentication, Now now,
                                          RandomBytes randomBytes, NotificationCenter& notificationCenter,
                                          ListenBrainzLinks links)
-    : configuration_(std::move(configuration)),
+    : SerialActor("ListenBrainzAccount"),
+      configuration_(std::move(configuration)),
       store_(std::move(store)),
       transport_(std::move(transport)),
       webAuthentication_(std::move(webAuthentication)),
       now_(std::move(now)),
       randomBytes_(std::move(randomBytes)),
       notificationCenter_(notificationCenter),
-      links_(std::move(links)),
-      executor_(makeSerialExecutor("ListenBrainzAccount")) {}
+      links_(std::move(links)) {}
 
 const std::optional<ListenBrainzCredentials>& ListenBrainzAccount::loaded() {
     if (!hasLoaded_) {
@@ -107,17 +107,18 @@ const std::optional<ListenBrainzCredentials>& ListenBrainzAccount::loaded() {
 }
 
 Task<std::optional<ListenBrainzCredentials>> ListenBrainzAccount::credentials() {
-    return onActor([](std::shared_ptr<ListenBrainzAccount> self) { return self->loaded(); });
+    co_await hop();
+    co_return loaded();
 }
 
 Task<ListenBrainzConnection> ListenBrainzAccount::connection() {
-    return onActor([](std::shared_ptr<ListenBrainzAccount> self) { return self->currentConnection(); });
+    co_await hop();
+    co_return currentConnection();
 }
 
 Task<> ListenBrainzAccount::apply(std::optional<ListenBrainzCredentials> credentials) {
-    return onActor([credentials = std::move(credentials)](std::shared_ptr<ListenBrainzAccount> self) mutable {
-        return self->applied(std::move(credentials));
-    });
+    co_await hop();
+    co_await applied(std::move(credentials));
 }
 
 Task<> ListenBrainzAccount::applied(std::optional<ListenBrainzCredentials> credentials) {
@@ -130,9 +131,8 @@ Task<> ListenBrainzAccount::applied(std::optional<ListenBrainzCredentials> crede
 }
 
 Task<> ListenBrainzAccount::markSignInLost(std::function<bool(const ListenBrainzCredentials&)> predicate) {
-    return onActor([predicate = std::move(predicate)](std::shared_ptr<ListenBrainzAccount> self) mutable {
-        return self->markedSignInLost(std::move(predicate));
-    });
+    co_await hop();
+    co_await markedSignInLost(std::move(predicate));
 }
 
 Task<> ListenBrainzAccount::markedSignInLost(std::function<bool(const ListenBrainzCredentials&)> predicate) {
@@ -151,84 +151,74 @@ Task<> ListenBrainzAccount::markedSignInLost(std::function<bool(const ListenBrai
 }
 
 Task<ListenBrainzConnection> ListenBrainzAccount::signInWithUserToken(std::string token) {
-    return onActor([token = std::move(token)](
-                       std::shared_ptr<ListenBrainzAccount> self) mutable -> Task<ListenBrainzConnection> {
-        // Read what is stored before the new credentials replace it, so that the change is seen and posted.
-        (void)self->loaded();
-        const std::string trimmed(Text::trimmed(token, Text::isBlankOrLineBreak));
-        if (trimmed.empty())
-            throw ListenBrainzAuthError(AuthKind::invalidUserToken);
-        HttpRequest request =
-            requestTo(ListenBrainzURL::appending(self->configuration_.apiBase, "1/validate-token"));
-        if (!request.headers.set("Authorization", "Token " + trimmed))
-            throw ListenBrainzAuthError(AuthKind::invalidUserToken); // a line break inside: no token
-        const HttpResponse response = co_await self->transport_.send(std::move(request));
-        if (!isSuccess(response))
-            throw httpError(response);
-        const auto validation = JsonDecoder().tryDecode<TokenValidation>(response.body);
-        if (!validation || !validation->valid || !validation->userName || validation->userName->empty())
-            throw ListenBrainzAuthError(AuthKind::invalidUserToken);
-        ListenBrainzCredentials credentials{.authorization = ListenBrainzAuthorization::userToken(trimmed),
-                                            .username = *validation->userName,
-                                            .needsSignIn = false};
-        self->store_.save(credentials);
-        co_await self->applied(std::move(credentials));
-        co_return self->currentConnection();
-    });
+    co_await hop();
+    // Read what is stored before the new credentials replace it, so that the change is seen and posted.
+    (void)loaded();
+    const std::string trimmed(Text::trimmed(token, Text::isBlankOrLineBreak));
+    if (trimmed.empty())
+        throw ListenBrainzAuthError(AuthKind::invalidUserToken);
+    HttpRequest request = requestTo(ListenBrainzURL::appending(configuration_.apiBase, "1/validate-token"));
+    if (!request.headers.set("Authorization", "Token " + trimmed))
+        throw ListenBrainzAuthError(AuthKind::invalidUserToken); // a line break inside: no token
+    const HttpResponse response = co_await transport_.send(std::move(request));
+    if (!isSuccess(response))
+        throw httpError(response);
+    const auto validation = JsonDecoder().tryDecode<TokenValidation>(response.body);
+    if (!validation || !validation->valid || !validation->userName || validation->userName->empty())
+        throw ListenBrainzAuthError(AuthKind::invalidUserToken);
+    ListenBrainzCredentials credentials{.authorization = ListenBrainzAuthorization::userToken(trimmed),
+                                        .username = *validation->userName,
+                                        .needsSignIn = false};
+    store_.save(credentials);
+    co_await applied(std::move(credentials));
+    co_return currentConnection();
 }
 
 Task<ListenBrainzConnection> ListenBrainzAccount::signInWithMetaBrainz() {
-    return onActor([](std::shared_ptr<ListenBrainzAccount> self) -> Task<ListenBrainzConnection> {
-        (void)self->loaded();
-        const PKCEPair pkce = PKCEPair::make(self->randomBytes_);
-        const std::string state = ListenBrainzOAuth::makeState(self->randomBytes_);
-        const std::string url =
-            ListenBrainzOAuth::authorizationURL(self->configuration_, state, pkce.challenge);
-        const std::string callback =
-            co_await self->webAuthentication_.authenticate(url, self->configuration_.callbackScheme);
-        const std::string code = ListenBrainzOAuth::code(callback, state, self->configuration_);
-        const ListenBrainzOAuthTokens tokens =
-            co_await self->requestTokens({{"grant_type", "authorization_code"},
-                                          {"code", code},
-                                          {"code_verifier", pkce.verifier},
-                                          {"redirect_uri", self->configuration_.redirectURI}},
-                                         std::nullopt);
-        const std::string username = co_await self->fetchUserInfo(tokens.accessToken);
-        HttpRequest services = withAuthorization(
-            requestTo(ListenBrainzURL::appending(
-                self->configuration_.apiBase, "1/user/" + ListenBrainzURL::segment(username) + "/services")),
-            "Bearer " + tokens.accessToken);
-        const HttpResponse answer = co_await self->transport_.send(std::move(services));
-        if (answer.head.status == 401) {
-            co_await self->revoked(tokens.refreshToken);
-            throw ListenBrainzAuthError(AuthKind::noListenBrainzAccount);
-        }
-        if (!isSuccess(answer))
-            throw httpError(answer);
-        ListenBrainzCredentials credentials{
-            .authorization = tokens, .username = username, .needsSignIn = false};
-        self->store_.save(credentials);
-        co_await self->applied(std::move(credentials));
-        co_return self->currentConnection();
-    });
+    co_await hop();
+    (void)loaded();
+    const PKCEPair pkce = PKCEPair::make(randomBytes_);
+    const std::string state = ListenBrainzOAuth::makeState(randomBytes_);
+    const std::string url = ListenBrainzOAuth::authorizationURL(configuration_, state, pkce.challenge);
+    const std::string callback = co_await webAuthentication_.authenticate(url, configuration_.callbackScheme);
+    const std::string code = ListenBrainzOAuth::code(callback, state, configuration_);
+    const ListenBrainzOAuthTokens tokens =
+        co_await requestTokens({{"grant_type", "authorization_code"},
+                                {"code", code},
+                                {"code_verifier", pkce.verifier},
+                                {"redirect_uri", configuration_.redirectURI}},
+                               std::nullopt);
+    const std::string username = co_await fetchUserInfo(tokens.accessToken);
+    HttpRequest services = withAuthorization(
+        requestTo(ListenBrainzURL::appending(configuration_.apiBase,
+                                             "1/user/" + ListenBrainzURL::segment(username) + "/services")),
+        "Bearer " + tokens.accessToken);
+    const HttpResponse answer = co_await transport_.send(std::move(services));
+    if (answer.head.status == 401) {
+        co_await revoked(tokens.refreshToken);
+        throw ListenBrainzAuthError(AuthKind::noListenBrainzAccount);
+    }
+    if (!isSuccess(answer))
+        throw httpError(answer);
+    ListenBrainzCredentials credentials{.authorization = tokens, .username = username, .needsSignIn = false};
+    store_.save(credentials);
+    co_await applied(std::move(credentials));
+    co_return currentConnection();
 }
 
 Task<> ListenBrainzAccount::signOut() {
-    return onActor([](std::shared_ptr<ListenBrainzAccount> self) -> Task<> {
-        const std::optional<ListenBrainzCredentials> old = self->loaded();
-        self->store_.delete_();
-        co_await self->applied(std::nullopt);
-        if (old)
-            if (const auto* tokens = old->authorization.oauth())
-                co_await self->revoked(tokens->refreshToken);
-    });
+    co_await hop();
+    const std::optional<ListenBrainzCredentials> old = loaded();
+    store_.delete_();
+    co_await applied(std::nullopt);
+    if (old)
+        if (const auto* tokens = old->authorization.oauth())
+            co_await revoked(tokens->refreshToken);
 }
 
 Task<> ListenBrainzAccount::revoke(std::string refreshToken) {
-    return onActor(
-        [refreshToken = std::move(refreshToken)](std::shared_ptr<ListenBrainzAccount> self) mutable {
-            return self->revoked(std::move(refreshToken));
-        });
+    co_await hop();
+    co_await revoked(std::move(refreshToken));
 }
 
 Task<> ListenBrainzAccount::revoked(std::string refreshToken) {
@@ -246,24 +236,19 @@ Task<> ListenBrainzAccount::revoked(std::string refreshToken) {
 }
 
 Task<> ListenBrainzAccount::submit(ListenBrainzSubmissionType type, std::vector<ListenBrainzListen> listens) {
-    return onActor([type, listens = std::move(listens)](std::shared_ptr<ListenBrainzAccount> self) -> Task<> {
-        Bytes body = ListenBrainzSubmission::body(type, listens, self->configuration_.clientVersion);
-        co_await self->posted(std::move(body));
-    });
+    co_await hop();
+    co_await posted(ListenBrainzSubmission::body(type, listens, configuration_.clientVersion));
 }
 
 Task<> ListenBrainzAccount::submitPlayingNow(ListenBrainzTrack track) {
-    return onActor([track = std::move(track)](std::shared_ptr<ListenBrainzAccount> self) -> Task<> {
-        Bytes body = ListenBrainzSubmission::body(ListenBrainzSubmissionType::playingNow, track,
-                                                  self->configuration_.clientVersion);
-        co_await self->posted(std::move(body));
-    });
+    co_await hop();
+    co_await posted(ListenBrainzSubmission::body(ListenBrainzSubmissionType::playingNow, track,
+                                                 configuration_.clientVersion));
 }
 
 Task<> ListenBrainzAccount::postSubmission(Bytes body) {
-    return onActor([body = std::move(body)](std::shared_ptr<ListenBrainzAccount> self) mutable {
-        return self->posted(std::move(body));
-    });
+    co_await hop();
+    co_await posted(std::move(body));
 }
 
 Task<> ListenBrainzAccount::posted(Bytes body) {
@@ -280,61 +265,56 @@ Task<> ListenBrainzAccount::posted(Bytes body) {
 }
 
 Task<std::vector<ListenBrainzRecentListen>> ListenBrainzAccount::recentListens(std::int64_t count) {
-    return onActor(
-        [count](std::shared_ptr<ListenBrainzAccount> self) -> Task<std::vector<ListenBrainzRecentListen>> {
-            if (count < 0)
-                throw std::invalid_argument("a negative count of recent listens");
-            const std::string username = self->requireUsername();
-            auto playing = spawn(self->executor_, [owner = self, username] {
-                return owner->getUserResource(username, "playing-now", {});
-            });
-            auto recent = spawn(self->executor_, [owner = self, username, count] {
-                return owner->getUserResource(username, "listens", {{"count", std::to_string(count)}});
-            });
-            // Ends both reads however this call ends.
-            struct Cancelling {
-                TaskHandle<Bytes>& first;
-                TaskHandle<Bytes>& second;
-                ~Cancelling() {
-                    first.cancel();
-                    second.cancel();
-                }
-            } const cancelling{playing, recent};
-            std::vector<ListenBrainzRecentListen> playingNow;
-            std::exception_ptr failure;
-            try {
-                playingNow = ListenBrainzRecentListensDecoder::listens(co_await playing, self->links_);
-            } catch (const CancellationError&) {
-                throw;
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (failure) {
-                recent.cancel();
-                try {
-                    (void)co_await recent;
-                } catch (...) {
-                    (void)0; // the first read's failure is the one reported
-                }
-                std::rethrow_exception(failure);
-            }
-            std::vector<ListenBrainzRecentListen> listens =
-                ListenBrainzRecentListensDecoder::listens(co_await recent, self->links_);
-            std::vector<ListenBrainzRecentListen> result;
-            if (!playingNow.empty())
-                result.push_back(std::move(playingNow.front()));
-            const auto kept = std::min<std::size_t>(listens.size(), static_cast<std::size_t>(count));
-            result.insert(result.end(), std::make_move_iterator(listens.begin()),
-                          std::make_move_iterator(listens.begin() + static_cast<std::ptrdiff_t>(kept)));
-            co_return result;
-        });
+    co_await hop();
+    if (count < 0)
+        throw std::invalid_argument("a negative count of recent listens");
+    const std::string username = requireUsername();
+    auto playing = spawnOnActor([this, username] { return getUserResource(username, "playing-now", {}); });
+    auto recent = spawnOnActor([this, username, count] {
+        return getUserResource(username, "listens", {{"count", std::to_string(count)}});
+    });
+    // Ends both reads however this call ends.
+    struct Cancelling {
+        TaskHandle<Bytes>& first;
+        TaskHandle<Bytes>& second;
+        ~Cancelling() {
+            first.cancel();
+            second.cancel();
+        }
+    } const cancelling{playing, recent};
+    std::vector<ListenBrainzRecentListen> playingNow;
+    std::exception_ptr failure;
+    try {
+        playingNow = ListenBrainzRecentListensDecoder::listens(co_await playing, links_);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        recent.cancel();
+        try {
+            (void)co_await recent;
+        } catch (...) {
+            (void)0; // the first read's failure is the one reported
+        }
+        std::rethrow_exception(failure);
+    }
+    std::vector<ListenBrainzRecentListen> listens =
+        ListenBrainzRecentListensDecoder::listens(co_await recent, links_);
+    std::vector<ListenBrainzRecentListen> result;
+    if (!playingNow.empty())
+        result.push_back(std::move(playingNow.front()));
+    const auto kept = std::min<std::size_t>(listens.size(), static_cast<std::size_t>(count));
+    result.insert(result.end(), std::make_move_iterator(listens.begin()),
+                  std::make_move_iterator(listens.begin() + static_cast<std::ptrdiff_t>(kept)));
+    co_return result;
 }
 
 Task<std::int64_t> ListenBrainzAccount::listenCount() {
-    return onActor([](std::shared_ptr<ListenBrainzAccount> self) -> Task<std::int64_t> {
-        const Bytes body = co_await self->getUserResource(self->requireUsername(), "listen-count", {});
-        co_return ListenBrainzRecentListensDecoder::listenCount(body);
-    });
+    co_await hop();
+    const Bytes body = co_await getUserResource(requireUsername(), "listen-count", {});
+    co_return ListenBrainzRecentListensDecoder::listenCount(body);
 }
 
 std::string ListenBrainzAccount::requireUsername() {
@@ -360,9 +340,8 @@ ListenBrainzAccount::getUserResource(std::string username, std::string path,
 }
 
 Task<HttpResponse> ListenBrainzAccount::sendAuthorized(RequestBuilder build) {
-    return onActor([build = std::move(build)](std::shared_ptr<ListenBrainzAccount> self) mutable {
-        return self->sentAuthorized(std::move(build));
-    });
+    co_await hop();
+    co_return co_await sentAuthorized(std::move(build));
 }
 
 Task<HttpResponse> ListenBrainzAccount::sentAuthorized(RequestBuilder build) {
@@ -412,22 +391,20 @@ Task<ListenBrainzOAuthTokens> ListenBrainzAccount::refreshedTokens(ListenBrainzO
     // Not the caller's child: a caller that is cancelled stops waiting, and the refresh goes on for the
     // others. It clears its own record, unless a refresh of another token has replaced it.
     const TaskHandle<ListenBrainzOAuthTokens> task =
-        spawn(executor_,
-              [self = shared_from_this(), refreshToken = current.refreshToken,
-               from]() -> Task<ListenBrainzOAuthTokens> {
-                  std::exception_ptr failure;
-                  std::optional<ListenBrainzOAuthTokens> fresh;
-                  try {
-                      fresh = co_await self->refreshTokens(refreshToken);
-                  } catch (...) {
-                      failure = std::current_exception();
-                  }
-                  if (self->refresh_ && self->refresh_->from == from)
-                      self->refresh_.reset();
-                  if (failure)
-                      std::rethrow_exception(failure);
-                  co_return std::move(*fresh);
-              });
+        spawnOnActor([this, refreshToken = current.refreshToken, from]() -> Task<ListenBrainzOAuthTokens> {
+            std::exception_ptr failure;
+            std::optional<ListenBrainzOAuthTokens> fresh;
+            try {
+                fresh = co_await refreshTokens(refreshToken);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (refresh_ && refresh_->from == from)
+                refresh_.reset();
+            if (failure)
+                std::rethrow_exception(failure);
+            co_return std::move(*fresh);
+        });
     refresh_ = Refresh{from, task};
     co_return co_await task;
 }

@@ -8,8 +8,7 @@
 #include "LyrewaveKit/ListenBrainz/ListenBrainzRecentListens.h"
 #include "LyrewaveKit/ListenBrainz/ListenBrainzTransport.h"
 #include "LyrewaveKit/ListenBrainz/WebAuthentication.h"
-#include "Platform/Async/Executor.h"
-#include "Platform/Async/Spawn.h"
+#include "Platform/Async/SerialActor.h"
 #include "Platform/Notifications/NotificationCenter.h"
 
 #include <functional>
@@ -26,11 +25,11 @@ namespace lyrewave {
 /// or with MetaBrainz (OAuth with PKCE in the browser), signs out, submits listens with the stored
 /// authorisation, refreshing OAuth tokens when they are due, and reads recent listens.
 ///
-/// It runs on a serial executor of its own. Each wait on the network, the browser, a refresh or the
-/// notification lets its other calls run; after each, it checks again what they may have changed, and
-/// marks a sign-in lost only while the credentials that failed are still the stored ones. Safe on any
-/// thread; the caller goes on on its own executor.
-class ListenBrainzAccount : public std::enable_shared_from_this<ListenBrainzAccount> {
+/// It is a serial actor: each call runs on its executor and holds it until the call ends. Each wait on the
+/// network, the browser, a refresh or the notification lets its other calls run; after each, it checks again
+/// what they may have changed, and marks a sign-in lost only while the credentials that failed are still the
+/// stored ones. Safe on any thread; the caller goes on on its own executor.
+class ListenBrainzAccount : public SerialActor<ListenBrainzAccount> {
 public:
     using Now = std::function<Date()>;
 
@@ -81,12 +80,6 @@ private:
         TaskHandle<ListenBrainzOAuthTokens> task;
     };
 
-    template <class Body>
-    auto onActor(Body body) {
-        return runOn(executor_,
-                     [self = shared_from_this(), body = std::move(body)]() mutable { return body(self); });
-    }
-
     /// Reads the store at the first call only.
     const std::optional<ListenBrainzCredentials>& loaded();
     ListenBrainzConnection currentConnection() { return ListenBrainzConnection::of(loaded()); }
@@ -115,7 +108,6 @@ private:
     const RandomBytes randomBytes_;
     NotificationCenter& notificationCenter_;
     const ListenBrainzLinks links_;
-    const ExecutorPtr executor_;
 
     std::optional<ListenBrainzCredentials> storedCredentials_;
     bool hasLoaded_ = false;
