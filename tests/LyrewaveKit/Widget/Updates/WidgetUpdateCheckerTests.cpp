@@ -164,6 +164,39 @@ TEST_F(WidgetUpdateCheckerTest, ACheckThatOutlivesItsCheckerEndsWithoutIt) {
     EXPECT_EQ(stored.snapshotSaves, 0);
 }
 
+TEST_F(WidgetUpdateCheckerTest, LetsItsOwnerGoWhileItsChecksAndItsLoopWait) {
+    // The installed widgets are listed only when the test says so.
+    std::vector<Continuation<std::vector<InstalledWidgetSummary>>> listings;
+    auto settings = environment();
+    settings.installedWidgets = [&listings] {
+        const Continuation<std::vector<InstalledWidgetSummary>> listing;
+        listings.push_back(listing);
+        return [](auto later) -> Task<std::vector<InstalledWidgetSummary>> {
+            co_return co_await later;
+        }(listing);
+    };
+    for (int round = 0; round < 200; ++round) {
+        auto checker = makeChecker(settings);
+        const TaskHandle<> loop = checker->startPeriodicChecks();
+        const auto check =
+            spawn(mainExecutor(), [run = checker->check(true)]() mutable { return std::move(run); });
+        const auto reconciling =
+            spawn(mainExecutor(),
+                  [run = checker->reconcileInstalledWidget("a")]() mutable { return std::move(run); });
+        ASSERT_TRUE(waitUntil([&] { return listings.size() == 2; }));
+        checker.reset();
+        // Under AddressSanitizer, a wait that went on would publish into the freed checker.
+        EXPECT_TRUE(await(check).empty());
+        await(reconciling);
+        EXPECT_TRUE(waitUntil([&] { return loop.isFinished(); }));
+        for (const auto& listing : std::exchange(listings, {}))
+            listing.resume(installed);
+        MainQueue::drain();
+    }
+    EXPECT_EQ(stored.snapshotSaves, 0);
+    EXPECT_EQ(clock.sleeperCount(), 0);
+}
+
 TEST_F(WidgetUpdateCheckerTest, TheCacheCountsOnlyForTheFeedItWasMadeFrom) {
     const Decisions cached = {{"a", Case::UpdateAvailable{offer("a", "1.0.0", "1.0.5")}}};
     const std::vector<std::tuple<std::optional<std::string>, std::string, bool>> cases = {

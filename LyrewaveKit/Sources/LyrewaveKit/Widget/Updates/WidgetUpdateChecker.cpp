@@ -38,25 +38,6 @@ std::optional<WidgetUpdateCacheSnapshot> loadFromSharedDefaults() {
     return decodeCachedSnapshot(SharedDefaults::shared().widgetUpdatesLastDecisionsData());
 }
 
-/// Ends a check in flight however its task ends, unless the checker has gone with it.
-class CheckInFlight {
-public:
-    CheckInFlight(Observable<bool>& isChecking, std::weak_ptr<const void> alive)
-        : isChecking_(isChecking), alive_(std::move(alive)) {
-        isChecking_.set(true);
-    }
-    CheckInFlight(const CheckInFlight&) = delete;
-    CheckInFlight& operator=(const CheckInFlight&) = delete;
-    ~CheckInFlight() {
-        if (!alive_.expired())
-            isChecking_.set(false);
-    }
-
-private:
-    Observable<bool>& isChecking_;
-    std::weak_ptr<const void> alive_;
-};
-
 } // namespace
 
 WidgetUpdateChecker::WidgetUpdateChecker(Environment environment)
@@ -91,11 +72,6 @@ WidgetUpdateChecker::WidgetUpdateChecker(Environment environment)
     }
 }
 
-WidgetUpdateChecker::~WidgetUpdateChecker() {
-    if (periodicChecksTask_)
-        periodicChecksTask_->cancel();
-}
-
 WidgetUpdateChecker::Decisions
 WidgetUpdateChecker::withoutSkipped(Decisions decisions, const std::map<std::string, std::string>& skipped) {
     std::erase_if(decisions, [&](const WidgetUpdateDecision& decision) {
@@ -128,24 +104,26 @@ Task<WidgetUpdateChecker::Decisions> WidgetUpdateChecker::check(bool force) {
     if (isChecking_.get())
         co_return decisions_.get();
 
-    const auto alive = lifetime_.watch();
-    const CheckInFlight inFlight(isChecking_, alive);
+    isChecking_.set(true);
+    checkCancelled_.emplace(co_await CurrentCancellation{}, [this] { isChecking_.set(false); });
+    co_return (co_await steps_.run([this, force] { return fetchAndPlan(force); })).value_or(Decisions());
+}
+
+Task<WidgetUpdateChecker::Decisions> WidgetUpdateChecker::fetchAndPlan(bool force) {
     std::optional<WidgetUpdateFeed> feed;
     try {
         feed = co_await fetch();
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        if (!alive.expired()) {
-            const auto* known = dynamic_cast<const WidgetUpdateError*>(&error);
-            lastError_.set(known ? *known : WidgetUpdateError(WidgetUpdateError::Kind::network));
-            logger.error("widget update check failed: %{public}s", error);
-        }
+        const auto* known = dynamic_cast<const WidgetUpdateError*>(&error);
+        lastError_.set(known ? *known : WidgetUpdateError(WidgetUpdateError::Kind::network));
+        logger.error("widget update check failed: %{public}s", error);
     }
-    if (alive.expired())
-        co_return Decisions();
-    if (!feed)
+    if (!feed) {
+        endCheck();
         co_return decisions_.get();
+    }
 
     lastError_.set(std::nullopt);
     saveCachedFeedAudience_(*feedAudience_);
@@ -156,14 +134,11 @@ Task<WidgetUpdateChecker::Decisions> WidgetUpdateChecker::check(bool force) {
         throw;
     } catch (const std::exception& error) {
         // Planning over a list that could not be read would call every widget unlisted.
-        if (!alive.expired()) {
-            lastError_.set(WidgetUpdateError(WidgetUpdateError::Kind::network));
-            logger.error("widget update check failed: %{public}s", error);
-        }
-        co_return alive.expired() ? Decisions() : decisions_.get();
+        lastError_.set(WidgetUpdateError(WidgetUpdateError::Kind::network));
+        logger.error("widget update check failed: %{public}s", error);
+        endCheck();
+        co_return decisions_.get();
     }
-    if (alive.expired())
-        co_return Decisions();
 
     const auto skipped = skippedVersions_();
     decisions_.set(
@@ -181,41 +156,33 @@ Task<WidgetUpdateChecker::Decisions> WidgetUpdateChecker::check(bool force) {
     logger.notice("widget update check done \u2014 %{public}ld decision(s)", decisions_.get().size());
     if (!force && onAutomaticCheckCompleted)
         onAutomaticCheckCompleted(decisions_.get());
+    endCheck();
     co_return decisions_.get();
 }
 
-TaskHandle<> WidgetUpdateChecker::startPeriodicChecks() {
-    if (periodicChecksTask_ && !periodicChecksTask_->isCancelled())
-        return *periodicChecksTask_;
-    const std::int64_t generation = ++periodicChecksGeneration_;
-    periodicChecksTask_ = spawn(mainExecutor(), [this, generation, alive = lifetime_.watch()] {
-        return runPeriodicChecks(generation, alive);
-    });
-    return *periodicChecksTask_;
+void WidgetUpdateChecker::endCheck() {
+    checkCancelled_.reset();
+    isChecking_.set(false);
 }
 
-Task<> WidgetUpdateChecker::runPeriodicChecks(std::int64_t generation, std::weak_ptr<const void> alive) {
-    const std::stop_token cancellation = co_await CurrentCancellation{};
-    // `this` is touched only while `alive` says the checker is there.
-    try {
-        while (!cancellation.stop_requested() && !alive.expired()) {
+std::optional<TaskHandle<>> WidgetUpdateChecker::periodicChecksTask() const {
+    const auto& loop = periodicChecks_.handle();
+    if (!loop || loop->isCancelled())
+        return std::nullopt;
+    return loop;
+}
+
+TaskHandle<> WidgetUpdateChecker::startPeriodicChecks() {
+    if (const auto running = periodicChecksTask())
+        return *running;
+    ++periodicChecksGeneration_;
+    periodicChecks_ = spawn(mainExecutor(), [this]() -> Task<> {
+        for (;;) {
             co_await clock_.sleep(std::chrono::seconds(static_cast<int>(checkInterval)));
-            if (cancellation.stop_requested() || alive.expired())
-                break;
             (void)co_await check(false);
         }
-    } catch (const CancellationError&) {
-        // Cancelled asleep or mid-check: the loop stops as it would at its next look.
-        endPeriodicChecks(generation, alive);
-        co_return;
-    }
-    endPeriodicChecks(generation, alive);
-}
-
-void WidgetUpdateChecker::endPeriodicChecks(std::int64_t generation, const std::weak_ptr<const void>& alive) {
-    // A loop that was replaced after its cancellation leaves its successor alone.
-    if (!alive.expired() && periodicChecksGeneration_ == generation)
-        periodicChecksTask_.reset();
+    });
+    return *periodicChecks_.handle();
 }
 
 std::optional<WidgetUpdateFeedEntry> WidgetUpdateChecker::entry(const std::string& widget) const {
@@ -237,7 +204,10 @@ Task<std::optional<WidgetUpdateFeedEntry>> WidgetUpdateChecker::releaseEntry(std
 }
 
 Task<> WidgetUpdateChecker::reconcileInstalledWidget(std::string widget) {
-    const auto alive = lifetime_.watch();
+    (void)co_await steps_.run([this, widget = std::move(widget)] { return reconcile(widget); });
+}
+
+Task<> WidgetUpdateChecker::reconcile(std::string widget) {
     std::vector<InstalledWidgetSummary> installed;
     try {
         installed = co_await installedWidgets_();
@@ -247,8 +217,6 @@ Task<> WidgetUpdateChecker::reconcileInstalledWidget(std::string widget) {
         // Without the list nothing is known to have been installed.
         co_return;
     }
-    if (alive.expired())
-        co_return;
     const auto summary = std::ranges::find(installed, widget, &InstalledWidgetSummary::id);
     if (summary == installed.end())
         co_return;

@@ -7,8 +7,8 @@
 #include "LyrewaveKit/Widget/Updates/WidgetUpdateError.h"
 #include "LyrewaveKit/Widget/Updates/WidgetUpdateFeedClient.h"
 #include "Platform/Async/Clock.h"
-#include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Observable.h"
+#include "Platform/Async/ScopedSteps.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Base/Date.h"
 
@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ namespace lyrewave {
 /// once a day, plans a decision per widget, hides the versions the user skipped, publishes the result and
 /// keeps it across launches. Installs nothing. Confined to the main executor.
 ///
-/// The tasks of `check`, `releaseEntry` and `reconcileInstalledWidget` may outlive the checker: once it is
-/// gone they end without touching it, giving nothing.
+/// The tasks of `check`, `releaseEntry` and `reconcileInstalledWidget` may outlive the checker: its end ends
+/// their waits, and they give nothing.
 class WidgetUpdateChecker {
 public:
     using Decisions = std::vector<WidgetUpdateDecision>;
@@ -68,14 +69,14 @@ public:
     explicit WidgetUpdateChecker(Environment environment);
     WidgetUpdateChecker(const WidgetUpdateChecker&) = delete;
     WidgetUpdateChecker& operator=(const WidgetUpdateChecker&) = delete;
-    /// Ends the daily loop.
-    ~WidgetUpdateChecker();
+    /// Ends the daily loop and the checks under way.
+    ~WidgetUpdateChecker() = default;
 
     /// Unforced, within a day of the last success, it only refilters the decisions; while another check is
     /// under way it returns the decisions at once. Otherwise it fetches, plans, publishes and saves.
     /// A failure publishes its error and leaves decisions, entries, cache and check time as they were.
     /// Only an unforced check that fetched tells `onAutomaticCheckCompleted`. Gives the decisions published
-    /// when it ends. Throws nothing but `CancellationError`.
+    /// when it ends. Throws nothing but `CancellationError`; a check cancelled so is over at once.
     Task<Decisions> check(bool force);
 
     /// The daily loop: sleeps a day on the clock, then checks unforced, again and again. Gives the running
@@ -103,9 +104,8 @@ public:
     [[nodiscard]] const std::optional<std::string>& feedAudience() const { return feedAudience_; }
     /// How many daily loops were started.
     [[nodiscard]] std::int64_t periodicChecksGeneration() const { return periodicChecksGeneration_; }
-    [[nodiscard]] const std::optional<TaskHandle<>>& periodicChecksTask() const {
-        return periodicChecksTask_;
-    }
+    /// The running daily loop: none once its task is cancelled.
+    [[nodiscard]] std::optional<TaskHandle<>> periodicChecksTask() const;
 
     /// Told of the decisions after each unforced check that fetched.
     std::function<void(const Decisions&)> onAutomaticCheckCompleted;
@@ -115,8 +115,12 @@ public:
                                                   const std::map<std::string, std::string>& skipped);
 
 private:
-    Task<> runPeriodicChecks(std::int64_t generation, std::weak_ptr<const void> alive);
-    void endPeriodicChecks(std::int64_t generation, const std::weak_ptr<const void>& alive);
+    using Registration = std::stop_callback<std::function<void()>>;
+
+    /// The steps of a check from its fetch on.
+    Task<Decisions> fetchAndPlan(bool force);
+    void endCheck();
+    Task<> reconcile(std::string widget);
     [[nodiscard]] Task<WidgetUpdateFeed> fetch() const;
 
     Observable<Decisions> decisions_;
@@ -136,9 +140,12 @@ private:
     std::function<void(const WidgetUpdateCacheSnapshot&)> saveCachedDecisions_;
     std::function<void(const std::string&)> saveCachedFeedAudience_;
     std::function<std::map<std::string, std::string>()> skippedVersions_;
-    std::optional<TaskHandle<>> periodicChecksTask_;
     std::int64_t periodicChecksGeneration_ = 0;
-    Lifetime lifetime_;
+    /// After what they use, so that they end first.
+    ScopedSteps steps_;
+    ScopedTask periodicChecks_;
+    /// On the cancellation of the check's caller; ends before the tasks, so never on the checker's end.
+    std::optional<Registration> checkCancelled_;
 };
 
 } // namespace lyrewave
