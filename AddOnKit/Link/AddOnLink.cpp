@@ -12,12 +12,6 @@ AddOnLink::AddOnLink(AddOnIdentity identity, SendHello sendHello, Clock& clock,
       onRemovalRequested_(std::move(onRemovalRequested)),
       log_(AddOnLog::logger("link")) {}
 
-AddOnLink::~AddOnLink() {
-    // The flight then resumes only to throw, and never touches the link again.
-    if (inFlight_)
-        inFlight_->cancel();
-}
-
 void AddOnLink::start() {
     if (isStopped_.get() || loop_)
         return;
@@ -33,17 +27,16 @@ void AddOnLink::start() {
 Task<> AddOnLink::sayHello() {
     if (isStopped_.get())
         co_return;
-    if (inFlight_) {
+    if (inFlight_ && !inFlight_.handle()->isFinished())
         followUpRequested_ = true;
-    } else {
-        inFlight_ = spawn(mainExecutor(), [this, alive = lifetime_.watch()] { return sendHellos(alive); });
-    }
-    // A copy, as the flight forgets its handle when it ends.
-    const TaskHandle<> flight = *inFlight_;
+    else
+        inFlight_ = spawn(mainExecutor(), [this] { return sendHellos(); });
+    // A copy, as a later flight takes the member's place.
+    const TaskHandle<> flight = *inFlight_.handle();
     co_await flight;
 }
 
-Task<> AddOnLink::sendHellos(std::weak_ptr<const void> alive) {
+Task<> AddOnLink::sendHellos() {
     do {
         followUpRequested_ = false;
         LockScreenAddOnConfiguration answer = LockScreenAddOnConfiguration::locked;
@@ -59,12 +52,11 @@ Task<> AddOnLink::sendHellos(std::weak_ptr<const void> alive) {
         if (isStopped_.get())
             break;
         apply(answer);
-        // The owner may have let the link go when it heard of a removal.
-        if (alive.expired())
+        // A removal stops the link, and its owner may have let it go on hearing of it.
+        if (answer.removalRequested)
             co_return;
     } while (followUpRequested_ && !isStopped_.get());
     followUpRequested_ = false;
-    inFlight_.reset();
 }
 
 void AddOnLink::stop() {

@@ -3,7 +3,6 @@
 #include "AddOnKit/Identity/AddOnIdentity.h"
 #include "LyrewaveKit/LockScreen/LockScreenAddOnConfiguration.h"
 #include "Platform/Async/Clock.h"
-#include "Platform/Async/Lifetime.h"
 #include "Platform/Async/Observable.h"
 #include "Platform/Async/Spawn.h"
 #include "Platform/Log/Logger.h"
@@ -29,8 +28,8 @@ public:
               std::function<void()> onRemovalRequested);
     AddOnLink(const AddOnLink&) = delete;
     AddOnLink& operator=(const AddOnLink&) = delete;
-    /// Cancels the hello under way.
-    ~AddOnLink();
+    /// Cancels the hello under way, and the waits of those who joined it.
+    ~AddOnLink() = default;
 
     /// Starts the hello loop, unless it runs or the link is stopped.
     void start();
@@ -42,7 +41,8 @@ public:
     /// For good: no more hellos. One under way is not cancelled, but its answer is dropped.
     void stop();
 
-    /// Takes one answer, logging it when it differs from the last.
+    /// Takes one answer, logging it when it differs from the last. The owner may let the link go from the
+    /// removal callback.
     void apply(const LockScreenAddOnConfiguration& answer);
 
     [[nodiscard]] const AddOnIdentity& identity() const { return identity_; }
@@ -57,7 +57,7 @@ public:
     [[nodiscard]] const Observable<bool>& allowsPlayer() const { return allowsPlayer_; }
 
 private:
-    Task<> sendHellos(std::weak_ptr<const void> alive);
+    Task<> sendHellos();
 
     AddOnIdentity identity_;
     Observable<LockScreenAddOnConfiguration> configuration_{LockScreenAddOnConfiguration::locked};
@@ -67,11 +67,11 @@ private:
     SendHello sendHello_;
     Clock& clock_;
     std::function<void()> onRemovalRequested_;
-    ScopedTask loop_;
-    std::optional<TaskHandle<>> inFlight_;
     bool followUpRequested_ = false;
     Logger log_;
-    Lifetime lifetime_;
+    /// Last, so that they end first, with everything that they use still there.
+    ScopedTask loop_;
+    ScopedTask inFlight_;
 };
 
 } // namespace lyrewave

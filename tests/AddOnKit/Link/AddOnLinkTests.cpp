@@ -204,5 +204,30 @@ TEST_F(LinkTest, LetsItsOwnerGoWhileItsHellosWait) {
     EXPECT_EQ(hellos.size(), 50);
 }
 
+TEST_F(LinkTest, LetsItsOwnerGoWhenItHearsOfTheRemoval) {
+    holdsAnswers = true;
+    for (int round = 0; round < 200; ++round) {
+        std::unique_ptr<AddOnLink> link;
+        link = std::make_unique<AddOnLink>(
+            identity(), [this](LockScreenAddOnHello hello) { return answerHello(std::move(hello)); }, clock,
+            [&] {
+                ++removals;
+                link.reset();
+            });
+        link->start();
+        MainQueue::drain();
+        const auto joiner = spawn(mainExecutor(), [&] { return link->sayHello(); });
+        MainQueue::drain();
+        // Under AddressSanitizer, a hello that looked at the link after its removal callback would read
+        // the freed link.
+        answerNext(removal);
+        EXPECT_FALSE(link);
+        EXPECT_NO_THROW(await(joiner)) << "those who joined hear the answer";
+    }
+    clock.advance(2min);
+    EXPECT_EQ(removals, 200);
+    EXPECT_EQ(hellos.size(), 200);
+}
+
 } // namespace
 } // namespace lyrewave::test
