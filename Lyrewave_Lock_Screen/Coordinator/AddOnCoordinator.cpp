@@ -64,7 +64,7 @@ AddOnCoordinator::~AddOnCoordinator() = default;
 void AddOnCoordinator::launch() {
     if (std::exchange(isLaunched_, true))
         return;
-    spawn(mainExecutor(), [this, alive = lifetime_.watch()]() -> Task<> {
+    launching_ = spawn(mainExecutor(), [this]() -> Task<> {
         const RunningProgram current = RunningPrograms::current();
         const InstanceHandover::RunningCopy me{.pid = current.pid, .launchDate = current.launchDate};
         auto list = [] {
@@ -83,11 +83,15 @@ void AddOnCoordinator::launch() {
                     if (program.pid == pid)
                         RunningPrograms::requestTermination(program);
         };
-        const InstanceHandover::Outcome outcome = co_await InstanceHandover::run(
-            me, list, terminate, continuousClock(), InstanceHandover::exitTimeout,
-            InstanceHandover::pollInterval, InstanceHandover::terminationGrace);
-        if (alive.expired())
-            co_return;
+        // A task of its own that holds nothing of the coordinator: it runs its course whatever becomes of
+        // the coordinator, and the wait for it, which ends with the coordinator, is all that this task is
+        // left with. Cancelled with this task, it would ask the older copies to quit at once.
+        const TaskHandle<InstanceHandover::Outcome> handover = spawn(mainExecutor(), [me, list, terminate] {
+            return InstanceHandover::run(me, list, terminate, continuousClock(),
+                                         InstanceHandover::exitTimeout, InstanceHandover::pollInterval,
+                                         InstanceHandover::terminationGrace);
+        });
+        const InstanceHandover::Outcome outcome = co_await handover;
         using namespace InstanceHandover;
         const auto wontQuit = [&](const std::vector<pid_t>& remaining) {
             log_.fault(

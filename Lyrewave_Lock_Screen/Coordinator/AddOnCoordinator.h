@@ -30,7 +30,7 @@ namespace lyrewave {
 /// It decides nothing about locking, windows or the card's contents itself.
 ///
 /// Main thread only. Every callback that it hands to another part holds it weakly, but for the card maker
-/// of its own card-window controller.
+/// of its own card-window controller; its own tasks end with it.
 class AddOnCoordinator {
 public:
     /// Makes the parts that exist from the start; starts nothing.
@@ -81,7 +81,8 @@ private:
     bool isRemoving_ = false;
     bool isLaunched_ = false;
     Lifetime lifetime_;
-    /// Last, so that it ends first, with everything that it uses still there.
+    /// Last, so that they end first, with everything that they use still there.
+    ScopedTask launching_;
     ScopedTask hello_;
 };
 

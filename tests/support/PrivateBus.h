@@ -4,6 +4,10 @@
 
 namespace lyrewave::test {
 
+/// Set in the environment of a test program that its parent started: it then keeps the parent's buses
+/// rather than making its own.
+inline constexpr const char* sharedBusesVariable = "LYREWAVE_TEST_SHARED_BUSES";
+
 /// A D-Bus daemon of the test's own, which starts no services by itself.
 class PrivateBus {
 public:

@@ -8,6 +8,10 @@
 #include <QDBusMessage>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 int main(int argc, char** argv) {
     using namespace lyrewave;
 
@@ -15,12 +19,25 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
+    // A test that runs part of itself in a child of its own shares its buses with it.
+    const bool sharesBuses = std::getenv(test::sharedBusesVariable) != nullptr;
+    const auto inherited = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(value != nullptr ? value : "");
+    };
+    const std::string sharedSession = inherited("DBUS_SESSION_BUS_ADDRESS");
+    const std::string sharedSystem = inherited("DBUS_SYSTEM_BUS_ADDRESS");
     const test::Sandbox sandbox;
-    const test::PrivateBus sessionBus;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.address().c_str(), 1);
+    std::optional<test::PrivateBus> sessionBus;
+    std::optional<test::PrivateBus> systemBus;
+    if (!sharesBuses)
+        sessionBus.emplace();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", sharesBuses ? sharedSession.c_str() : sessionBus->address().c_str(),
+             1);
     // The bus library reads both addresses at its first connection, so the system bus is made here too.
-    const test::PrivateBus systemBus;
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", systemBus.address().c_str(), 1);
+    if (!sharesBuses)
+        systemBus.emplace();
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", sharesBuses ? sharedSystem.c_str() : systemBus->address().c_str(), 1);
 
     // Only this process is off-screen: the programs that a test starts choose for themselves.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
