@@ -13,7 +13,10 @@ constexpr Logger logger("Lyrewave", "WidgetInstall");
 
 } // namespace
 
-struct SilentWidgetUpdater::Core {
+/// What the updater and its drain share. The drain holds the core and the core holds the drain, so the
+/// installs go on to the end of the queue after the updater has gone, as they must, and the core goes
+/// with its drain's end.
+struct SilentWidgetUpdater::Core : std::enable_shared_from_this<Core> {
     struct Job {
         std::string id;
         WidgetInstallRequest request;
@@ -22,17 +25,24 @@ struct SilentWidgetUpdater::Core {
 
     explicit Core(InstallerFactory factory) : makeInstaller(std::move(factory)) {}
 
+    void startDraining() {
+        isDraining = true;
+        draining = spawn(mainExecutor(), [core = shared_from_this()] { return core->drain(); });
+    }
+
     const InstallerFactory makeInstaller;
     std::deque<Job> queue;
     bool isDraining = false;
     OutcomeHandler onOutcome;
+    ScopedTask draining;
 
-    static Task<SilentWidgetUpdateOutcome> run(std::shared_ptr<Core> self, Job job);
-    static Task<> drain(std::shared_ptr<Core> self);
+private:
+    Task<SilentWidgetUpdateOutcome> run(Job job);
+    Task<> drain();
 };
 
-Task<SilentWidgetUpdateOutcome> SilentWidgetUpdater::Core::run(std::shared_ptr<Core> self, Job job) {
-    const std::shared_ptr<RemoteWidgetInstaller> installer = self->makeInstaller();
+Task<SilentWidgetUpdateOutcome> SilentWidgetUpdater::Core::run(Job job) {
+    const std::shared_ptr<RemoteWidgetInstaller> installer = makeInstaller();
     co_await installer->start(job.request, job.expectation, true);
     const RemoteWidgetInstallState state = installer->state().get();
     if (std::holds_alternative<RemoteWidgetInstallCase::Installed>(state))
@@ -52,17 +62,17 @@ Task<SilentWidgetUpdateOutcome> SilentWidgetUpdater::Core::run(std::shared_ptr<C
                                                 WidgetInstallError(WidgetInstallError::Kind::installFailed));
 }
 
-Task<> SilentWidgetUpdater::Core::drain(std::shared_ptr<Core> self) {
+Task<> SilentWidgetUpdater::Core::drain() {
     while (true) {
         // The test and the end happen in one step, so a job queued at any other moment is reached.
-        if (self->queue.empty()) {
-            self->isDraining = false;
+        if (queue.empty()) {
+            isDraining = false;
             co_return;
         }
-        Job job = std::move(self->queue.front());
-        self->queue.pop_front();
-        const SilentWidgetUpdateOutcome outcome = co_await run(self, std::move(job));
-        if (const OutcomeHandler handler = self->onOutcome)
+        Job job = std::move(queue.front());
+        queue.pop_front();
+        const SilentWidgetUpdateOutcome outcome = co_await run(std::move(job));
+        if (const OutcomeHandler handler = onOutcome)
             handler(outcome);
     }
 }
@@ -75,10 +85,8 @@ SilentWidgetUpdater::~SilentWidgetUpdater() = default;
 void SilentWidgetUpdater::enqueue(std::string id, WidgetInstallRequest request,
                                   WidgetDownloadExpectation expectation) {
     core_->queue.push_back({std::move(id), std::move(request), std::move(expectation)});
-    if (core_->isDraining)
-        return;
-    core_->isDraining = true;
-    (void)spawn(mainExecutor(), [core = core_] { return Core::drain(core); });
+    if (!core_->isDraining)
+        core_->startDraining();
 }
 
 void SilentWidgetUpdater::setOnOutcome(OutcomeHandler handler) {

@@ -34,7 +34,7 @@ public:
     [[nodiscard]] const OutcomeHandler& onOutcome() const;
 
     /// From the first queued update until the queue is found empty. The work keeps what it needs alive,
-    /// so the updater may go meanwhile.
+    /// so the updater may go meanwhile: the queued updates are still installed, and their outcomes told.
     [[nodiscard]] bool isDraining() const;
     [[nodiscard]] std::size_t queuedCount() const;
 

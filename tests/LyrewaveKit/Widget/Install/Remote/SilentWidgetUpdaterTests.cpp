@@ -138,5 +138,32 @@ TEST_F(SilentWidgetUpdaterTest, AnInstallerAlreadyBusyGivesAFailureNotAHang) {
     EXPECT_TRUE(workspaces().empty());
 }
 
+TEST_F(SilentWidgetUpdaterTest, InstallsWhatWasQueuedAfterTheUpdaterHasGone) {
+    std::vector<Outcome> seen;
+    for (int round = 1; round <= 200; ++round) {
+        // The first job waits at its download until the updater has gone.
+        const auto gate = std::make_shared<StepGate>("download");
+        WidgetDownloadClient gated;
+        gated.download = [gate, live = dependency<WidgetDownloadClientKey>()](std::string source,
+                                                                              Path workspace) -> Task<Path> {
+            co_await gate->pass("download");
+            co_return co_await live.download(source, workspace);
+        };
+        auto gone = std::make_unique<SilentWidgetUpdater>(
+            [gated] { return std::make_shared<RemoteWidgetInstaller>(gated); });
+        gone->setOnOutcome([&](const Outcome& outcome) { seen.push_back(outcome); });
+        gone->enqueue("first", request("missing"), {});
+        gone->enqueue("second", request("missing"), {});
+        ASSERT_TRUE(waitUntil([&] { return gate->isReached(); }));
+        gone.reset();
+        // Under AddressSanitizer, a drain that did not hold what it works with would read the freed updater.
+        gate->open();
+        ASSERT_TRUE(waitUntil([&] { return seen.size() == 2u * round; }));
+    }
+    EXPECT_EQ(seen[398], Outcome::failed("first", WidgetInstallError(Kind::notFound)));
+    EXPECT_EQ(seen[399], Outcome::failed("second", WidgetInstallError(Kind::notFound)));
+    EXPECT_TRUE(workspaces().empty());
+}
+
 } // namespace
 } // namespace lyrewave::test
