@@ -66,6 +66,8 @@ class SerialActor : public std::enable_shared_from_this<Self> {
 protected:
     /// `label` names the executor in the log.
     explicit SerialActor(std::string label) : executor_(makeSerialExecutor(std::move(label))) {}
+    /// On a serial executor given from outside.
+    explicit SerialActor(ExecutorPtr executor) : executor_(std::move(executor)) {}
 
     /// Moves the awaiting coroutine, a `Task`, to the actor. Throws `CancellationError` when its task is
     /// cancelled already; a coroutine that is on the actor already stays where it is.

@@ -23,38 +23,35 @@ std::shared_ptr<LastFmPassthrough> LastFmPassthrough::make(Clock& clock, LastFmP
 
 LastFmPassthrough::LastFmPassthrough(Clock& clock, LastFmPassthroughLimits limits, Username username, Get get,
                                      FetchImage fetchImage, ExecutorPtr executor)
-    : clock_(clock),
+    : SerialActor(std::move(executor)),
+      clock_(clock),
       limits_(limits),
       username_(std::move(username)),
       get_(std::move(get)),
       fetchImage_(std::move(fetchImage)),
-      executor_(std::move(executor)),
       callSchedule_(limits.requestsPerSecond, 1s, limits.queueCapacity),
       imageSchedule_(limits.imagesPerSecond, 1s, limits.imageQueueCapacity),
       responses_(limits.cacheTTL, replyEntries, replyBytes),
       images_(imageEntries, imageBytes) {}
 
 Task<LastFmPassthroughResponse> LastFmPassthrough::call(LastFmCallRequest request) {
-    return onActor([request = std::move(request)](const std::shared_ptr<LastFmPassthrough>& self) mutable {
-        return self->answerCall(std::move(request));
-    });
+    co_await hop();
+    co_return co_await answerCall(std::move(request));
 }
 
 Task<LastFmPassthroughResponse> LastFmPassthrough::image(LastFmImageRequest request) {
-    return onActor([request = std::move(request)](const std::shared_ptr<LastFmPassthrough>& self) mutable {
-        return self->answerImage(std::move(request));
-    });
+    co_await hop();
+    co_return co_await answerImage(std::move(request));
 }
 
 Task<> LastFmPassthrough::scrobblesAccepted() {
-    return onActor([](const std::shared_ptr<LastFmPassthrough>& self) {
-        ++self->scrobbleGeneration_;
-        self->responses_.dropScrobbleSensitiveEntries();
-    });
+    co_await hop();
+    ++scrobbleGeneration_;
+    responses_.dropScrobbleSensitiveEntries();
 }
 
-// Runs on the executor, holding the passthrough through the caller's `onActor`; nothing of its state is
-// held across a wait: the in-flight entry is looked up afresh and its handle copied.
+// Runs on the actor, which the caller's hop holds; nothing of its state is held across a wait: the
+// in-flight entry is looked up afresh and its handle copied.
 Task<LastFmPassthroughResponse> LastFmPassthrough::answerCall(LastFmCallRequest request) {
     std::optional<LastFmPreparedCall> prepared;
     try {
@@ -79,9 +76,8 @@ Task<LastFmPassthroughResponse> LastFmPassthrough::answerCall(LastFmCallRequest 
         const std::int64_t generation = scrobbleGeneration_;
         // Not a child of this call: it runs on for the callers that join it, whoever stops waiting. It
         // begins only after this statement, so its entry is in place before it can finish.
-        read = spawn(executor_, [self = shared_from_this(), call = *prepared, key, generation, token] {
-            return self->fetch(call, key, generation, token);
-        });
+        read = spawnOnActor(
+            [this, call = *prepared, key, generation, token] { return fetch(call, key, generation, token); });
         if (key)
             inFlight_.insert_or_assign(*key,
                                        InFlightRead{.token = token, .generation = generation, .task = *read});

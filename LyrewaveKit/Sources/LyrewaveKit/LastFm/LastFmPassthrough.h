@@ -10,8 +10,7 @@
 #include "LyrewaveKit/LastFm/LastFmRateSchedule.h"
 #include "LyrewaveKit/LastFm/LastFmResponseCache.h"
 #include "Platform/Async/Clock.h"
-#include "Platform/Async/Executor.h"
-#include "Platform/Async/Spawn.h"
+#include "Platform/Async/SerialActor.h"
 #include "Platform/Http/WebURL.h"
 
 #include <cstdint>
@@ -32,10 +31,10 @@ namespace lyrewave {
 /// It never fails and always answers: every refusal is an error reply whose texts are fixed or come from
 /// Last.fm, never a URL or the API key.
 ///
-/// It runs on a serial executor of its own and is re-entrant at each wait; every decision is made between
+/// It is a serial actor, re-entrant at each wait; every decision is made between
 /// waits. A shared read runs to its end whoever stops waiting for it. Safe on any thread; callers go on on
 /// their own executors.
-class LastFmPassthrough : public std::enable_shared_from_this<LastFmPassthrough> {
+class LastFmPassthrough : public SerialActor<LastFmPassthrough> {
 public:
     using Username = std::function<Task<std::optional<std::string>>()>;
     /// An unsigned read of one method, with the HTTP time-out; the raw reply body.
@@ -66,12 +65,6 @@ private:
         TaskHandle<Bytes> task;
     };
 
-    template <class Body>
-    auto onActor(Body body) {
-        return runOn(executor_,
-                     [self = shared_from_this(), body = std::move(body)]() mutable { return body(self); });
-    }
-
     Task<LastFmPassthroughResponse> answerCall(LastFmCallRequest request);
     Task<LastFmPassthroughResponse> answerImage(LastFmImageRequest request);
     /// The read behind one or more calls; `key` absent for a call that is neither cached nor shared.
@@ -86,7 +79,6 @@ private:
     const Username username_;
     const Get get_;
     const FetchImage fetchImage_;
-    const ExecutorPtr executor_;
     LastFmRateSchedule callSchedule_;
     LastFmRateSchedule imageSchedule_;
     LastFmResponseCache responses_;

@@ -50,12 +50,12 @@ const LastFmAPI::Endpoints& LastFmAPI::standardEndpoints() {
 
 LastFmAPI::LastFmAPI(std::string apiKey, std::string apiSecret, std::shared_ptr<const HttpSession> session,
                      Endpoints endpoints, Keychain& keychain)
-    : apiKey_(std::move(apiKey)),
+    : SerialActor("LastFmAPI"),
+      apiKey_(std::move(apiKey)),
       apiSecret_(std::move(apiSecret)),
       session_(std::move(session)),
       endpoints_(std::move(endpoints)),
-      keychain_(keychain),
-      queue_(makeSerialExecutor("LastFmAPI")) {}
+      keychain_(keychain) {}
 
 std::shared_ptr<LastFmAPI> LastFmAPI::make(std::string apiKey, std::string apiSecret,
                                            std::shared_ptr<const HttpSession> session, Endpoints endpoints,
@@ -63,13 +63,8 @@ std::shared_ptr<LastFmAPI> LastFmAPI::make(std::string apiKey, std::string apiSe
     auto api = std::make_shared<LastFmAPI>(std::move(apiKey), std::move(apiSecret), std::move(session),
                                            std::move(endpoints), keychain);
     // First in the actor's queue, so that every operation sees the restored session.
-    api->queue_->post([api] { api->restore(); });
+    api->executor()->post([api] { api->restore(); });
     return api;
-}
-
-template <class Body>
-auto LastFmAPI::onActor(Body body) {
-    return runOn(queue_, std::move(body));
 }
 
 std::string LastFmAPI::sign(const Parameters& parameters) const {
@@ -186,68 +181,65 @@ const LastFmSession& LastFmAPI::requireSession() const {
 // Authorisation
 
 Task<bool> LastFmAPI::isAuthenticated() {
-    return onActor([self = shared_from_this()] { return self->signedIn_.has_value(); });
+    co_await hop();
+    co_return signedIn_.has_value();
 }
 
 Task<std::optional<std::string>> LastFmAPI::username() {
-    return onActor([self = shared_from_this()] {
-        return self->signedIn_ ? std::optional(self->signedIn_->name) : std::nullopt;
-    });
+    co_await hop();
+    co_return signedIn_ ? std::optional(signedIn_->name) : std::nullopt;
 }
 
 Task<WebURL> LastFmAPI::startAuthentication() {
-    return onActor([self = shared_from_this()]() -> Task<WebURL> {
-        if (self->pendingToken_)
-            logger.error("Overwriting pending authentication token");
-        const TokenResponse answer = co_await self->request<TokenResponse>(
-            {{"method", "auth.getToken"}, {"api_key", self->apiKey_}}, true, "GET");
-        self->pendingToken_ = answer.token;
-        const auto page = self->endpoints_.authPage.withQuery(
-            LastFmSigning::query({{"api_key", self->apiKey_}, {"token", answer.token}}));
-        if (!page)
-            throw LastFmError::invalidResponse();
-        logger.info("Started authentication, token: %{private}s", answer.token);
-        co_return *page;
-    });
+    co_await hop();
+    if (pendingToken_)
+        logger.error("Overwriting pending authentication token");
+    const TokenResponse answer =
+        co_await request<TokenResponse>({{"method", "auth.getToken"}, {"api_key", apiKey_}}, true, "GET");
+    pendingToken_ = answer.token;
+    const auto page =
+        endpoints_.authPage.withQuery(LastFmSigning::query({{"api_key", apiKey_}, {"token", answer.token}}));
+    if (!page)
+        throw LastFmError::invalidResponse();
+    logger.info("Started authentication, token: %{private}s", answer.token);
+    co_return *page;
 }
 
 Task<LastFmSession> LastFmAPI::completeAuthentication() {
-    return onActor([self = shared_from_this()]() -> Task<LastFmSession> {
-        if (!self->pendingToken_)
-            throw LastFmError::authenticationFailed("No pending authentication token");
-        const std::string token = *self->pendingToken_;
-        std::optional<SessionResponse> answer;
-        try {
-            answer = co_await self->request<SessionResponse>(
-                {{"method", "auth.getSession"}, {"api_key", self->apiKey_}, {"token", token}}, true, "GET");
-        } catch (const LastFmError& error) {
-            // Last.fm's answer for a token that the user has not granted yet.
-            if (error.kind() == LastFmError::Kind::apiError && error.number() == 14)
-                throw LastFmError::authenticationPending();
-            throw;
-        }
-        LastFmSession session{.name = answer->session.name,
-                              .key = answer->session.key,
-                              .subscriber = answer->session.subscriber == 1};
-        self->signedIn_ = session;
-        self->pendingToken_.reset();
-        self->saveKeychainValue(session.key, sessionKeyAccount, keychainService);
-        self->saveKeychainValue(session.name, usernameAccount, keychainService);
-        logger.info("Authentication completed for user: %s", session.name);
-        co_return session;
-    });
+    co_await hop();
+    if (!pendingToken_)
+        throw LastFmError::authenticationFailed("No pending authentication token");
+    const std::string token = *pendingToken_;
+    std::optional<SessionResponse> answer;
+    try {
+        answer = co_await request<SessionResponse>(
+            {{"method", "auth.getSession"}, {"api_key", apiKey_}, {"token", token}}, true, "GET");
+    } catch (const LastFmError& error) {
+        // Last.fm's answer for a token that the user has not granted yet.
+        if (error.kind() == LastFmError::Kind::apiError && error.number() == 14)
+            throw LastFmError::authenticationPending();
+        throw;
+    }
+    LastFmSession session{.name = answer->session.name,
+                          .key = answer->session.key,
+                          .subscriber = answer->session.subscriber == 1};
+    signedIn_ = session;
+    pendingToken_.reset();
+    saveKeychainValue(session.key, sessionKeyAccount, keychainService);
+    saveKeychainValue(session.name, usernameAccount, keychainService);
+    logger.info("Authentication completed for user: %s", session.name);
+    co_return session;
 }
 
 Task<> LastFmAPI::signOut() {
-    return onActor([self = shared_from_this()] {
-        self->signedIn_.reset();
-        self->pendingToken_.reset();
-        // The legacy items too: left behind, the next start would move them back and sign the user in.
-        for (const std::string_view service : {keychainService, legacyKeychainService})
-            for (const std::string_view account : {sessionKeyAccount, usernameAccount})
-                self->deleteKeychainValue(account, service);
-        logger.info("Signed out from Last.fm");
-    });
+    co_await hop();
+    signedIn_.reset();
+    pendingToken_.reset();
+    // The legacy items too: left behind, the next start would move them back and sign the user in.
+    for (const std::string_view service : {keychainService, legacyKeychainService})
+        for (const std::string_view account : {sessionKeyAccount, usernameAccount})
+            deleteKeychainValue(account, service);
+    logger.info("Signed out from Last.fm");
 }
 
 // Writes
@@ -255,24 +247,22 @@ Task<> LastFmAPI::signOut() {
 template <class Response>
 Task<> LastFmAPI::write(std::string method, Parameters parameters, std::string_view logLine,
                         std::string track, std::string artist) {
-    return onActor([self = shared_from_this(), method = std::move(method), parameters = std::move(parameters),
-                    logLine, track = std::move(track), artist = std::move(artist)]() mutable -> Task<> {
-        const LastFmSession& session = self->requireSession();
-        parameters.insert_or_assign("method", method);
-        parameters.insert_or_assign("api_key", self->apiKey_);
-        parameters.insert_or_assign("sk", session.key);
-        parameters.insert_or_assign("artist", artist);
-        parameters.insert_or_assign("track", track);
-        (void)co_await self->request<Response>(std::move(parameters), true, "POST");
-        if (logLine == "scrobble")
-            logger.debug("Scrobbled: %s - %s", artist, track);
-        else if (logLine == "nowPlaying")
-            logger.debug("Now playing: %s - %s", artist, track);
-        else if (logLine == "love")
-            logger.debug("Loved: %s - %s", artist, track);
-        else
-            logger.debug("Unloved: %s - %s", artist, track);
-    });
+    co_await hop();
+    const LastFmSession& session = requireSession();
+    parameters.insert_or_assign("method", method);
+    parameters.insert_or_assign("api_key", apiKey_);
+    parameters.insert_or_assign("sk", session.key);
+    parameters.insert_or_assign("artist", artist);
+    parameters.insert_or_assign("track", track);
+    (void)co_await request<Response>(std::move(parameters), true, "POST");
+    if (logLine == "scrobble")
+        logger.debug("Scrobbled: %s - %s", artist, track);
+    else if (logLine == "nowPlaying")
+        logger.debug("Now playing: %s - %s", artist, track);
+    else if (logLine == "love")
+        logger.debug("Loved: %s - %s", artist, track);
+    else
+        logger.debug("Unloved: %s - %s", artist, track);
 }
 
 Task<> LastFmAPI::scrobble(std::string track, std::string artist, std::optional<std::string> album,
@@ -306,134 +296,123 @@ Task<> LastFmAPI::unloveTrack(std::string track, std::string artist) {
 // Reads
 
 Task<std::vector<LastFmArtist>> LastFmAPI::similarArtists(std::string artist, std::int64_t limit) {
-    return onActor([self = shared_from_this(), artist, limit]() -> Task<std::vector<LastFmArtist>> {
-        co_return LastFmReading::similarArtists(
-            co_await self->request<SimilarArtistsResponse>({{"method", "artist.getSimilar"},
-                                                            {"api_key", self->apiKey_},
-                                                            {"artist", artist},
-                                                            {"limit", std::to_string(limit)}},
-                                                           false, "GET"));
-    });
+    co_await hop();
+    co_return LastFmReading::similarArtists(
+        co_await request<SimilarArtistsResponse>({{"method", "artist.getSimilar"},
+                                                  {"api_key", apiKey_},
+                                                  {"artist", artist},
+                                                  {"limit", std::to_string(limit)}},
+                                                 false, "GET"));
 }
 
 Task<std::vector<LastFmTrack>> LastFmAPI::similarTracks(std::string track, std::string artist,
                                                         std::int64_t limit) {
-    return onActor([self = shared_from_this(), track, artist, limit]() -> Task<std::vector<LastFmTrack>> {
-        co_return LastFmReading::similarTracks(
-            co_await self->request<SimilarTracksResponse>({{"method", "track.getSimilar"},
-                                                           {"api_key", self->apiKey_},
-                                                           {"artist", artist},
-                                                           {"track", track},
-                                                           {"limit", std::to_string(limit)}},
-                                                          false, "GET"));
-    });
+    co_await hop();
+    co_return LastFmReading::similarTracks(
+        co_await request<SimilarTracksResponse>({{"method", "track.getSimilar"},
+                                                 {"api_key", apiKey_},
+                                                 {"artist", artist},
+                                                 {"track", track},
+                                                 {"limit", std::to_string(limit)}},
+                                                false, "GET"));
 }
 
 Task<LastFmUserInfo> LastFmAPI::userInfo() {
-    return onActor([self = shared_from_this()]() -> Task<LastFmUserInfo> {
-        const std::string user = self->requireSession().name;
-        const auto answer = co_await self->request<UserInfoResponse>(
-            {{"method", "user.getInfo"}, {"api_key", self->apiKey_}, {"user", user}}, false, "GET");
-        co_return LastFmReading::userInfo(answer.user);
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    const auto answer = co_await request<UserInfoResponse>(
+        {{"method", "user.getInfo"}, {"api_key", apiKey_}, {"user", user}}, false, "GET");
+    co_return LastFmReading::userInfo(answer.user);
 }
 
 Task<std::int64_t> LastFmAPI::lovedTracksCount() {
-    return onActor([self = shared_from_this()]() -> Task<std::int64_t> {
-        const std::string user = self->requireSession().name;
-        co_return LastFmReading::lovedTracksCount(co_await self->request<LovedTracksResponse>(
-            {{"method", "user.getLovedTracks"}, {"api_key", self->apiKey_}, {"user", user}, {"limit", "1"}},
-            false, "GET"));
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    co_return LastFmReading::lovedTracksCount(co_await request<LovedTracksResponse>(
+        {{"method", "user.getLovedTracks"}, {"api_key", apiKey_}, {"user", user}, {"limit", "1"}}, false,
+        "GET"));
 }
 
 Task<std::vector<LastFmAlbum>> LastFmAPI::topAlbums(LastFmPeriod period, std::int64_t limit) {
-    return onActor([self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmAlbum>> {
-        const std::string user = self->requireSession().name;
-        co_return LastFmReading::topAlbums(
-            co_await self->request<TopAlbumsResponse>({{"method", "user.getTopAlbums"},
-                                                       {"api_key", self->apiKey_},
-                                                       {"user", user},
-                                                       {"period", std::string(rawValue(period))},
-                                                       {"limit", std::to_string(limit)}},
-                                                      false, "GET"));
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    co_return LastFmReading::topAlbums(
+        co_await request<TopAlbumsResponse>({{"method", "user.getTopAlbums"},
+                                             {"api_key", apiKey_},
+                                             {"user", user},
+                                             {"period", std::string(rawValue(period))},
+                                             {"limit", std::to_string(limit)}},
+                                            false, "GET"));
 }
 
 Task<std::vector<LastFmArtist>> LastFmAPI::topArtists(LastFmPeriod period, std::int64_t limit) {
-    return onActor([self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmArtist>> {
-        const std::string user = self->requireSession().name;
-        co_return LastFmReading::topArtists(
-            co_await self->request<TopArtistsResponse>({{"method", "user.getTopArtists"},
-                                                        {"api_key", self->apiKey_},
-                                                        {"user", user},
-                                                        {"period", std::string(rawValue(period))},
-                                                        {"limit", std::to_string(limit)}},
-                                                       false, "GET"));
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    co_return LastFmReading::topArtists(
+        co_await request<TopArtistsResponse>({{"method", "user.getTopArtists"},
+                                              {"api_key", apiKey_},
+                                              {"user", user},
+                                              {"period", std::string(rawValue(period))},
+                                              {"limit", std::to_string(limit)}},
+                                             false, "GET"));
 }
 
 Task<std::vector<LastFmTrack>> LastFmAPI::topTracks(LastFmPeriod period, std::int64_t limit) {
-    return onActor([self = shared_from_this(), period, limit]() -> Task<std::vector<LastFmTrack>> {
-        const std::string user = self->requireSession().name;
-        co_return LastFmReading::topTracks(
-            co_await self->request<TopTracksResponse>({{"method", "user.getTopTracks"},
-                                                       {"api_key", self->apiKey_},
-                                                       {"user", user},
-                                                       {"period", std::string(rawValue(period))},
-                                                       {"limit", std::to_string(limit)}},
-                                                      false, "GET"));
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    co_return LastFmReading::topTracks(
+        co_await request<TopTracksResponse>({{"method", "user.getTopTracks"},
+                                             {"api_key", apiKey_},
+                                             {"user", user},
+                                             {"period", std::string(rawValue(period))},
+                                             {"limit", std::to_string(limit)}},
+                                            false, "GET"));
 }
 
 Task<std::vector<LastFmRecentTrack>> LastFmAPI::recentTracks(std::int64_t limit) {
-    return onActor([self = shared_from_this(), limit]() -> Task<std::vector<LastFmRecentTrack>> {
-        const std::string user = self->requireSession().name;
-        co_return LastFmReading::recentTracks(
-            co_await self->request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
-                                                          {"api_key", self->apiKey_},
-                                                          {"user", user},
-                                                          {"limit", std::to_string(limit)},
-                                                          {"extended", "1"}},
-                                                         false, "GET"));
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    co_return LastFmReading::recentTracks(
+        co_await request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
+                                                {"api_key", apiKey_},
+                                                {"user", user},
+                                                {"limit", std::to_string(limit)},
+                                                {"extended", "1"}},
+                                               false, "GET"));
 }
 
 Task<LastFmRecentTracksPage> LastFmAPI::recentTracksPage(Date from, Date to, std::int64_t page,
                                                          std::int64_t limit) {
-    return onActor([self = shared_from_this(), from, to, page, limit]() -> Task<LastFmRecentTracksPage> {
-        const std::string user = self->requireSession().name;
-        co_return LastFmReading::recentTracksPage(
-            co_await self->request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
-                                                          {"api_key", self->apiKey_},
-                                                          {"user", user},
-                                                          {"from", wholeSeconds(from.secondsSince1970)},
-                                                          {"to", wholeSeconds(to.secondsSince1970)},
-                                                          {"page", std::to_string(page)},
-                                                          {"limit", std::to_string(limit)}},
-                                                         false, "GET"));
-    });
+    co_await hop();
+    const std::string user = requireSession().name;
+    co_return LastFmReading::recentTracksPage(
+        co_await request<RecentTracksResponse>({{"method", "user.getRecentTracks"},
+                                                {"api_key", apiKey_},
+                                                {"user", user},
+                                                {"from", wholeSeconds(from.secondsSince1970)},
+                                                {"to", wholeSeconds(to.secondsSince1970)},
+                                                {"page", std::to_string(page)},
+                                                {"limit", std::to_string(limit)}},
+                                               false, "GET"));
 }
 
 Task<LastFmTrackInfo> LastFmAPI::trackInfo(std::string track, std::string artist) {
-    return onActor([self = shared_from_this(), track, artist]() -> Task<LastFmTrackInfo> {
-        Parameters parameters{
-            {"method", "track.getInfo"}, {"api_key", self->apiKey_}, {"artist", artist}, {"track", track}};
-        if (self->signedIn_)
-            parameters.emplace("username", self->signedIn_->name);
-        const auto answer = co_await self->request<TrackInfoResponse>(std::move(parameters), false, "GET");
-        co_return LastFmReading::trackInfo(answer.track);
-    });
+    co_await hop();
+    Parameters parameters{
+        {"method", "track.getInfo"}, {"api_key", apiKey_}, {"artist", artist}, {"track", track}};
+    if (signedIn_)
+        parameters.emplace("username", signedIn_->name);
+    const auto answer = co_await request<TrackInfoResponse>(std::move(parameters), false, "GET");
+    co_return LastFmReading::trackInfo(answer.track);
 }
 
 Task<LastFmArtistInfo> LastFmAPI::artistInfo(std::string artist) {
-    return onActor([self = shared_from_this(), artist]() -> Task<LastFmArtistInfo> {
-        Parameters parameters{{"method", "artist.getInfo"}, {"api_key", self->apiKey_}, {"artist", artist}};
-        if (self->signedIn_)
-            parameters.emplace("username", self->signedIn_->name);
-        const auto answer = co_await self->request<ArtistInfoResponse>(std::move(parameters), false, "GET");
-        co_return LastFmReading::artistInfo(answer.artist);
-    });
+    co_await hop();
+    Parameters parameters{{"method", "artist.getInfo"}, {"api_key", apiKey_}, {"artist", artist}};
+    if (signedIn_)
+        parameters.emplace("username", signedIn_->name);
+    const auto answer = co_await request<ArtistInfoResponse>(std::move(parameters), false, "GET");
+    co_return LastFmReading::artistInfo(answer.artist);
 }
 
 } // namespace lyrewave

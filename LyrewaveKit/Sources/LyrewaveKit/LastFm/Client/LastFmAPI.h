@@ -4,8 +4,7 @@
 #include "LyrewaveKit/LastFm/LastFmModels.h"
 #include "LyrewaveKit/LastFm/LastFmPeriod.h"
 #include "LyrewaveKit/LastFm/LastFmSession.h"
-#include "Platform/Async/Executor.h"
-#include "Platform/Async/Task.h"
+#include "Platform/Async/SerialActor.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/Http/WebURL.h"
 #include "Platform/Keychain/Keychain.h"
@@ -20,14 +19,14 @@ namespace lyrewave {
 /// The kit's client of the Last.fm 2.0 web service: web authorisation, the session in the keychain, signed
 /// writes and the reads behind the statistics.
 ///
-/// Its state lives on a serial executor of its own, which every operation runs on; a request releases it
-/// while the answer is awaited, so other operations run in between. Operations that need a session fail with
-/// `LastFmError::notAuthenticated` before anything is sent. Failures are `LastFmError` values, or the
-/// session's `URLError` and `CancellationError` unchanged; none is retried.
+/// A serial actor: every operation runs on its executor and holds it until it ends; a request releases the
+/// executor while the answer is awaited, so other operations run in between. Operations that need a session
+/// fail with `LastFmError::notAuthenticated` before anything is sent. Failures are `LastFmError` values, or
+/// the session's `URLError` and `CancellationError` unchanged; none is retried.
 ///
 /// The keychain never prompts: a locked or missing Secret Service gives a sign-in that lasts for the run,
 /// with a log line. Tokens, keys and the secret are never logged.
-class LastFmAPI : public std::enable_shared_from_this<LastFmAPI> {
+class LastFmAPI : public SerialActor<LastFmAPI> {
 public:
     struct Endpoints {
         /// The web service's root, where every call goes.
@@ -91,10 +90,6 @@ public:
 private:
     using Parameters = LastFmSigning::Parameters;
 
-    /// Runs `body` on the actor's executor as a step of the calling task.
-    template <class Body>
-    auto onActor(Body body);
-
     /// Completes, signs, sends and decodes one call; runs on the actor.
     template <class Response>
     Task<Response> request(Parameters parameters, bool isSigned, std::string httpMethod);
@@ -118,8 +113,7 @@ private:
     const std::shared_ptr<const HttpSession> session_;
     const Endpoints endpoints_;
     Keychain& keychain_;
-    const ExecutorPtr queue_;
-    // On `queue_` only.
+    // On the actor only.
     std::optional<std::string> pendingToken_;
     std::optional<LastFmSession> signedIn_;
 };

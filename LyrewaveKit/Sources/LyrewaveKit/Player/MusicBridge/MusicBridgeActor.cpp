@@ -33,16 +33,9 @@ std::shared_ptr<MusicBridgeActor> MusicBridgeActor::make(std::shared_ptr<const S
 }
 
 MusicBridgeActor::MusicBridgeActor(std::shared_ptr<const ScriptTable> table, const Bundle& bundle)
-    : executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.MusicBridge")),
+    : SerialActor("pl.brindlemoss.Lyrewave.MusicBridge"),
       table_(std::move(table)),
       cache_("music_", *table_, bundle, {bridgeLog, clientLog, false}) {}
-
-template <class Body>
-auto MusicBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>> {
-    // The bridge lives as long as a call needs it.
-    return runOn(executor_,
-                 [self = shared_from_this(), body = std::move(body)]() mutable { return body(*self); });
-}
 
 MusicBridgeActor::NamedRun MusicBridgeActor::runPrecompiled(const std::string& name) {
     return BridgeRuns::run(cache_.precompiled(name).get(), *table_, PlayerType::appleMusic, name, clientLog);
@@ -55,58 +48,59 @@ std::optional<ScriptReply> MusicBridgeActor::executeSource(const std::string& so
 }
 
 Task<std::shared_ptr<const Script>> MusicBridgeActor::precompiledScript(std::string name) {
-    return onActor([name](MusicBridgeActor& self) { return self.cache_.precompiled(name); });
+    co_await hop();
+    co_return cache_.precompiled(name);
 }
 
 Task<MusicBridgeActor::NamedRun> MusicBridgeActor::execute(std::shared_ptr<const Script> script,
                                                            std::string operation) {
-    return onActor([script, operation](MusicBridgeActor& self) {
-        return BridgeRuns::run(script.get(), *self.table_, PlayerType::appleMusic, operation, clientLog);
-    });
+    co_await hop();
+    co_return BridgeRuns::run(script.get(), *table_, PlayerType::appleMusic, operation, clientLog);
 }
 
 Task<std::optional<ScriptReply>> MusicBridgeActor::run(std::string name) {
-    return onActor([name](MusicBridgeActor& self) { return self.runPrecompiled(name).reply; });
+    co_await hop();
+    co_return runPrecompiled(name).reply;
 }
 
 Task<std::optional<std::string>> MusicBridgeActor::runString(std::string name) {
-    return onActor([name](MusicBridgeActor& self) -> std::optional<std::string> {
-        const auto reply = self.runPrecompiled(name).reply;
-        return reply ? reply->stringValue() : std::nullopt;
-    });
+    co_await hop();
+    const auto reply = runPrecompiled(name).reply;
+    co_return reply ? reply->stringValue() : std::nullopt;
 }
 
 Task<std::optional<std::int64_t>> MusicBridgeActor::runInt(std::string name) {
-    return onActor([name](MusicBridgeActor& self) -> std::optional<std::int64_t> {
-        const auto run = self.runPrecompiled(name);
-        if (!run.found())
-            return std::nullopt;
-        return run.reply ? run.reply->int32Value() : 0;
-    });
+    co_await hop();
+    const auto run = runPrecompiled(name);
+    if (!run.found())
+        co_return std::nullopt;
+    co_return run.reply ? run.reply->int32Value() : 0;
 }
 
 Task<std::optional<ScriptReply>> MusicBridgeActor::runSource(std::string source) {
-    return onActor([source](MusicBridgeActor& self) { return self.executeSource(source); });
+    co_await hop();
+    co_return executeSource(source);
 }
 
 Task<double> MusicBridgeActor::playerPosition() {
-    return onActor([](MusicBridgeActor& self) -> double {
-        const auto run = self.runPrecompiled("playerPosition");
-        if (!run.found())
-            return 0;
-        return BridgeRuns::position(run.reply);
-    });
+    co_await hop();
+    const auto run = runPrecompiled("playerPosition");
+    if (!run.found())
+        co_return 0;
+    co_return BridgeRuns::position(run.reply);
 }
 
 Task<> MusicBridgeActor::setVolume(std::int64_t volume) {
     const std::string source = BridgeRuns::volumeSource("Music", volume);
-    return onActor([source](MusicBridgeActor& self) { std::ignore = self.executeSource(source); });
+    co_await hop();
+    std::ignore = executeSource(source);
 }
 
 Task<> MusicBridgeActor::setRating(std::int64_t rating) {
     const std::string source = "tell application \"Music\" to set rating of current track to " +
                                std::to_string(std::clamp<std::int64_t>(rating, 0, 100));
-    return onActor([source](MusicBridgeActor& self) { std::ignore = self.executeSource(source); });
+    co_await hop();
+    std::ignore = executeSource(source);
 }
 
 bool MusicBridgeActor::readLoved() {
@@ -140,7 +134,8 @@ std::optional<Track> MusicBridgeActor::readCurrentTrack() {
 }
 
 Task<std::optional<Track>> MusicBridgeActor::currentTrack() {
-    return onActor([](MusicBridgeActor& self) { return self.readCurrentTrack(); });
+    co_await hop();
+    co_return readCurrentTrack();
 }
 
 std::optional<Bytes> MusicBridgeActor::artworkData(const ScriptReply& reply) {
@@ -166,71 +161,69 @@ std::optional<Bytes> MusicBridgeActor::artworkData(const ScriptReply& reply) {
 }
 
 Task<std::optional<Bytes>> MusicBridgeActor::currentTrackArtwork() {
-    return onActor([](MusicBridgeActor& self) -> std::optional<Bytes> {
-        const Instant start = continuousClock().now();
-        std::optional<Bytes> answer;
-        if (const auto reply = self.runPrecompiled("currentTrackArtwork").reply)
-            answer = artworkData(*reply);
-        else
-            bridgeLog.debug("AppleScript returned nil for artwork");
-        bridgeLog.notice("⏱ BRIDGE currentTrackArtwork took %{public}ld ms", millisecondsSince(start));
-        return answer;
-    });
+    co_await hop();
+    const Instant start = continuousClock().now();
+    std::optional<Bytes> answer;
+    if (const auto reply = runPrecompiled("currentTrackArtwork").reply)
+        answer = artworkData(*reply);
+    else
+        bridgeLog.debug("AppleScript returned nil for artwork");
+    bridgeLog.notice("⏱ BRIDGE currentTrackArtwork took %{public}ld ms", millisecondsSince(start));
+    co_return answer;
 }
 
 Task<PlayerArtworkLookupResult> MusicBridgeActor::libraryTrackArtwork(std::string persistentID) {
-    return onActor([persistentID](MusicBridgeActor& self) -> PlayerArtworkLookupResult {
-        const std::shared_ptr<const Script> script = self.cache_.precompiled("libraryTrackArtwork");
-        if (!script)
-            return PlayerArtworkLookupResult::failed();
-        const Instant start = continuousClock().now();
-        const auto answer = [&](PlayerArtworkLookupResult result) {
-            bridgeLog.notice("⏱ BRIDGE libraryTrackArtwork took %{public}ld ms", millisecondsSince(start));
-            return result;
-        };
-        std::optional<ScriptReply> reply;
-        try {
-            reply = script->callHandler(*self.table_, "librarytrackartwork", {persistentID});
-        } catch (const ScriptError& error) {
-            appleScriptErrorLog(error, PlayerType::appleMusic, "libraryTrackArtwork", clientLog);
-            return answer(PlayerArtworkLookupResult::failed());
-        }
-        if (!reply)
-            return answer(PlayerArtworkLookupResult::failed());
-        if (const auto text = reply->stringValue())
-            return answer(*text == "NOT_IN_LIBRARY" || *text == "NO_ARTWORKS"
-                              ? PlayerArtworkLookupResult::absent()
-                              : PlayerArtworkLookupResult::failed());
-        auto bytes = artworkData(*reply);
-        return answer(bytes ? PlayerArtworkLookupResult::found(std::move(*bytes))
-                            : PlayerArtworkLookupResult::failed());
-    });
+    co_await hop();
+    const std::shared_ptr<const Script> script = cache_.precompiled("libraryTrackArtwork");
+    if (!script)
+        co_return PlayerArtworkLookupResult::failed();
+    const Instant start = continuousClock().now();
+    const auto answer = [&](PlayerArtworkLookupResult result) {
+        bridgeLog.notice("⏱ BRIDGE libraryTrackArtwork took %{public}ld ms", millisecondsSince(start));
+        return result;
+    };
+    std::optional<ScriptReply> reply;
+    try {
+        reply = script->callHandler(*table_, "librarytrackartwork", {persistentID});
+    } catch (const ScriptError& error) {
+        appleScriptErrorLog(error, PlayerType::appleMusic, "libraryTrackArtwork", clientLog);
+        co_return answer(PlayerArtworkLookupResult::failed());
+    }
+    if (!reply)
+        co_return answer(PlayerArtworkLookupResult::failed());
+    if (const auto text = reply->stringValue())
+        co_return answer(*text == "NOT_IN_LIBRARY" || *text == "NO_ARTWORKS"
+                             ? PlayerArtworkLookupResult::absent()
+                             : PlayerArtworkLookupResult::failed());
+    auto bytes = artworkData(*reply);
+    co_return answer(bytes ? PlayerArtworkLookupResult::found(std::move(*bytes))
+                           : PlayerArtworkLookupResult::failed());
 }
 
 Task<bool> MusicBridgeActor::isCurrentTrackLoved() {
-    return onActor([](MusicBridgeActor& self) { return self.readLoved(); });
+    co_await hop();
+    co_return readLoved();
 }
 
 Task<std::optional<RepeatMode>> MusicBridgeActor::repeatMode() {
-    return onActor([](MusicBridgeActor& self) -> std::optional<RepeatMode> {
-        const auto run = self.runPrecompiled("repeatMode");
-        if (!run.found())
-            return std::nullopt;
-        const std::int32_t raw = run.reply ? run.reply->int32Value() : 0;
-        if (raw < 1 || raw > 3)
-            return std::nullopt;
-        return static_cast<RepeatMode>(raw);
-    });
+    co_await hop();
+    const auto run = runPrecompiled("repeatMode");
+    if (!run.found())
+        co_return std::nullopt;
+    const std::int32_t raw = run.reply ? run.reply->int32Value() : 0;
+    if (raw < 1 || raw > 3)
+        co_return std::nullopt;
+    co_return static_cast<RepeatMode>(raw);
 }
 
 Task<bool> MusicBridgeActor::isRunning() {
-    return onActor([](MusicBridgeActor&) { return runningPlayerName(PlayerType::appleMusic).has_value(); });
+    co_await hop();
+    co_return runningPlayerName(PlayerType::appleMusic).has_value();
 }
 
 Task<std::pair<std::size_t, std::size_t>> MusicBridgeActor::cacheSizes() {
-    return onActor([](MusicBridgeActor& self) {
-        return std::pair(self.cache_.precompiledCount(), self.cache_.compiledCount());
-    });
+    co_await hop();
+    co_return std::pair(cache_.precompiledCount(), cache_.compiledCount());
 }
 
 } // namespace lyrewave

@@ -5,8 +5,7 @@
 #include "LyrewaveKit/Player/Model/Track.h"
 #include "LyrewaveKit/Player/MusicBridge/BridgeRuns.h"
 #include "LyrewaveKit/Player/MusicBridge/ScriptCache.h"
-#include "Platform/Async/Executor.h"
-#include "Platform/Async/Task.h"
+#include "Platform/Async/SerialActor.h"
 #include "Platform/Scripting/ScriptReply.h"
 
 #include <memory>
@@ -19,7 +18,7 @@ namespace lyrewave {
 /// and the source that the bridge and its client write at run time, each loaded or compiled once and kept.
 /// Runs one script at a time on an executor of its own, where a script may block up to its bus time-out.
 /// Never throws: every failure is logged and answered neutrally.
-class MusicBridgeActor : public std::enable_shared_from_this<MusicBridgeActor> {
+class MusicBridgeActor : public SerialActor<MusicBridgeActor> {
 public:
     using NamedRun = BridgeRuns::Run;
 
@@ -58,15 +57,11 @@ public:
 private:
     MusicBridgeActor(std::shared_ptr<const ScriptTable> table, const Bundle& bundle);
 
-    template <class Body>
-    auto onActor(Body body) -> Task<std::invoke_result_t<Body&, MusicBridgeActor&>>;
-
     NamedRun runPrecompiled(const std::string& name);
     std::optional<ScriptReply> executeSource(const std::string& source);
     std::optional<Track> readCurrentTrack();
     bool readLoved();
 
-    ExecutorPtr executor_;
     std::shared_ptr<const ScriptTable> table_;
     ScriptCache cache_;
 };

@@ -16,6 +16,29 @@ namespace {
 const Logger& bridgeLog = KitLoggers::spotifyBridge;
 const Logger& clientLog = KitLoggers::spotifyClient;
 
+Task<std::optional<Bytes>> download(std::shared_ptr<const HttpSession> http, WebURL url) {
+    bridgeLog.debug("Fetching artwork from URL: %s", url.text());
+    HttpRequest request(url);
+    request.wholeTimeout = 30s;
+    request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(ArtworkSource::sizeLimit); };
+    HttpResponse response;
+    try {
+        response = co_await http->send(std::move(request));
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        bridgeLog.error("Failed to fetch artwork: %s", std::string(error.what()));
+        co_return std::nullopt;
+    }
+    // The status is not looked at: whatever body came is the artwork, an error page's too.
+    if (response.end != HttpEnd::complete) {
+        bridgeLog.error("Failed to fetch artwork: %s", std::string("the artwork is too large"));
+        co_return std::nullopt;
+    }
+    bridgeLog.debug("Artwork fetched successfully, size: %ld bytes", response.body.size());
+    co_return std::move(response.body);
+}
+
 } // namespace
 
 std::shared_ptr<SpotifyBridgeActor> SpotifyBridgeActor::make(std::shared_ptr<PlayerScripts> scripts,
@@ -31,16 +54,10 @@ std::shared_ptr<SpotifyBridgeActor> SpotifyBridgeActor::make(std::shared_ptr<Pla
 
 SpotifyBridgeActor::SpotifyBridgeActor(std::shared_ptr<PlayerScripts> scripts, const Bundle& bundle,
                                        std::shared_ptr<const HttpSession> http)
-    : executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.SpotifyBridge")),
+    : SerialActor("pl.brindlemoss.Lyrewave.SpotifyBridge"),
       scripts_(std::move(scripts)),
       http_(std::move(http)),
       cache_("spotify_", scripts_->table(), bundle, {bridgeLog, clientLog, true}) {}
-
-template <class Body>
-auto SpotifyBridgeActor::onActor(Body body) -> Task<std::invoke_result_t<Body&, SpotifyBridgeActor&>> {
-    return runOn(executor_,
-                 [self = shared_from_this(), body = std::move(body)]() mutable { return body(*self); });
-}
 
 bool SpotifyBridgeActor::isRunning() const {
     return scripts_->runningName().has_value();
@@ -62,55 +79,55 @@ std::optional<ScriptReply> SpotifyBridgeActor::executeSource(const std::string& 
 }
 
 Task<std::shared_ptr<const Script>> SpotifyBridgeActor::precompiledScript(std::string name) {
-    return onActor([name](SpotifyBridgeActor& self) { return self.cache_.precompiled(name); });
+    co_await hop();
+    co_return cache_.precompiled(name);
 }
 
 Task<SpotifyBridgeActor::NamedRun> SpotifyBridgeActor::execute(std::shared_ptr<const Script> script,
                                                                std::string operation) {
-    return onActor([script, operation](SpotifyBridgeActor& self) {
-        return BridgeRuns::run(script.get(), self.scripts_->table(), PlayerType::spotify, operation,
-                               clientLog);
-    });
+    co_await hop();
+    co_return BridgeRuns::run(script.get(), scripts_->table(), PlayerType::spotify, operation, clientLog);
 }
 
 Task<std::optional<ScriptReply>> SpotifyBridgeActor::run(std::string name) {
-    return onActor([name](SpotifyBridgeActor& self) { return self.runPrecompiled(name).reply; });
+    co_await hop();
+    co_return runPrecompiled(name).reply;
 }
 
 Task<std::optional<ScriptReply>> SpotifyBridgeActor::runSource(std::string source) {
-    return onActor([source](SpotifyBridgeActor& self) { return self.executeSource(source); });
+    co_await hop();
+    co_return executeSource(source);
 }
 
 Task<double> SpotifyBridgeActor::playerPosition() {
-    return onActor([](SpotifyBridgeActor& self) -> double {
-        const auto run = self.runPrecompiled("playerPosition");
-        if (!run.found())
-            return 0;
-        return BridgeRuns::position(run.reply);
-    });
+    co_await hop();
+    const auto run = runPrecompiled("playerPosition");
+    if (!run.found())
+        co_return 0;
+    co_return BridgeRuns::position(run.reply);
 }
 
 Task<> SpotifyBridgeActor::setVolume(std::int64_t volume) {
     const std::string source = BridgeRuns::volumeSource("Spotify", volume);
-    return onActor([source](SpotifyBridgeActor& self) { std::ignore = self.executeSource(source); });
+    co_await hop();
+    std::ignore = executeSource(source);
 }
 
 Task<std::optional<Track>> SpotifyBridgeActor::currentTrack() {
-    return onActor([](SpotifyBridgeActor& self) -> std::optional<Track> {
-        bridgeLog.debug("Fetching current track...");
-        const auto reply = self.runPrecompiled("currentTrack").reply;
-        const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
-        if (!text)
-            return std::nullopt;
-        auto track = SpotifyCurrentTrackPayload::parse(*text);
-        if (!track) {
-            bridgeLog.debug("currentTrack: Could not parse track from result");
-            return std::nullopt;
-        }
-        bridgeLog.debug("currentTrack: Found %s by %s, isAd: %{bool}d", track->title, track->artist,
-                        track->isAdvertisement);
-        return track;
-    });
+    co_await hop();
+    bridgeLog.debug("Fetching current track...");
+    const auto reply = runPrecompiled("currentTrack").reply;
+    const auto text = BridgeRuns::currentTrackText(reply, bridgeLog);
+    if (!text)
+        co_return std::nullopt;
+    auto track = SpotifyCurrentTrackPayload::parse(*text);
+    if (!track) {
+        bridgeLog.debug("currentTrack: Could not parse track from result");
+        co_return std::nullopt;
+    }
+    bridgeLog.debug("currentTrack: Found %s by %s, isAd: %{bool}d", track->title, track->artist,
+                    track->isAdvertisement);
+    co_return track;
 }
 
 std::optional<std::string> SpotifyBridgeActor::readArtworkReply() {
@@ -122,70 +139,50 @@ std::optional<std::string> SpotifyBridgeActor::readArtworkReply() {
 }
 
 Task<std::optional<std::string>> SpotifyBridgeActor::artworkReply() {
-    return onActor([](SpotifyBridgeActor& self) { return self.readArtworkReply(); });
+    co_await hop();
+    co_return readArtworkReply();
 }
 
+// Off the actor: the session, not the bridge, is what the download needs across its wait.
 Task<std::optional<Bytes>> SpotifyBridgeActor::verifiedArtwork(std::string expectedTrackID) {
-    const auto self = shared_from_this();
-    const auto reply = co_await self->artworkReply();
+    const std::shared_ptr<const HttpSession> http = http_;
+    const auto reply = co_await artworkReply();
     const auto url = reply ? SpotifyArtworkPayload::artworkURL(*reply, expectedTrackID) : std::nullopt;
     if (!url) {
         bridgeLog.debug("No verified artwork URL for track %s", expectedTrackID);
         co_return std::nullopt;
     }
-    co_return co_await self->fetchArtwork(*url);
+    co_return co_await download(http, *url);
 }
 
 Task<std::optional<Bytes>> SpotifyBridgeActor::currentTrackArtwork() {
-    const auto self = shared_from_this();
-    const auto reply = co_await self->artworkReply();
+    const std::shared_ptr<const HttpSession> http = http_;
+    const auto reply = co_await artworkReply();
     const auto parts = reply ? MusicCurrentTrackPayload::fields(*reply) : std::vector<std::string>();
     const auto url = parts.size() >= 2 ? SpotifyArtworkPayload::artworkURLFromParts(parts) : std::nullopt;
     if (!url) {
         bridgeLog.debug("No artwork URL available");
         co_return std::nullopt;
     }
-    co_return co_await self->fetchArtwork(*url);
+    co_return co_await download(http, *url);
 }
 
 Task<std::optional<Bytes>> SpotifyBridgeActor::fetchArtwork(WebURL url) {
-    const auto self = shared_from_this();
-    bridgeLog.debug("Fetching artwork from URL: %s", url.text());
-    HttpRequest request(url);
-    request.wholeTimeout = 30s;
-    request.onHead = [](const HttpHead&) { return HttpBodyVerdict::upTo(ArtworkSource::sizeLimit); };
-    HttpResponse response;
-    try {
-        response = co_await self->http_->send(std::move(request));
-    } catch (const CancellationError&) {
-        throw;
-    } catch (const std::exception& error) {
-        bridgeLog.error("Failed to fetch artwork: %s", std::string(error.what()));
-        co_return std::nullopt;
-    }
-    // The status is not looked at: whatever body came is the artwork, an error page's too.
-    if (response.end != HttpEnd::complete) {
-        bridgeLog.error("Failed to fetch artwork: %s", std::string("the artwork is too large"));
-        co_return std::nullopt;
-    }
-    bridgeLog.debug("Artwork fetched successfully, size: %ld bytes", response.body.size());
-    co_return std::move(response.body);
+    return download(http_, std::move(url));
 }
 
 Task<std::optional<WebURL>> SpotifyBridgeActor::spotifyURL() {
-    return onActor([](SpotifyBridgeActor& self) -> std::optional<WebURL> {
-        const auto reply = self.runPrecompiled("spotifyURL").reply;
-        const auto text = reply ? reply->stringValue() : std::nullopt;
-        if (!text || text->empty())
-            return std::nullopt;
-        return WebURL::parse(*text);
-    });
+    co_await hop();
+    const auto reply = runPrecompiled("spotifyURL").reply;
+    const auto text = reply ? reply->stringValue() : std::nullopt;
+    if (!text || text->empty())
+        co_return std::nullopt;
+    co_return WebURL::parse(*text);
 }
 
 Task<std::pair<std::size_t, std::size_t>> SpotifyBridgeActor::cacheSizes() {
-    return onActor([](SpotifyBridgeActor& self) {
-        return std::pair(self.cache_.precompiledCount(), self.cache_.compiledCount());
-    });
+    co_await hop();
+    co_return std::pair(cache_.precompiledCount(), cache_.compiledCount());
 }
 
 } // namespace lyrewave

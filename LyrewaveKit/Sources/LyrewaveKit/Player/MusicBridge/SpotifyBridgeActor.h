@@ -3,8 +3,7 @@
 #include "LyrewaveKit/Player/Model/Track.h"
 #include "LyrewaveKit/Player/MusicBridge/BridgeRuns.h"
 #include "LyrewaveKit/Player/MusicBridge/ScriptCache.h"
-#include "Platform/Async/Executor.h"
-#include "Platform/Async/Task.h"
+#include "Platform/Async/SerialActor.h"
 #include "Platform/Http/HttpSession.h"
 #include "Platform/Http/WebURL.h"
 #include "Platform/Scripting/ScriptReply.h"
@@ -21,7 +20,7 @@ class PlayerScripts;
 /// source, each kept once loaded or compiled, one at a time on an executor of its own. Every operation
 /// that would reach the player first checks that it runs, and otherwise answers neutrally without loading
 /// anything. Artwork comes as a URL, which it downloads itself, off the executor. Never throws.
-class SpotifyBridgeActor : public std::enable_shared_from_this<SpotifyBridgeActor> {
+class SpotifyBridgeActor : public SerialActor<SpotifyBridgeActor> {
 public:
     using NamedRun = BridgeRuns::Run;
 
@@ -59,14 +58,10 @@ private:
     SpotifyBridgeActor(std::shared_ptr<PlayerScripts> scripts, const Bundle& bundle,
                        std::shared_ptr<const HttpSession> http);
 
-    template <class Body>
-    auto onActor(Body body) -> Task<std::invoke_result_t<Body&, SpotifyBridgeActor&>>;
-
     NamedRun runPrecompiled(const std::string& name);
     std::optional<ScriptReply> executeSource(const std::string& source);
     std::optional<std::string> readArtworkReply();
 
-    ExecutorPtr executor_;
     std::shared_ptr<PlayerScripts> scripts_;
     std::shared_ptr<const HttpSession> http_;
     ScriptCache cache_;

@@ -11,31 +11,35 @@ std::shared_ptr<VolumeWriter> VolumeWriter::make(Write write, Read read, Clock& 
 }
 
 VolumeWriter::VolumeWriter(Write write, Read read, Clock& clock)
-    : write_(std::move(write)),
+    : SerialActor("pl.brindlemoss.Lyrewave.VolumeWriter"),
+      write_(std::move(write)),
       read_(std::move(read)),
-      clock_(clock),
-      executor_(makeSerialExecutor("pl.brindlemoss.Lyrewave.VolumeWriter")) {}
+      clock_(clock) {}
 
 void VolumeWriter::set(std::int64_t volume) {
-    executor_->post([self = shared_from_this(), volume] {
-        self->pending_ = std::clamp<std::int64_t>(volume, 0, 100);
-        if (std::exchange(self->isDraining_, true))
+    // One step on the actor, over at once: nothing of it is left to own.
+    std::ignore = spawnOnActor([this, volume] {
+        pending_ = std::clamp<std::int64_t>(volume, 0, 100);
+        if (std::exchange(isDraining_, true))
             return;
-        // The drain keeps the writer alive; it cannot be cancelled from outside.
-        std::ignore = spawn(self->executor_, [self] { return self->drain(); });
+        // Not the caller's: it holds the writer, and nobody can cancel it.
+        drain_ = spawnOnActor([this] { return drain(); });
     });
 }
 
 Task<> VolumeWriter::settle() {
-    const auto self = shared_from_this();
     const Continuation<> settled;
-    co_await runOn(executor_, [self, settled] {
-        if (self->isDraining_)
-            self->settlers_.push_back(settled);
-        else
-            settled.resume();
-    });
+    co_await enlist(settled);
+    // On the caller's executor, as the drain's end resumes it.
     co_await settled;
+}
+
+Task<> VolumeWriter::enlist(Continuation<> settled) {
+    co_await hop();
+    if (isDraining_)
+        settlers_.push_back(settled);
+    else
+        settled.resume();
 }
 
 Task<> VolumeWriter::drain() {

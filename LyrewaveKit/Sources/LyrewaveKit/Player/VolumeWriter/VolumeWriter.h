@@ -2,8 +2,7 @@
 
 #include "Platform/Async/Clock.h"
 #include "Platform/Async/Continuation.h"
-#include "Platform/Async/Executor.h"
-#include "Platform/Async/Task.h"
+#include "Platform/Async/SerialActor.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,9 +14,8 @@ namespace lyrewave {
 
 /// Writes volumes to a player one at a time: a request that arrives while a write is under way replaces any
 /// older one that waits, and each written value is read back and written again, up to three times, while
-/// the player reports another (one less counts as the same). Confined to an executor of its own; safe
-/// from any thread.
-class VolumeWriter : public std::enable_shared_from_this<VolumeWriter> {
+/// the player reports another (one less counts as the same). A serial actor; safe from any thread.
+class VolumeWriter : public SerialActor<VolumeWriter> {
 public:
     using Write = std::function<Task<>(std::int64_t)>;
     using Read = std::function<Task<std::int64_t>()>;
@@ -37,15 +35,18 @@ private:
     VolumeWriter(Write write, Read read, Clock& clock);
 
     Task<> drain();
+    /// On the actor: resumes `settled` at once, or when the drain under way ends.
+    Task<> enlist(Continuation<> settled);
     void finish();
 
     Write write_;
     Read read_;
     Clock& clock_;
-    ExecutorPtr executor_;
     std::optional<std::int64_t> pending_;
     bool isDraining_ = false;
     std::vector<Continuation<>> settlers_;
+    /// The drain holds the writer, and the writer its drain.
+    ScopedTask drain_;
 };
 
 } // namespace lyrewave
