@@ -192,20 +192,22 @@ private:
 
 TEST(ScopedSteps, GiveNothingToTheCallersOnceTheirOwnerIsGone) {
     Waits waits;
-    for (const auto& [kind, wait] : waits.all) {
-        for (int round = 0; round < 200; ++round) {
+    std::vector<TaskHandle<std::optional<std::monostate>>> callers;
+    for (int round = 0; round < 200; ++round) {
+        for (const auto& [kind, wait] : waits.all) {
             auto owner = std::make_unique<Stepper>();
-            const auto caller =
-                spawn(mainExecutor(), [step = owner->wait(wait)]() mutable { return std::move(step); });
+            callers.push_back(
+                spawn(mainExecutor(), [step = owner->wait(wait)]() mutable { return std::move(step); }));
             ASSERT_TRUE(waitUntil([&] { return owner->steps() == 1; })) << kind;
             owner.reset();
-            // Under AddressSanitizer, a step that went on would write into the freed owner.
-            EXPECT_EQ(await(caller), std::nullopt) << kind;
         }
     }
+    // Under AddressSanitizer, a step that went on would write into its freed owner.
     waits.reply.resume(1);
     waits.clock.advance(2h);
     MainQueue::drain();
+    for (const auto& caller : callers)
+        EXPECT_EQ(await(caller), std::nullopt);
 }
 
 TEST(ScopedSteps, PassOnResultsFailuresAndTheCallersCancellation) {

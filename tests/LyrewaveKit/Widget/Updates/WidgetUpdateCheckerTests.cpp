@@ -186,12 +186,12 @@ TEST_F(WidgetUpdateCheckerTest, LetsItsOwnerGoWhileItsChecksAndItsLoopWait) {
         ASSERT_TRUE(waitUntil([&] { return listings.size() == 2; }));
         checker.reset();
         // Under AddressSanitizer, a wait that went on would publish into the freed checker.
+        for (const auto& listing : std::exchange(listings, {}))
+            listing.resume(installed);
+        clock.advance(86400s);
         EXPECT_TRUE(await(check).empty());
         await(reconciling);
         EXPECT_TRUE(waitUntil([&] { return loop.isFinished(); }));
-        for (const auto& listing : std::exchange(listings, {}))
-            listing.resume(installed);
-        MainQueue::drain();
     }
     EXPECT_EQ(stored.snapshotSaves, 0);
     EXPECT_EQ(clock.sleeperCount(), 0);
