@@ -46,11 +46,6 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    ~Listener() {
-        for (const TaskHandle<>& read : reads_)
-            read.cancel();
-    }
-
 private:
     using Setting = std::pair<QString, QString>;
 
@@ -70,7 +65,7 @@ private:
     }
 
     void read(Setting setting) {
-        std::erase_if(reads_, [](const TaskHandle<>& read) { return read.isFinished(); });
+        std::erase_if(reads_, [](const ScopedTask& read) { return read.handle()->isFinished(); });
         reads_.push_back(spawn(mainExecutor(), [this, setting = std::move(setting)]() -> Task<> {
             const std::uint64_t changesBefore = changeCounts_[setting];
             // ReadOne is the current method; portals older than it only have Read.
@@ -106,9 +101,10 @@ private:
     ReducedMotion& owner_;
     Bus bus_;
     std::map<Setting, std::uint64_t> changeCounts_;
-    std::vector<TaskHandle<>> reads_;
     Subscription changes_;
     Subscription portal_;
+    /// Last, so that they end first, with everything that they use still there.
+    std::vector<ScopedTask> reads_;
 };
 
 ReducedMotion& ReducedMotion::shared() {
