@@ -138,44 +138,49 @@ struct RemoteWidgetInstaller::Core {
         state.set(RemoteWidgetInstallState::idle());
     }
 
-    static Task<> start(std::shared_ptr<Core> self, WidgetInstallRequest request,
-                        std::optional<WidgetDownloadExpectation> expectation, bool allowAutoConfirm);
-    static Task<> prepare(std::shared_ptr<Core> self, std::shared_ptr<Run> run, WidgetInstallRequest request,
-                          std::optional<WidgetDownloadExpectation> expectation, bool allowAutoConfirm);
-    static Task<> install(std::shared_ptr<Core> self, std::shared_ptr<Run> run);
-    static Task<> confirm(std::shared_ptr<Core> self);
+    /// Runs `step` over the core, holding it until the step ends, however long the installer lasts.
+    template <class Step>
+    static Task<> holding(std::shared_ptr<Core> core, Step step) {
+        co_await step(*core);
+    }
+
+    // Each runs inside `holding`.
+    Task<> start(WidgetInstallRequest request, std::optional<WidgetDownloadExpectation> expectation,
+                 bool allowAutoConfirm);
+    Task<> prepare(std::shared_ptr<Run> run, WidgetInstallRequest request,
+                   std::optional<WidgetDownloadExpectation> expectation, bool allowAutoConfirm);
+    Task<> install(std::shared_ptr<Run> run);
+    Task<> confirm();
 };
 
-Task<> RemoteWidgetInstaller::Core::start(std::shared_ptr<Core> self, WidgetInstallRequest request,
+Task<> RemoteWidgetInstaller::Core::start(WidgetInstallRequest request,
                                           std::optional<WidgetDownloadExpectation> expectation,
                                           bool allowAutoConfirm) {
     logger.notice("RemoteWidgetInstaller.start slug=%{public}s download=%{public}s verified=%{bool,public}d",
                   request.slug, request.downloadURL, expectation.has_value());
-    if (self->state.get().isInFlight()) {
-        logger.notice("start ignored \u2014 already in flight (state=%{public}s)",
-                      describe(self->state.get()));
+    if (state.get().isInFlight()) {
+        logger.notice("start ignored \u2014 already in flight (state=%{public}s)", describe(state.get()));
         co_return;
     }
-    self->cleanUp();
-    self->state.set(RemoteWidgetInstallState::downloading());
+    cleanUp();
+    state.set(RemoteWidgetInstallState::downloading());
     auto run = std::make_shared<Run>();
-    self->current = run;
-    co_await prepare(self, run, std::move(request), std::move(expectation), allowAutoConfirm);
+    current = run;
+    co_await prepare(run, std::move(request), std::move(expectation), allowAutoConfirm);
 }
 
-Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Core> self, std::shared_ptr<Run> run,
-                                            WidgetInstallRequest request,
+Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Run> run, WidgetInstallRequest request,
                                             std::optional<WidgetDownloadExpectation> expectation,
                                             bool allowAutoConfirm) {
     std::exception_ptr failure;
     bool autoConfirm = false;
     try {
         run->workspace = WidgetInstallWorkspace::create();
-        self->workspace.set(run->workspace);
-        const Path workspace = *run->workspace;
+        workspace.set(run->workspace);
+        const Path folder = *run->workspace;
 
         logger.notice("downloading\u2026");
-        const Path archive = co_await self->download.download(request.downloadURL, workspace);
+        const Path archive = co_await download.download(request.downloadURL, folder);
         requireFollowed(*run);
 
         if (expectation) {
@@ -188,11 +193,11 @@ Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Core> self, std::sha
         }
 
         logger.notice("downloaded, extracting\u2026");
-        const Path bundle = co_await self->extract.extract(archive, workspace / "extract");
+        const Path bundle = co_await extract.extract(archive, folder / "extract");
         requireFollowed(*run);
 
         logger.notice("extracted, validating\u2026");
-        const WidgetManifest manifest = co_await self->gateway.validate(bundle);
+        const WidgetManifest manifest = co_await gateway.validate(bundle);
         requireFollowed(*run);
 
         if (expectation &&
@@ -201,7 +206,7 @@ Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Core> self, std::sha
               *expectation->expectedManifestVersion != manifest.version)))
             throw WidgetInstallError(Kind::untrustedPackage);
 
-        const auto installed = co_await self->gateway.installedManifest(manifest.id);
+        const auto installed = co_await gateway.installedManifest(manifest.id);
         requireFollowed(*run);
 
         if (expectation && expectation->expectedManifestVersion && installed) {
@@ -215,7 +220,7 @@ Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Core> self, std::sha
             expectation ? expectation->authorPublicKeyBase64 : manifest.authorPublicKey.value_or("");
         if (offeredKey->empty())
             offeredKey.reset();
-        const auto pinnedKey = self->trust.pinnedKey(manifest.id);
+        const auto pinnedKey = trust.pinnedKey(manifest.id);
         const bool isKeyRotation = offeredKey && pinnedKey && *offeredKey != *pinnedKey;
 
         const std::vector<WidgetPermission> permissions =
@@ -245,7 +250,7 @@ Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Core> self, std::sha
         run->preview = preview;
         run->authorKey = offeredKey;
         run->signedBundleKey = isPresent(manifest.authorPublicKey) ? manifest.authorPublicKey : std::nullopt;
-        self->show(*run);
+        show(*run);
 
         autoConfirm =
             allowAutoConfirm && preview.isUpdate && preview.addedPermissions.empty() && !isKeyRotation;
@@ -258,51 +263,51 @@ Task<> RemoteWidgetInstaller::Core::prepare(std::shared_ptr<Core> self, std::sha
                           "rotation=%{bool,public}d \u2192 review",
                           manifest.id, manifest.name, manifest.version, preview.isUpdate, isKeyRotation);
             run->phase = Run::Phase::review;
-            self->state.set(RemoteWidgetInstallState::review(preview));
+            state.set(RemoteWidgetInstallState::review(preview));
         }
     } catch (const Abandoned&) {
         logger.notice("run ended after reset");
-        self->end(run, std::nullopt);
+        end(run, std::nullopt);
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         logger.error("FAILED before review: %{public}s", describeError(failure));
-        self->end(run, RemoteWidgetInstallState::failed(installError(failure)));
+        end(run, RemoteWidgetInstallState::failed(installError(failure)));
         co_return;
     }
     if (autoConfirm)
-        co_await install(self, run);
+        co_await install(run);
 }
 
-Task<> RemoteWidgetInstaller::Core::install(std::shared_ptr<Core> self, std::shared_ptr<Run> run) {
+Task<> RemoteWidgetInstaller::Core::install(std::shared_ptr<Run> run) {
     const WidgetInstallPreview preview = *run->preview;
     logger.notice("installing id=%{public}s", preview.id);
     run->phase = Run::Phase::installing;
-    if (self->follows(run))
-        self->state.set(RemoteWidgetInstallState::installing());
+    if (follows(run))
+        state.set(RemoteWidgetInstallState::installing());
     std::exception_ptr failure;
     try {
-        co_await self->gateway.install(*run->bundle);
+        co_await gateway.install(*run->bundle);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         logger.error("install FAILED: %{public}s", describeError(failure));
-        self->end(run, RemoteWidgetInstallState::failed(installError(failure)));
+        end(run, RemoteWidgetInstallState::failed(installError(failure)));
         co_return;
     }
     logger.notice("install OK id=%{public}s", preview.id);
     if (isPresent(run->authorKey)) {
-        self->trust.pin(*run->authorKey, preview.id);
+        trust.pin(*run->authorKey, preview.id);
         logger.notice("pinned author key for id=%{public}s", preview.id);
     }
     if (run->signedBundleKey) {
-        self->trust.markSigned(preview.id);
+        trust.markSigned(preview.id);
         logger.notice("marked signed for id=%{public}s", preview.id);
     }
-    self->end(run, RemoteWidgetInstallState::installed(preview));
+    end(run, RemoteWidgetInstallState::installed(preview));
 }
 
 RemoteWidgetInstaller::RemoteWidgetInstaller(std::optional<WidgetDownloadClient> download,
@@ -338,21 +343,23 @@ const Observable<std::optional<std::string>>& RemoteWidgetInstaller::pendingSign
 Task<> RemoteWidgetInstaller::start(WidgetInstallRequest request,
                                     std::optional<WidgetDownloadExpectation> expectation,
                                     bool allowAutoConfirm) {
-    return Core::start(core_, std::move(request), std::move(expectation), allowAutoConfirm);
+    return Core::holding(core_, [=](Core& core) mutable {
+        return core.start(std::move(request), std::move(expectation), allowAutoConfirm);
+    });
 }
 
-Task<> RemoteWidgetInstaller::Core::confirm(std::shared_ptr<Core> self) {
-    const auto run = self->current;
-    if (!std::holds_alternative<RemoteWidgetInstallCase::Review>(self->state.get()) || !run || !run->bundle ||
+Task<> RemoteWidgetInstaller::Core::confirm() {
+    const auto run = current;
+    if (!std::holds_alternative<RemoteWidgetInstallCase::Review>(state.get()) || !run || !run->bundle ||
         !run->preview) {
         logger.notice("confirm ignored (state != review)");
         co_return;
     }
-    co_await Core::install(self, run);
+    co_await install(run);
 }
 
 Task<> RemoteWidgetInstaller::confirm() {
-    return Core::confirm(core_);
+    return Core::holding(core_, [](Core& core) { return core.confirm(); });
 }
 
 void RemoteWidgetInstaller::reset() {

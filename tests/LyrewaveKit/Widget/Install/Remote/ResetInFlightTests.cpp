@@ -102,5 +102,30 @@ TEST_F(ResetInFlightTest, ARunLetGoOfAtAnyStepLeavesTheNextRunAlone) {
     }
 }
 
+TEST_F(ResetInFlightTest, ARunGoesOnToItsEndAfterItsInstallerHasGone) {
+    publish("clock", {.id = "clock", .name = "Clock", .version = "1.0.0", .author = &author});
+    for (const std::string& step : {"download", "extract", "validate", "installedManifest"}) {
+        SCOPED_TRACE(step);
+        for (int round = 0; round < 25; ++round) {
+            const auto gate = std::make_shared<StepGate>(step);
+            const GatedClients clients(gate);
+            auto installer = std::make_unique<RemoteWidgetInstaller>(clients.download, clients.extract,
+                                                                     clients.gateway, trust);
+            const auto run = spawn(
+                mainExecutor(), [start = installer->start(request("clock"), std::nullopt, false)]() mutable {
+                    return std::move(start);
+                });
+            ASSERT_TRUE(waitUntil([&] { return gate->isReached(); }));
+            installer.reset();
+            // Under AddressSanitizer, a run that did not hold what it works with would read the freed
+            // installer.
+            gate->open();
+            ASSERT_TRUE(waitUntil([&] { return run.isFinished(); }));
+            EXPECT_NO_THROW(await(run));
+        }
+    }
+    EXPECT_EQ(installedVersion("clock"), std::nullopt) << "a run that ends in review installs nothing";
+}
+
 } // namespace
 } // namespace lyrewave::test
