@@ -63,7 +63,9 @@ private:
 /// ```
 template <class Self>
 class SerialActor : public std::enable_shared_from_this<Self> {
-protected:
+    // Only the actor itself makes one and hops to it.
+    friend Self;
+
     /// `label` names the executor in the log.
     explicit SerialActor(std::string label) : executor_(makeSerialExecutor(std::move(label))) {}
     /// On a serial executor given from outside.
@@ -83,7 +85,6 @@ protected:
 
     [[nodiscard]] const ExecutorPtr& executor() const { return executor_; }
 
-private:
     const ExecutorPtr executor_;
 };
 
