@@ -3,8 +3,11 @@
 #include "LyrewaveKit/Widget/PagePolicy/WidgetMotionArtworkScheme.h"
 #include "LyrewaveKit/Widget/PagePolicy/WidgetNavigationPolicy.h"
 #include "tests/support/Browser/BrowserPage.h"
+#include "tests/support/Sandbox.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace lyrewave::test {
 namespace {
@@ -41,6 +44,33 @@ TEST(WidgetNavigationPolicy, AllowsBlankPagesAndTheBundlesOwnFilesOnly) {
     };
     for (const auto& [url, expected] : cases)
         EXPECT_EQ(WidgetNavigationPolicy::decision(url, bundle), expected) << url.value_or("(none)");
+}
+
+TEST(WidgetNavigationPolicy, FollowsLinksInsideTheBundleAndRefusesThoseThatLeadOut) {
+    namespace fs = std::filesystem;
+    const Path bundle = scratchFolder() / "com.example.clock";
+    const Path outside = scratchFolder() / "outside";
+    fs::create_directories(bundle / "pages");
+    fs::create_directories(outside);
+    fs::create_symlink(outside, bundle / "out");
+    fs::create_symlink(bundle / "pages", bundle / "in");
+    fs::create_symlink("/etc/passwd", bundle / "passwd.html");
+    fs::create_symlink("../outside", bundle / "up");
+    const std::pair<std::string_view, Decision> cases[] = {
+        {"index.html", Decision::allow},        {"pages/a.html", Decision::allow},
+        {"in/a.html", Decision::allow},         {"out/secret.html", Decision::cancel},
+        {"passwd.html", Decision::cancel},      {"up/secret.html", Decision::cancel},
+        {"in/../out/a.html", Decision::cancel},
+    };
+    for (const auto& [relative, expected] : cases) {
+        const std::string url = "file://" + (bundle / std::string(relative)).string();
+        EXPECT_EQ(WidgetNavigationPolicy::decision(url, bundle), expected) << relative;
+    }
+    // Reached through a link to the bundle itself, the bundle's own files stay allowed.
+    fs::create_symlink(bundle, scratchFolder() / "alias");
+    EXPECT_EQ(WidgetNavigationPolicy::decision("file://" + (scratchFolder() / "alias/index.html").string(),
+                                               scratchFolder() / "alias"),
+              Decision::allow);
 }
 
 TEST(WidgetMotionArtworkScheme, ReadsOnlyPlainMotionURLsJudgedAsWritten) {

@@ -3,6 +3,8 @@
 #include "LyrewaveKit/Widget/Package/WidgetPathSafety.h"
 #include "PageURL.h"
 
+#include <filesystem>
+
 namespace lyrewave {
 
 namespace WidgetNavigationPolicy {
@@ -21,7 +23,18 @@ Decision decision(const std::optional<std::string_view>& url, const Path& bundle
     const auto path = PageURL::percentDecoded(parsed->path);
     if (!path || !path->starts_with('/'))
         return Decision::cancel;
-    return WidgetPathSafety::isInside(Path(*path), bundle) ? Decision::allow : Decision::cancel;
+    if (!WidgetPathSafety::isInside(Path(*path), bundle))
+        return Decision::cancel;
+    // A link inside a widget installed from a folder may lead out of it: what the page would load must
+    // lie inside the bundle also once every link on the way is followed.
+    std::error_code error;
+    const Path resolved = std::filesystem::weakly_canonical(Path(*path), error);
+    if (error)
+        return Decision::cancel;
+    const Path resolvedBundle = std::filesystem::weakly_canonical(bundle, error);
+    if (error)
+        return Decision::cancel;
+    return WidgetPathSafety::isInside(resolved, resolvedBundle) ? Decision::allow : Decision::cancel;
 }
 
 } // namespace WidgetNavigationPolicy
