@@ -100,6 +100,16 @@ TEST_F(TitleCleanerCacheTest, ReadsStampsUpToTheLargestAndNumbersThemAnewWhenNoR
     EXPECT_EQ(lookup("A"), "a");
     store("d", "D");
     EXPECT_EQ(stored(file), (Stored{{"A", {"a", 3}}, {"B", {"b", 2}}, {"D", {"d", 4}}}));
+
+    // Room for one stamp more: the hit takes it, and the store that follows numbers them anew, so that
+    // the file never holds a stamp that it cannot read back.
+    writeFile(file, fileText({{"A", "a", "9223372036854775806"}, {"B", "b", "4"}}));
+    cache = std::make_shared<TitleCleanerCache>(std::nullopt, 500);
+    EXPECT_EQ(lookup("A"), "a");
+    store("d", "D");
+    EXPECT_EQ(stored(file), (Stored{{"A", {"a", 2}}, {"B", {"b", 1}}, {"D", {"d", 3}}}));
+    cache = std::make_shared<TitleCleanerCache>(std::nullopt, 500);
+    EXPECT_EQ(lookup("A"), "a");
 }
 
 TEST_F(TitleCleanerCacheTest, DropsTheLeastRecentlyUsedBeyondItsCapacity) {

@@ -99,21 +99,21 @@ void TitleCleanerCache::loadOnFirstUse() {
     std::uint64_t largest = 0;
     for (const auto& [key, stored] : loaded)
         largest = std::max(largest, stored.entry.lastUsed);
-    if (largest >= largestWritableStamp) {
-        // No room left for the next stamp: number the entries anew in the order of their use.
-        std::vector<Stored*> byUse;
-        for (auto& [key, stored] : loaded)
-            byUse.push_back(&stored);
-        std::ranges::sort(byUse, {}, [](const Stored* stored) { return stored->entry.lastUsed; });
-        largest = 0;
-        for (Stored* stored : byUse)
-            stored->entry.lastUsed = ++largest;
-    }
     entries_ = std::move(loaded);
     tick_ = largest;
 }
 
 std::uint64_t TitleCleanerCache::nextStamp() {
+    if (tick_ >= largestWritableStamp) {
+        // No room left for the next stamp: number the entries anew in the order of their use.
+        std::vector<Stored*> byUse;
+        for (auto& [key, stored] : *entries_)
+            byUse.push_back(&stored);
+        std::ranges::sort(byUse, {}, [](const Stored* stored) { return stored->entry.lastUsed; });
+        tick_ = 0;
+        for (Stored* stored : byUse)
+            stored->entry.lastUsed = ++tick_;
+    }
     return ++tick_;
 }
 

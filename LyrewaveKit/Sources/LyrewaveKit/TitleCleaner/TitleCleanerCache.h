@@ -58,6 +58,8 @@ private:
     using Entries = std::unordered_map<std::string, Stored>;
 
     void loadOnFirstUse();
+    /// A stamp above every one in use, which the file can hold: when none is left, the entries are
+    /// numbered anew from 1 in the order of their use first.
     [[nodiscard]] std::uint64_t nextStamp();
     void evictOverflow();
     void save() const;
