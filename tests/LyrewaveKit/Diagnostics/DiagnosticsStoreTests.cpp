@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace lyrewave::test {
@@ -126,6 +127,22 @@ TEST_F(DiagnosticsStoreTest, ReadsADamagedOrDatelessStatusAsEmptyAndCountsOnFrom
     EXPECT_EQ(store.currentStatus(), (DiagnosticsStatus{Date::since1970(1'767'484'800), 0, 0, 3, 0}));
     store.appendMetricPayload(asBytes(R"({"payload":0})"), received);
     EXPECT_EQ(store.currentStatus(), (DiagnosticsStatus{inStatus(received), 1, 0, 3, 0}));
+}
+
+TEST_F(DiagnosticsStoreTest, HoldsACountThatTheStatusFileStartsAtTheLargestIntegerThere) {
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    writeFile(store.statusFile(), R"(<?xml version="1.0"?><plist version="1.0"><dict>)"
+                                  R"(<key>lastReportDate</key><date>2026-01-04T00:00:00Z</date>)"
+                                  R"(<key>metricPayloadCount</key><integer>9223372036854775807</integer>)"
+                                  R"(<key>diagnosticPayloadCount</key><integer>9223372036854775807</integer>)"
+                                  R"(<key>crashCount</key><integer>9223372036854775806</integer>)"
+                                  R"(<key>hangCount</key><integer>-3</integer>)"
+                                  R"(</dict></plist>)");
+    store.appendMetricPayload(asBytes(R"({"payload":0})"), received);
+    store.appendDiagnosticPayload(asBytes(R"({"crashDiagnosticExtensions":[{"diagnostics":[{},{}]}],)"
+                                          R"("hangDiagnosticExtensions":[{"diagnostics":[{}]}]})"),
+                                  received);
+    EXPECT_EQ(store.currentStatus(), (DiagnosticsStatus{inStatus(received), largest, largest, largest, -2}));
 }
 
 TEST_F(DiagnosticsStoreTest, FailsWithoutCountingWhenTheLinesCannotBeStored) {

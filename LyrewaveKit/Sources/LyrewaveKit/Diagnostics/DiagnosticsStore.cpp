@@ -8,6 +8,7 @@
 #include "Platform/Files/Folders.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <fcntl.h>
 
@@ -30,6 +31,12 @@ std::int64_t countDiagnostics(const Json::Object& payload, std::string_view key)
             count += std::ssize(*list);
     }
     return count;
+}
+
+/// A count with more added, held at the largest integer: the status file may start it anywhere.
+std::int64_t counted(std::int64_t count, std::int64_t more) {
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(count, more, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
 }
 
 /// A stored line that still reads as a JSON object; an empty or damaged one gives nothing.
@@ -78,9 +85,10 @@ void DiagnosticsStore::append(ByteView json, Date receivedAt, bool isMetric) {
     appendLine(line);
 
     DiagnosticsStatus status = readStatus();
-    (isMetric ? status.metricPayloadCount : status.diagnosticPayloadCount) += 1;
-    status.crashCount += crashes;
-    status.hangCount += hangs;
+    std::int64_t& payloads = isMetric ? status.metricPayloadCount : status.diagnosticPayloadCount;
+    payloads = counted(payloads, 1);
+    status.crashCount = counted(status.crashCount, crashes);
+    status.hangCount = counted(status.hangCount, hangs);
     status.lastReportDate = receivedAt;
     writeStatus(status);
 }

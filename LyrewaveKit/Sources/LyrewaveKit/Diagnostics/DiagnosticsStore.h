@@ -10,8 +10,9 @@
 namespace lyrewave {
 
 /// Keeps the payloads of the diagnostics source on disk: each as one line of "Diagnostics.jsonl" (lines
-/// apart by "\n", none after the last), the running counts in the property list "Status.plist", and on
-/// request an export of everything as one JSON file in the temporary folder.
+/// apart by "\n", none after the last), the running counts in the property list "Status.plist" (a count
+/// that reaches the largest integer stays there), and on request an export of everything as one JSON file
+/// in the temporary folder.
 ///
 /// Every operation holds one lock for its whole file work, so it is safe on any thread and appends never
 /// interleave with each other or with an export. Nothing is cached and nothing is logged: callers log.
