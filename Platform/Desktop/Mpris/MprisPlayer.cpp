@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 
 #include <algorithm>
+#include <deque>
 
 namespace lyrewave {
 
@@ -144,6 +145,10 @@ private:
 };
 
 /// Keeps a player's Player properties from its signals, and tells each change of what it plays.
+///
+/// The properties are read once when the name gains an owner, and again for each property that a signal
+/// names without its value. Reads take turns with the signals: a signal that comes while one is under way
+/// waits for it, so that every signal is handled whole and told in the order in which it came.
 class PlaybackFollower {
 public:
     PlaybackFollower(const MprisPlayer& player, std::function<void(const MprisPlayback&)> onChange,
@@ -157,53 +162,68 @@ public:
 private:
     void ownerChanged(const std::string& owner) {
         reading_.reset();
+        isReading_ = false;
+        waiting_.clear();
         properties_.clear();
         if (owner.empty())
             return;
-        reading_ = spawn(mainExecutor(), [this, player = player_]() -> Task<> {
-            try {
-                MprisMap seed = co_await player.getAll(playerInterface);
-                // What changed while the read was under way is newer than what it read.
-                for (auto& [property, value] : properties_)
-                    seed.insert_or_assign(property, std::move(value));
-                properties_ = std::move(seed);
-                if (std::exchange(tellsFirstReading_, false))
-                    tell();
-            } catch (const MprisError& error) {
-                // It goes on from what the signals tell.
-                log.debug("Cannot read the player's properties: %s", std::string(error.what()));
-            }
-        });
+        isSeeding_ = true;
+        read();
     }
 
     void changed(const MprisChange& change) {
+        if (!isReading_ && change.invalidated.empty()) {
+            take(change);
+            return;
+        }
+        waiting_.push_back(change);
+        if (!isReading_)
+            read();
+    }
+
+    /// Reads, first the whole seed when the owner is new, then what each waiting signal left out, and
+    /// takes the signals in turn.
+    void read() {
+        isReading_ = true;
+        reading_ = spawn(mainExecutor(), [this, player = player_]() -> Task<> {
+            if (std::exchange(isSeeding_, false)) {
+                try {
+                    properties_ = co_await player.getAll(playerInterface);
+                    if (std::exchange(tellsFirstReading_, false))
+                        tell();
+                } catch (const MprisError& error) {
+                    // It goes on from what the signals tell.
+                    log.debug("Cannot read the player's properties: %s", std::string(error.what()));
+                }
+            }
+            while (!waiting_.empty()) {
+                MprisChange change = std::move(waiting_.front());
+                waiting_.pop_front();
+                for (const std::string& property : change.invalidated) {
+                    try {
+                        change.changed.insert_or_assign(property,
+                                                        co_await player.get(playerInterface, property));
+                    } catch (const MprisError&) {
+                        properties_.erase(property);
+                    }
+                }
+                take(change);
+            }
+            isReading_ = false;
+        });
+    }
+
+    /// Merges what the signal, and the reads that it asked for, brought; tells it when it is about what
+    /// plays.
+    void take(const MprisChange& change) {
         for (const auto& [property, value] : change.changed)
             properties_.insert_or_assign(property, value);
         const auto matters = [](const std::string& property) {
             return property == "Metadata" || property == "PlaybackStatus";
         };
-        const bool tells =
-            std::ranges::any_of(change.changed, [&](const auto& entry) { return matters(entry.first); }) ||
-            std::ranges::any_of(change.invalidated, matters);
-        if (change.invalidated.empty()) {
-            if (tells)
-                tell();
-            return;
-        }
-        // Each read ends before the next signal is handled, so that what is told keeps its order.
-        reading_ = spawn(mainExecutor(),
-                         [this, player = player_, invalidated = change.invalidated, tells]() -> Task<> {
-                             for (const std::string& property : invalidated) {
-                                 try {
-                                     properties_.insert_or_assign(
-                                         property, co_await player.get(playerInterface, property));
-                                 } catch (const MprisError&) {
-                                     properties_.erase(property);
-                                 }
-                             }
-                             if (tells)
-                                 tell();
-                         });
+        if (std::ranges::any_of(change.changed, [&](const auto& entry) { return matters(entry.first); }) ||
+            std::ranges::any_of(change.invalidated, matters))
+            tell();
     }
 
     void tell() const {
@@ -220,6 +240,10 @@ private:
     std::function<void(const MprisPlayback&)> onChange_;
     bool tellsFirstReading_;
     MprisMap properties_;
+    /// The signals that came while a read was under way, oldest first.
+    std::deque<MprisChange> waiting_;
+    bool isSeeding_ = false;
+    bool isReading_ = false;
     Subscription observation_;
     /// Last, so that it ends first.
     ScopedTask reading_;

@@ -217,6 +217,27 @@ TEST(MprisPlayback, IsSeededThenToldOnEachChangeOfTheTrackOrTheStateAlone) {
         << "the volume and shuffle tell nothing";
 }
 
+TEST(MprisPlayback, ReadsAgainWhatEachSignalLeftOutAndTellsEverySignalInTurn) {
+    MprisTestPlayer other(QStringLiteral("org.mpris.MediaPlayer2.other"));
+    const QString playerName = QString::fromStdString(player);
+    std::vector<MprisPlayback> told;
+    const Subscription following =
+        MprisPlayer("org.mpris.MediaPlayer2.other")
+            .followPlayback([&](const MprisPlayback& playback) { told.push_back(playback); }, true);
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }));
+    told.clear();
+
+    // Both sent without their values, the second before the first has been read again: each is read and
+    // told in turn, and the new track is not lost to the read that the second asks for.
+    other.set(playerName, QStringLiteral("Metadata"),
+              QVariantMap{{QStringLiteral("xesam:title"), QStringLiteral("Next")}}, false);
+    other.set(playerName, QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"), false);
+    ASSERT_TRUE(waitUntil([&] { return told.size() >= 2; }));
+    settle();
+    EXPECT_THAT(told, ElementsAre(MprisPlayback{"Stopped", MprisMetadata{.title = "Next"}},
+                                  MprisPlayback{"Playing", MprisMetadata{.title = "Next"}}));
+}
+
 TEST(MprisValues, ReadEveryShapeThatPlayersSend) {
     MprisTestPlayer spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"));
     const QString playerInterface = QString::fromStdString(player);
