@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(after == before && linesAfter == linesBefore && contentOf(store.statusFile()) == statusBefore);
     } else {
         check(after.lastReportDate == received);
-        check(after.metricPayloadCount == (isMetric ? plusOne(before.metricPayloadCount) : before.metricPayloadCount));
+        check(after.metricPayloadCount ==
+              (isMetric ? plusOne(before.metricPayloadCount) : before.metricPayloadCount));
         check(after.diagnosticPayloadCount ==
               (isMetric ? before.diagnosticPayloadCount : plusOne(before.diagnosticPayloadCount)));
         check(after.crashCount >= before.crashCount && after.hangCount >= before.hangCount);

@@ -63,9 +63,8 @@ void loadData(const Path& folder, const std::vector<ByteView>& parts) {
         const FilmLastFmData data = FilmLastFmData::load(folder);
         check(!expected);
         check(data.topAlbums.contains(LastFmPeriod::week) == !parts[3].empty() && data.topAlbums.size() <= 1);
-        const std::size_t albums = data.topAlbums.contains(LastFmPeriod::week)
-                                       ? data.topAlbums.at(LastFmPeriod::week).size()
-                                       : 0;
+        const std::size_t albums =
+            data.topAlbums.contains(LastFmPeriod::week) ? data.topAlbums.at(LastFmPeriod::week).size() : 0;
         for (const std::int64_t limit : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, INT64_MAX})
             check(data.topAlbumsFor(LastFmPeriod::week, limit).size() ==
                   (limit <= 0 ? 0 : std::min<std::uint64_t>(albums, static_cast<std::uint64_t>(limit))));
@@ -83,11 +82,14 @@ void loadCatalog(const Path& folder, ByteView content) {
             const FilmAlbum album = catalog.resolved(FilmAlbum{.key = key});
             check(album.title == words.title && album.artist == words.artist && album.album == words.album);
             // The script's own words win.
-            check(catalog.resolved(FilmAlbum{.key = key, .title = "t", .artist = "a", .album = "b"}).title == "t");
+            check(catalog.resolved(FilmAlbum{.key = key, .title = "t", .artist = "a", .album = "b"}).title ==
+                  "t");
         }
     } catch (const FilmDataError& error) {
-        check(error.kind() == (content.empty() ? FilmDataError::Kind::unreadable : FilmDataError::Kind::malformed));
-        check(content.empty() || !JsonDecoder{}.tryDecode<std::map<std::string, FilmAlbumCatalog::Words>>(content));
+        check(error.kind() ==
+              (content.empty() ? FilmDataError::Kind::unreadable : FilmDataError::Kind::malformed));
+        check(content.empty() ||
+              !JsonDecoder{}.tryDecode<std::map<std::string, FilmAlbumCatalog::Words>>(content));
     }
 }
 
@@ -116,9 +118,9 @@ std::size_t listSize(const std::optional<Json>& document, std::string_view conta
 void respond(const Path& folder, const std::vector<ByteView>& parts) {
     FilmLastFmResponder responder(folder);
     std::ignore = answer(responder, {.requestId = "i", .method = "user.getInfo", .params = {}});
-    const auto top = answer(responder, {.requestId = "t",
-                                        .method = "user.getTopAlbums",
-                                        .params = {{"period", "7day"}, {"limit", "2"}}});
+    const auto top = answer(
+        responder,
+        {.requestId = "t", .method = "user.getTopAlbums", .params = {{"period", "7day"}, {"limit", "2"}}});
     if (top)
         check(listSize(top, "topalbums", "album") <= 2);
     // No other text than Last.fm's periods names a file.
@@ -129,9 +131,8 @@ void respond(const Path& folder, const std::vector<ByteView>& parts) {
     check(!newest || std::isfinite(newest->secondsSince1970));
     const FilmTrackWords words{.title = "Landed", .artist = "Band", .album = "Album"};
     responder.land(words, Date::since1970(1'790'000'000.75));
-    const auto recent = answer(responder, {.requestId = "r",
-                                           .method = "user.getRecentTracks",
-                                           .params = {{"limit", "2"}}});
+    const auto recent =
+        answer(responder, {.requestId = "r", .method = "user.getRecentTracks", .params = {{"limit", "2"}}});
     if (recent) {
         check(listSize(recent, "recenttracks", "track") <= 2);
         const Json& head = recent->find("recenttracks")->find("track")->getIf<Json::Array>()->front();
@@ -150,7 +151,8 @@ void respond(const Path& folder, const std::vector<ByteView>& parts) {
         return;
     }
     try {
-        const double shift = FilmPageClock::shift(Date::since1970(1'790'000'000), responder, *history, *calendar);
+        const double shift =
+            FilmPageClock::shift(Date::since1970(1'790'000'000), responder, *history, *calendar);
         check(std::isfinite(shift) && newest.has_value());
         // The clock stands after the newest scrobble.
         if (std::abs(newest->secondsSince1970) < 1e12)

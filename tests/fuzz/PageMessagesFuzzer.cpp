@@ -147,7 +147,8 @@ void windowRequest(ByteView input) {
         const auto [x, y] = numbers("deltaX", "deltaY");
         check(request.has_value() == (x && y));
         if (request)
-            check(same(x, std::get<ResizeMove>(*request).deltaX) && same(y, std::get<ResizeMove>(*request).deltaY));
+            check(same(x, std::get<ResizeMove>(*request).deltaX) &&
+                  same(y, std::get<ResizeMove>(*request).deltaY));
     } else if (*type == "setSize" || *type == "setMinimumSize") {
         const auto [width, height] = numbers("width", "height");
         check(request.has_value() == (width && height));

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!url->scheme.empty() && url->scheme.find_first_of(":/?#") == std::string::npos);
     check(hasNone(url->host, "/?#@") && hasNone(url->userInfo, "/?#") && hasNone(url->port, "/?#@"));
     check(url->path.find_first_of("?#") == std::string::npos && hasNone(url->query, "#"));
-    check(std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }));
+    check(std::ranges::none_of(text,
+                               [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }));
 
     const auto decoded = PageURL::percentDecoded(url->path);
     check(!decoded || !decoded->contains('\0'));
@@ -107,12 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decision == WidgetNavigationPolicy::Decision::allow) {
         if (!PageURL::equalIgnoringASCIICase(url->scheme, "about")) {
             check(PageURL::equalIgnoringASCIICase(url->scheme, "file"));
-            check(!url->host || url->host->empty() || PageURL::equalIgnoringASCIICase(*url->host, "localhost"));
+            check(!url->host || url->host->empty() ||
+                  PageURL::equalIgnoringASCIICase(*url->host, "localhost"));
             check(decoded && liesInside(*decoded, bundle));
         }
     } else if (PageURL::equalIgnoringASCIICase(url->scheme, "file") &&
-               (!url->host || url->host->empty() || PageURL::equalIgnoringASCIICase(*url->host, "localhost")) &&
-               decoded && decoded->starts_with('/') && !decoded->contains("//") && liesInside(*decoded, bundle)) {
+               (!url->host || url->host->empty() ||
+                PageURL::equalIgnoringASCIICase(*url->host, "localhost")) &&
+               decoded && decoded->starts_with('/') && !decoded->contains("//") &&
+               liesInside(*decoded, bundle)) {
         // A file of the bundle is never refused, however its dots and escapes spell it. (With an empty
         // segment the policy may refuse one: it takes "a//.." as Linux does, for "a/..", which climbs
         // higher than a browser's reading.)

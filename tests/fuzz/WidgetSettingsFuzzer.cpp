@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         key += '+';
     test::await(store.setValue(key, {std::int64_t{7}}, widget));
     const WidgetSettings changed = test::await(WidgetSettingsManager(folder).loadSettings(widget));
-    check(changed[key] == WidgetSettingValue{std::int64_t{7}} && changed.values.size() == loaded.values.size() + 1);
+    check(changed[key] == WidgetSettingValue{std::int64_t{7}} &&
+          changed.values.size() == loaded.values.size() + 1);
     return 0;
 }
