@@ -31,6 +31,11 @@ TEST(WidgetNavigationPolicy, AllowsBlankPagesAndTheBundlesOwnFilesOnly) {
         {"file:///home/someone/Widgets/com.example.clock/../other/index.html", Decision::cancel},
         {"file:///home/someone/Widgets/com.example.clock/%2e%2e/other/index.html", Decision::cancel},
         {"file:///home/someone/Widgets/com.example.clock/%2E%2E%2Fother/index.html", Decision::cancel},
+        // A ".." after an empty segment takes only that segment, as the browser resolves it.
+        {"file:///home/someone/Widgets/com.example.other//../com.example.clock/index.html", Decision::cancel},
+        {"file:///home/someone/Widgets/com.example.clock/sub//../index.html", Decision::allow},
+        {"file:///home/someone/Widgets/com.example.clock//../../com.example.clock/index.html",
+         Decision::allow},
         {"file:///home/someone/Widgets/com.example.clock/bad%zzescape", Decision::cancel},
         {"file:///home/someone/Widgets/com.example.clock/nul%00.html", Decision::cancel},
         {"file://elsewhere/home/someone/Widgets/com.example.clock/index.html", Decision::cancel},
@@ -133,6 +138,36 @@ TEST(WidgetEgressGate, RefusesEveryWidgetWithoutTheBlockList) {
         "the widget egress block list did not compile, so a widget web view would run with NO restriction on "
         "fetch, XHR, WebSocket or <img src> — refusing to load any widget rather than rendering them "
         "unprotected");
+}
+
+class WidgetNavigationPolicyInPage : public BrowserTest {};
+
+TEST_F(WidgetNavigationPolicyInPage, AllowsAFileAddressOnlyWhereTheBrowserResolvesItInsideTheBundle) {
+    const std::string bundle = "/home/someone/Widgets/com.example.clock";
+    const std::string_view paths[] = {
+        "/sub/../index.html",
+        "/../com.example.clock/index.html",
+        "/%2e%2e/other/index.html",
+        "/sub//../index.html",
+        "//../../com.example.clock/a.html",
+        "/a/b//..//../../other/x",
+        "/./a/%2E/b/.././c.html",
+        "/a//..//..",
+        "/.../index.html",
+    };
+    for (const std::string_view path : paths) {
+        const std::string url = "file://" + bundle + std::string(path);
+        // Where the browser goes, decoded as a file's path is.
+        const auto resolved = page().evaluate("decodeURIComponent(new URL('" + url + "').pathname)");
+        ASSERT_TRUE(resolved && resolved->getIf<std::string>()) << url;
+        std::string target = *resolved->getIf<std::string>();
+        for (std::size_t doubled; (doubled = target.find("//")) != std::string::npos;)
+            target.erase(doubled, 1);
+        const bool isInside = target == bundle || target == bundle + "/" || target.starts_with(bundle + "/");
+        EXPECT_EQ(WidgetNavigationPolicy::decision(url, bundle),
+                  isInside ? Decision::allow : Decision::cancel)
+            << url << " resolves to " << target;
+    }
 }
 
 class WidgetEgressPolicyInPage : public BrowserTest {};

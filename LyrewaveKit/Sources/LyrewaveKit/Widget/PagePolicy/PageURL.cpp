@@ -52,6 +52,38 @@ std::optional<std::string> PageURL::percentDecoded(std::string_view path) {
     return Text::percentDecoded(path);
 }
 
+std::string PageURL::withoutDotSegments(std::string_view path) {
+    std::string_view input = path;
+    std::string output;
+    // A ".." takes the output's last segment with the "/" before it, or the whole of a first segment.
+    const auto removeLastSegment = [&] {
+        const std::size_t slash = output.rfind('/');
+        output.erase(slash == std::string::npos ? 0 : slash);
+    };
+    while (!input.empty()) {
+        if (input.starts_with("../")) {
+            input.remove_prefix(3);
+        } else if (input.starts_with("./") || input.starts_with("/./")) {
+            input.remove_prefix(2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.starts_with("/../")) {
+            input.remove_prefix(3);
+            removeLastSegment();
+        } else if (input == "/..") {
+            input = "/";
+            removeLastSegment();
+        } else if (input == "." || input == "..") {
+            input = {};
+        } else {
+            const std::size_t end = std::min(input.find('/', 1), input.size());
+            output += input.substr(0, end);
+            input.remove_prefix(end);
+        }
+    }
+    return output;
+}
+
 bool PageURL::equalIgnoringASCIICase(std::string_view a, std::string_view b) {
     return Text::equalIgnoringASCIICase(a, b);
 }

@@ -24,6 +24,10 @@ struct PageURL {
     /// The path with "%XX" decoded; nothing for a malformed escape or an encoded NUL.
     [[nodiscard]] static std::optional<std::string> percentDecoded(std::string_view path);
 
+    /// The path with its "." and ".." segments removed as RFC 3986 removes them (5.2.4), as a browser
+    /// resolves a page's address: an empty segment is a segment, so "a//.." names "a/", not "".
+    [[nodiscard]] static std::string withoutDotSegments(std::string_view path);
+
     /// Schemes and hosts compare so.
     [[nodiscard]] static bool equalIgnoringASCIICase(std::string_view a, std::string_view b);
 };

@@ -23,12 +23,15 @@ Decision decision(const std::optional<std::string_view>& url, const Path& bundle
     const auto path = PageURL::percentDecoded(parsed->path);
     if (!path || !path->starts_with('/'))
         return Decision::cancel;
-    if (!WidgetPathSafety::isInside(Path(*path), bundle))
+    // Where the browser goes: its dots removed as it removes them, a ".." after an empty segment taking
+    // only that segment; the empty segments that are left Linux then takes as one.
+    const Path target(PageURL::withoutDotSegments(*path));
+    if (!WidgetPathSafety::isInside(target, bundle))
         return Decision::cancel;
     // A link inside a widget installed from a folder may lead out of it: what the page would load must
     // lie inside the bundle also once every link on the way is followed.
     std::error_code error;
-    const Path resolved = std::filesystem::weakly_canonical(Path(*path), error);
+    const Path resolved = std::filesystem::weakly_canonical(target, error);
     if (error)
         return Decision::cancel;
     const Path resolvedBundle = std::filesystem::weakly_canonical(bundle, error);
