@@ -1,8 +1,8 @@
 // Reads any bytes as an address that a widget page navigates to or loads: the parts it is split into give
 // back the text as written; a navigation is allowed only to a blank page or to a file that lies inside the
-// bundle once its escapes are decoded and its dot segments removed as a browser removes them (RFC 3986's
-// own algorithm), and a file of the bundle is allowed; a motion-artwork address names only a loop that
-// makes that same address again.
+// bundle once its escapes are decoded and its dot segments removed as a browser removes them (judged here
+// by the URL standard's steps), and a file of the bundle is allowed; a motion-artwork address names only a
+// loop that makes that same address again.
 
 #include "LyrewaveKit/Artwork/MotionArtworkLoopStore.h"
 #include "LyrewaveKit/Widget/PagePolicy/PageURL.h"
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,38 +28,39 @@ bool hasNone(const std::optional<std::string>& part, std::string_view characters
     return !part || part->find_first_of(characters) == std::string::npos;
 }
 
-/// RFC 3986, 5.2.4.
-std::string withoutDotSegments(std::string_view input) {
-    std::string output;
-    while (!input.empty()) {
-        if (input.starts_with("../"))
-            input.remove_prefix(3);
-        else if (input.starts_with("./"))
-            input.remove_prefix(2);
-        else if (input.starts_with("/./"))
-            input.remove_prefix(2);
-        else if (input == "/.")
-            input = "/";
-        else if (input.starts_with("/../") || input == "/..") {
-            input = input.size() == 3 ? std::string_view("/") : input.substr(3);
-            const std::size_t slash = output.rfind('/');
-            output.erase(slash == std::string::npos ? 0 : slash);
-        } else if (input == "." || input == "..") {
-            input = {};
+/// Where a browser takes an absolute path, by the URL standard's own steps: segment by segment, a ".."
+/// dropping the last segment kept, an empty segment kept like any other.
+std::string resolvedByBrowser(std::string_view path) {
+    std::vector<std::string_view> kept;
+    std::string_view rest = path.substr(1);
+    for (bool isLast = false; !isLast;) {
+        const std::size_t slash = rest.find('/');
+        isLast = slash == std::string_view::npos;
+        const std::string_view segment = rest.substr(0, slash);
+        if (segment == "..") {
+            if (!kept.empty())
+                kept.pop_back();
+            if (isLast)
+                kept.emplace_back();
+        } else if (segment == ".") {
+            if (isLast)
+                kept.emplace_back();
         } else {
-            const std::size_t next = input.find('/', 1);
-            const std::string_view segment = input.substr(0, next);
-            output += segment;
-            input.remove_prefix(segment.size());
+            kept.push_back(segment);
         }
+        if (!isLast)
+            rest.remove_prefix(slash + 1);
     }
-    return output;
+    std::string resolved;
+    for (const std::string_view segment : kept)
+        resolved += "/" + std::string(segment);
+    return resolved.empty() ? "/" : resolved;
 }
 
 /// Whether the path, as a browser resolves it, names the folder or something below it. An empty segment
-/// ("a//b") names the same file as none, as Linux looks paths up.
+/// that is left ("a//b") names the same file as none, as Linux looks paths up.
 bool liesInside(const std::string& path, const std::string& folder) {
-    std::string resolved = withoutDotSegments(path);
+    std::string resolved = resolvedByBrowser(path);
     for (std::size_t doubled; (doubled = resolved.find("//")) != std::string::npos;)
         resolved.erase(doubled, 1);
     while (resolved.size() > 1 && resolved.back() == '/')
@@ -115,11 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (PageURL::equalIgnoringASCIICase(url->scheme, "file") &&
                (!url->host || url->host->empty() ||
                 PageURL::equalIgnoringASCIICase(*url->host, "localhost")) &&
-               decoded && decoded->starts_with('/') && !decoded->contains("//") &&
-               liesInside(*decoded, bundle)) {
-        // A file of the bundle is never refused, however its dots and escapes spell it. (With an empty
-        // segment the policy may refuse one: it takes "a//.." as Linux does, for "a/..", which climbs
-        // higher than a browser's reading.)
+               decoded && decoded->starts_with('/') && liesInside(*decoded, bundle)) {
+        // A file of the bundle is never refused, however its dots and escapes spell it.
         std::abort();
     }
 
