@@ -70,7 +70,11 @@ Bytes fromData(std::string_view url) {
             refuse("artwork data that cannot be read");
         return *bytes;
     }
-    return toBytes(percentDecoded(payload));
+    // Escapes only shorten it, so a payload within twice the limit may still decode to more than it.
+    Bytes bytes = toBytes(percentDecoded(payload));
+    if (bytes.size() > sizeLimit)
+        refuse("artwork data too large");
+    return bytes;
 }
 
 Bytes fromWeb(std::string_view url, std::shared_ptr<const HttpSession> session, Duration timeout) {
