@@ -151,7 +151,9 @@ std::vector<std::string> DesktopEntry::commandOpening(std::string_view url) cons
 }
 
 std::optional<DesktopEntry> DesktopEntry::find(std::string_view identifier) {
-    if (identifier.empty() || identifier.contains('/') || identifier.starts_with('.'))
+    // A NUL would end the file's name early, at another file's.
+    if (identifier.empty() || identifier.contains('/') || identifier.contains('\0') ||
+        identifier.starts_with('.'))
         return std::nullopt;
     for (const Path& folder : Folders::dataSearchPath()) {
         const Path file = folder / "applications" / (std::string(identifier) + ".desktop");

@@ -30,7 +30,7 @@ struct DesktopEntry {
 
     /// The entry `<id>.desktop` in the "applications" folder of each folder of `Folders::dataSearchPath()`,
     /// the first found deciding: none when that one is hidden (`Hidden=true`), is not an application, or
-    /// has no command. An identifier with a "/" or a leading "." names nothing.
+    /// has no command. An identifier with a "/", a NUL or a leading "." names nothing.
     [[nodiscard]] static std::optional<DesktopEntry> find(std::string_view identifier);
 
     /// The `[Desktop Entry]` group of a file's text, by the same rules as `find`.

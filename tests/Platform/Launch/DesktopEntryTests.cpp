@@ -72,7 +72,11 @@ TEST(DesktopEntry, IsFoundInTheUsersDataFirstWhereAHiddenOneHidesTheSystemsOwn) 
     ASSERT_TRUE(spotify);
     EXPECT_EQ(spotify->command, Command{"/opt/spotify/spotify"});
     EXPECT_EQ(spotify->file, own / "spotify.desktop");
-    for (const std::string_view missing : {"vlc", "mpv", "", "../applications/spotify", ".hidden"})
+    // The last, as a list of defaults may give it, would name "spotify.desktop" once cut at its NUL.
+    const std::string_view missings[] = {"vlc",     "mpv",
+                                         "",        "../applications/spotify",
+                                         ".hidden", std::string_view("spotify.desktop\0.other", 22)};
+    for (const std::string_view missing : missings)
         EXPECT_EQ(DesktopEntry::find(missing), std::nullopt) << missing;
     ::unsetenv("XDG_DATA_DIRS");
 }
