@@ -110,6 +110,20 @@ public:
             poolExecutor()->post([self = shared_from_this()] { self->drain(); });
     }
 
+    bool tryEnter() override {
+        const std::lock_guard lock(mutex_);
+        // Draining whenever a job waits: an executor that does not drain has nothing queued.
+        return !std::exchange(isDraining_, true);
+    }
+
+    void leave() override {
+        const std::lock_guard lock(mutex_);
+        if (jobs_.empty())
+            isDraining_ = false;
+        else
+            poolExecutor()->post([self = shared_from_this()] { self->drain(); });
+    }
+
 private:
     void drain() {
         while (Job job = take())

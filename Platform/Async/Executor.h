@@ -16,6 +16,13 @@ public:
     /// Queues the job; it never runs inside this call. An exception that leaves it is logged. Safe on any
     /// thread.
     virtual void post(Job job) = 0;
+
+    /// Takes the executor for the calling thread while nothing of it runs or waits, so that the thread does
+    /// the work of one job itself, as if it ran there, until `leave`. False, changing nothing, when the
+    /// executor is busy or cannot be taken: only a serial executor can. Jobs posted meanwhile wait.
+    [[nodiscard]] virtual bool tryEnter() { return false; }
+    /// Gives back what `tryEnter` took: the jobs posted meanwhile then run as usual.
+    virtual void leave() {}
 };
 
 using ExecutorPtr = std::shared_ptr<Executor>;

@@ -7,13 +7,23 @@
 
 namespace lyrewave {
 
+/// Where a call to an actor begins.
+enum class ActorEntry {
+    /// Always on the actor's executor.
+    onItsExecutor,
+    /// On the caller's thread, when nothing else of the actor runs or waits at that moment: the call's steps
+    /// up to its first wait run there, without a switch of threads, and the rest on the actor's executor.
+    /// Only for an actor none of whose steps blocks.
+    onCallersThreadWhenIdle,
+};
+
 namespace detail {
 
 /// `co_await` on it moves the awaiting coroutine to an actor's executor, or throws `CancellationError`.
 class Hop {
 public:
-    Hop(ExecutorPtr executor, std::shared_ptr<const void> actor)
-        : executor_(std::move(executor)), actor_(std::move(actor)) {}
+    Hop(ExecutorPtr executor, std::shared_ptr<const void> actor, ActorEntry entry)
+        : executor_(std::move(executor)), actor_(std::move(actor)), entry_(entry) {}
 
     [[nodiscard]] bool await_ready() const { return false; }
 
@@ -30,6 +40,13 @@ public:
         promise.hop(executor_, std::move(actor_));
         if (isThere)
             return false;
+        if (entry_ == ActorEntry::onCallersThreadWhenIdle && executor_->tryEnter()) {
+            // The coroutine may end inside `resume`, and this awaiter with it.
+            const ExecutorPtr entered = std::move(executor_);
+            coroutine.resume();
+            entered->leave();
+            return true;
+        }
         executor_->post(coroutine);
         return true;
     }
@@ -42,6 +59,7 @@ public:
 private:
     ExecutorPtr executor_;
     std::shared_ptr<const void> actor_;
+    ActorEntry entry_;
     bool isCancelled_ = false;
 };
 
@@ -52,7 +70,9 @@ private:
 /// coroutines with `co_await hop()`. From there on the coroutine, and every coroutine that it awaits,
 /// runs on the actor's executor, one step at a time with the actor's other calls, and uses `this`
 /// freely: the coroutine holds the actor until it ends, so the actor lives as long as a call needs it.
-/// The caller shares the coroutine's cancellation and goes on on its own executor.
+/// The caller shares the coroutine's cancellation and goes on on its own executor. An actor made with
+/// `ActorEntry::onCallersThreadWhenIdle` runs a call that finds it idle on the caller's thread up to the
+/// call's first wait, as its executor would, one call at a time all the same.
 ///
 /// ```cpp
 /// Task<int> Counter::increment() {
@@ -69,11 +89,12 @@ class SerialActor : public std::enable_shared_from_this<Self> {
     /// `label` names the executor in the log.
     explicit SerialActor(std::string label) : executor_(makeSerialExecutor(std::move(label))) {}
     /// On a serial executor given from outside.
-    explicit SerialActor(ExecutorPtr executor) : executor_(std::move(executor)) {}
+    explicit SerialActor(ExecutorPtr executor, ActorEntry entry = ActorEntry::onItsExecutor)
+        : executor_(std::move(executor)), entry_(entry) {}
 
     /// Moves the awaiting coroutine, a `Task`, to the actor. Throws `CancellationError` when its task is
     /// cancelled already; a coroutine that is on the actor already stays where it is.
-    [[nodiscard]] detail::Hop hop() { return {executor_, this->shared_from_this()}; }
+    [[nodiscard]] detail::Hop hop() { return {executor_, this->shared_from_this(), entry_}; }
 
     /// Starts `body` as a task of its own on the actor, holding the actor until it ends: for work that is
     /// not its caller's, and goes on when that caller stops waiting. `body` runs on the actor from its start.
@@ -86,6 +107,7 @@ class SerialActor : public std::enable_shared_from_this<Self> {
     [[nodiscard]] const ExecutorPtr& executor() const { return executor_; }
 
     const ExecutorPtr executor_;
+    const ActorEntry entry_ = ActorEntry::onItsExecutor;
 };
 
 } // namespace lyrewave

@@ -227,10 +227,12 @@ TEST(ScopedSteps, PassOnResultsFailuresAndTheCallersCancellation) {
 /// Counts on its own executor, one step at a time, and notes where each step ran.
 class Tally : public SerialActor<Tally> {
 public:
-    Tally() : SerialActor("tally") {}
+    explicit Tally(ActorEntry entry = ActorEntry::onItsExecutor)
+        : SerialActor(makeSerialExecutor("tally"), entry) {}
 
     Task<int> add(Continuation<int> amount) {
         co_await hop();
+        firstStepThread_ = std::this_thread::get_id();
         note(co_await CurrentExecutor{});
         isWaiting_ = true;
         const int value = co_await amount;
@@ -244,6 +246,8 @@ public:
     }
 
     [[nodiscard]] bool isWaiting() const { return isWaiting_; }
+    /// Where the first step of the last call ran.
+    [[nodiscard]] std::thread::id firstStepThread() const { return firstStepThread_; }
     /// Whether every step ran on the actor's executor.
     [[nodiscard]] bool stayedOnItsExecutor() const { return !strayed_; }
 
@@ -253,6 +257,7 @@ private:
     int count_ = 0;
     std::atomic<bool> isWaiting_ = false;
     bool strayed_ = false;
+    std::thread::id firstStepThread_;
 };
 
 TEST(SerialActor, RunsItsCallsOneStepAtATimeOnItsExecutorAndTheirCallersOnTheirOwn) {
@@ -271,6 +276,34 @@ TEST(SerialActor, RunsItsCallsOneStepAtATimeOnItsExecutorAndTheirCallersOnTheirO
     const Continuation<int> none;
     none.resume(0);
     EXPECT_EQ(await(tally->add(none)), 20);
+    EXPECT_TRUE(tally->stayedOnItsExecutor());
+}
+
+TEST(SerialActor, MayBeginACallOnItsCallersThreadWhileIdleAndStillRunsOneStepAtATime) {
+    const auto tally = std::make_shared<Tally>(ActorEntry::onCallersThreadWhenIdle);
+    const Continuation<int> five;
+    five.resume(5);
+    const auto idle = spawn(poolExecutor(), [tally, five]() -> Task<std::thread::id> {
+        const std::thread::id caller = std::this_thread::get_id();
+        EXPECT_EQ(co_await tally->add(five), 5);
+        co_return caller;
+    });
+    EXPECT_EQ(await(idle), tally->firstStepThread());
+
+    // Callers on many threads at once: each call's steps still run one at a time, whichever thread runs
+    // them, and a call that waits lets the next one in.
+    const Continuation<int> one;
+    std::vector<TaskHandle<>> callers;
+    for (int caller = 0; caller < 40; ++caller)
+        callers.push_back(spawn(caller % 2 == 0 ? poolExecutor() : mainExecutor(),
+                                [tally, one]() -> Task<> { (void)co_await tally->add(one); }));
+    ASSERT_TRUE(waitUntil([&] { return tally->isWaiting(); }));
+    one.resume(1);
+    for (const auto& caller : callers)
+        await(caller);
+    const Continuation<int> none;
+    none.resume(0);
+    EXPECT_EQ(await(tally->add(none)), 45);
     EXPECT_TRUE(tally->stayedOnItsExecutor());
 }
 

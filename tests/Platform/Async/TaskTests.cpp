@@ -186,6 +186,33 @@ TEST(Executors, SerialKeepsOrderWhilePoolJobsMayBlockOnEachOther) {
         await(blocker);
 }
 
+TEST(Executors, OnlyAnIdleSerialOneCanBeEnteredAndItsJobsWaitUntilItIsLeft) {
+    EXPECT_FALSE(poolExecutor()->tryEnter());
+    EXPECT_FALSE(mainExecutor()->tryEnter());
+
+    const ExecutorPtr serial = makeSerialExecutor("test");
+    ASSERT_TRUE(serial->tryEnter());
+    EXPECT_FALSE(serial->tryEnter()) << "entered already";
+    std::atomic<bool> ran = false;
+    serial->post([&] { ran = true; });
+    EXPECT_FALSE(waitUntil([&] { return ran.load(); }, 50ms)) << "ran while the executor was entered";
+    EXPECT_FALSE(serial->tryEnter()) << "a job waits";
+    serial->leave();
+    EXPECT_TRUE(waitUntil([&] { return ran.load(); }));
+    // Idle again once its drain has ended, a moment after its last job.
+    EXPECT_TRUE(waitUntil([&] { return serial->tryEnter(); }));
+    serial->leave();
+}
+
+TEST(ContinuousClock, WakesASleepAfterAnEarlierOneEndedBeforeItsDeadline) {
+    // The earlier sleep's alarm stays set and comes first: it wakes nothing, and the later sleep still ends.
+    const Instant start = continuousClock().now();
+    ScopedTask early = spawn(mainExecutor(), [] { return continuousClock().sleep(5ms); });
+    early.reset();
+    await(continuousClock().sleep(30ms));
+    EXPECT_GE(continuousClock().now() - start, 30ms);
+}
+
 TEST(Program, IdlesWithoutWakeUpsAndExitsCleanlyWithTasksPending) {
     ChildProcess program({built("bin/idle-program")});
     ASSERT_EQ(program.firstLine(), "idle");

@@ -23,7 +23,9 @@ std::shared_ptr<LastFmPassthrough> LastFmPassthrough::make(Clock& clock, LastFmP
 
 LastFmPassthrough::LastFmPassthrough(Clock& clock, LastFmPassthroughLimits limits, Username username, Get get,
                                      FetchImage fetchImage, ExecutorPtr executor)
-    : SerialActor(std::move(executor)),
+    // None of its steps blocks: a call that finds it idle, such as one answered from a cache, runs
+    // through without a switch of threads.
+    : SerialActor(std::move(executor), ActorEntry::onCallersThreadWhenIdle),
       clock_(clock),
       limits_(limits),
       username_(std::move(username)),

@@ -33,7 +33,8 @@ namespace lyrewave {
 ///
 /// It is a serial actor, re-entrant at each wait; every decision is made between
 /// waits. A shared read runs to its end whoever stops waiting for it. Safe on any thread; callers go on on
-/// their own executors.
+/// their own executors. A call that finds it idle begins on the caller's thread, so that one answered from
+/// a cache needs no other thread.
 class LastFmPassthrough : public SerialActor<LastFmPassthrough> {
 public:
     using Username = std::function<Task<std::optional<std::string>>()>;

@@ -42,11 +42,11 @@ public:
         std::unique_lock lock(mutex_);
         for (;;) {
             if (hasEnded_) {
-                leave();
+                stopWaiting();
                 return std::move(reply_);
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                leave();
+                stopWaiting();
                 return std::nullopt;
             }
             if (jobs_.empty()) {
@@ -64,7 +64,7 @@ public:
 
 private:
     /// Under the lock.
-    void leave() {
+    void stopWaiting() {
         hasLeft_ = true;
         for (Job& job : jobs_)
             poolExecutor()->post(std::move(job));
