@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/un.h>
@@ -124,7 +125,11 @@ std::unique_ptr<RemoteMessagePort> RemoteMessagePort::connect(std::string_view n
         logger.error("port %{public}s refused: it is served by another user", name);
         return nullptr;
     }
-    return std::unique_ptr<RemoteMessagePort>(new RemoteMessagePort(std::move(socket)));
+    FileDescriptor alarmEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!alarmEvent)
+        return nullptr;
+    return std::unique_ptr<RemoteMessagePort>(
+        new RemoteMessagePort(std::move(socket), std::move(alarmEvent)));
 }
 
 bool RemoteMessagePort::isValid() {
@@ -170,7 +175,7 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
     const auto receiveDeadline = SteadyClock::now() + *receiveTimeout;
     std::optional<ClockAlarm> alarm;
     if (clock)
-        alarm.emplace(*clock, *receiveTimeout);
+        alarm.emplace(*clock, *receiveTimeout, alarmEvent_.get());
     const int alarmDescriptor = alarm ? alarm->descriptor() : -1;
     const auto statusOf = [](Wait wait) {
         return wait == Wait::timedOut ? SendStatus::receiveTimedOut : SendStatus::portFailed;

@@ -23,6 +23,9 @@ public:
     /// False once the port has closed the connection, or an exchange failed or timed out. A reply that comes
     /// after its time-out can therefore never answer a later request.
     [[nodiscard]] bool isValid();
+    /// Whether no exchange has failed or timed out: `isValid` without the look for a hang-up, which the next
+    /// `isValid` makes.
+    [[nodiscard]] bool isOpen() const { return static_cast<bool>(socket_); }
 
     struct Result {
         /// One of `SendStatus`.
@@ -41,9 +44,12 @@ public:
                               std::optional<Duration> receiveTimeout, Clock* clock = nullptr);
 
 private:
-    explicit RemoteMessagePort(FileDescriptor socket) : socket_(std::move(socket)) {}
+    RemoteMessagePort(FileDescriptor socket, FileDescriptor alarmEvent)
+        : socket_(std::move(socket)), alarmEvent_(std::move(alarmEvent)) {}
 
     FileDescriptor socket_;
+    /// Where the alarm of an injected clock rings, one exchange after another.
+    FileDescriptor alarmEvent_;
 };
 
 } // namespace lyrewave

@@ -36,7 +36,8 @@ PortClient::QueryOutcome PortClient::QuerySlot::send(MessageType type, const Byt
     }
     RemoteMessagePort::Result result =
         remotePort_->send(rawValue(type), frame, querySendTimeout, receiveTimeout, &clock);
-    if (!remotePort_->isValid())
+    // A hang-up after the reply is seen before the next query.
+    if (!remotePort_->isOpen())
         remotePort_.reset();
     return Sent{result.status, std::move(result.reply)};
 }
