@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 namespace lyrewave::test {
@@ -84,12 +86,29 @@ TEST(MessagePortSecret, IsStoredForItsOwnerAloneAndReadOnlyWhenWhole) {
     EXPECT_EQ(MessagePortSecret::current(), first);
     const Path file = *MessagePortSecret::fileURL();
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_NE(MessagePortSecret::regenerate(), first);
-
+    // Every read takes the file as it is now: replaced by a new start, rewritten, removed, made anew, or
+    // in another folder once the data folder moves.
+    const std::optional<Bytes> second = MessagePortSecret::regenerate();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(MessagePortSecret::current(), second);
     for (const std::size_t size : {0, 31, 33}) {
         writeFile(file, std::string(size, 'x'));
         EXPECT_EQ(MessagePortSecret::current(), std::nullopt) << size;
     }
+    writeFile(file, std::string(32, 'y'));
+    EXPECT_EQ(MessagePortSecret::current(), toBytes(std::string(32, 'y')));
+    fs::remove(file);
+    EXPECT_EQ(MessagePortSecret::current(), std::nullopt);
+    writeFile(file, std::string(32, 'z'));
+    EXPECT_EQ(MessagePortSecret::current(), toBytes(std::string(32, 'z')));
+    std::ofstream(file, std::ios::trunc) << std::string(32, 'w');
+    EXPECT_EQ(MessagePortSecret::current(), toBytes(std::string(32, 'w'))) << "rewritten in place";
+    const Path elsewhere = file.parent_path().parent_path() / "elsewhere";
+    writeFile(elsewhere / file.parent_path().filename() / file.filename(), std::string(32, 'e'));
+    ::setenv("XDG_DATA_HOME", elsewhere.c_str(), 1);
+    EXPECT_EQ(MessagePortSecret::current(), toBytes(std::string(32, 'e')));
+    ::setenv("XDG_DATA_HOME", file.parent_path().parent_path().c_str(), 1);
+    EXPECT_EQ(MessagePortSecret::current(), toBytes(std::string(32, 'w')));
 
     // Where the container should be, there is a file.
     fs::remove_all(file.parent_path());
