@@ -18,23 +18,21 @@ public:
         const std::lock_guard lock(mutex_);
         const Ticket ticket{deadline, nextNumber_++};
         waiting_.emplace(ticket, std::move(wake));
-        if (!alarm_ || deadline < *alarm_)
-            setAlarm(deadline);
+        clock_->setAlarm(earliest());
         return ticket;
     }
 
-    /// Leaves the alarm as it is: one that comes too early wakes nothing and is set anew, which costs less
-    /// than setting it at every sleep that ends before its deadline, as most waits for a reply do.
     void remove(const Ticket& ticket) {
         const std::lock_guard lock(mutex_);
-        waiting_.erase(ticket);
+        if (waiting_.erase(ticket) > 0)
+            clock_->setAlarm(earliest());
     }
 
     void wakeUpTo(Instant now) {
         const std::lock_guard lock(mutex_);
         while (!waiting_.empty() && earliest() <= now)
             waiting_.extract(waiting_.begin()).mapped()(false);
-        setAlarm(earliest());
+        clock_->setAlarm(earliest());
     }
 
     void cancelAll() {
@@ -54,12 +52,6 @@ public:
     }
 
 private:
-    /// Under the lock.
-    void setAlarm(std::optional<Instant> deadline) {
-        alarm_ = deadline;
-        clock_->setAlarm(deadline);
-    }
-
     std::optional<Instant> earliest() const {
         return waiting_.empty() ? std::nullopt : std::optional(waiting_.begin()->first.first);
     }
@@ -68,8 +60,6 @@ private:
     Clock* clock_;
     mutable std::mutex mutex_;
     std::map<Ticket, std::function<void(bool)>> waiting_;
-    /// What the clock's alarm is set to: never after the earliest deadline.
-    std::optional<Instant> alarm_;
     std::uint64_t nextNumber_ = 0;
 };
 

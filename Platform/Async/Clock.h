@@ -32,9 +32,7 @@ protected:
     [[nodiscard]] std::optional<Instant> nextDeadline() const;
     /// Ends every sleep whose deadline is not after `now()`.
     void wakeDueSleepers();
-    /// Called, under a lock, with the earliest deadline when one comes before the alarm set last, and after
-    /// every waking of the due sleepers. The alarm may thus come before the earliest deadline, when a sleep
-    /// ended early: it wakes nothing then, and is set anew.
+    /// Called, under a lock, whenever the earliest deadline may have become another.
     virtual void setAlarm(std::optional<Instant> deadline) = 0;
 
 private:

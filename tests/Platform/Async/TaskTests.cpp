@@ -205,7 +205,7 @@ TEST(Executors, OnlyAnIdleSerialOneCanBeEnteredAndItsJobsWaitUntilItIsLeft) {
 }
 
 TEST(ContinuousClock, WakesASleepAfterAnEarlierOneEndedBeforeItsDeadline) {
-    // The earlier sleep's alarm stays set and comes first: it wakes nothing, and the later sleep still ends.
+    // The clock's timer moves on from the earlier sleep, which ended before its deadline, to the later one.
     const Instant start = continuousClock().now();
     ScopedTask early = spawn(mainExecutor(), [] { return continuousClock().sleep(5ms); });
     early.reset();
