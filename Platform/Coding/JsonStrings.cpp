@@ -33,6 +33,25 @@ std::optional<std::size_t> firstStop(const unsigned char* bytes, bool slash) {
     return index * 8 + static_cast<std::size_t>(std::countr_zero(words[index])) / 8;
 }
 
+/// Whether any of the eight bytes is not plain ASCII to a JSON string, as `firstStop` says, by the bit tricks
+/// that tell whether a word has a byte below a value or equal to one; they tell only that there is one, not
+/// where.
+bool hasStop(const unsigned char* bytes, bool slash) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto below = [word](std::uint64_t value) { return (word - ones * value) & ~word & highs; };
+    const auto equalTo = [word](std::uint64_t value) {
+        const std::uint64_t difference = word ^ (ones * value);
+        return (difference - ones) & ~difference & highs;
+    };
+    std::uint64_t marks = (word & highs) | below(0x20) | equalTo('"') | equalTo('\\');
+    if (slash)
+        marks |= equalTo('/');
+    return marks != 0;
+}
+
 bool isStop(unsigned char byte, bool slash) {
     return byte < 0x20 || byte == '"' || byte == '\\' || (slash && byte == '/');
 }
@@ -81,6 +100,10 @@ std::size_t nextStop(std::string_view text, std::size_t position, Stops stops) {
                 position += *stop;
                 break;
             }
+        // Eight at a time through a run too short for a block, such as a key.
+        for (; size - position >= 8; position += 8)
+            if (hasStop(bytes + position, stops.slash))
+                break;
         if (position == size)
             break;
         const unsigned char byte = bytes[position];
