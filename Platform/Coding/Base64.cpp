@@ -183,7 +183,8 @@ std::size_t encodeWholeGroups(ByteView bytes, char* out) {
     return done;
 }
 
-/// Writes the whole text, `encodedSize` characters, at `out`.
+} // namespace
+
 void encodeInto(ByteView bytes, char* out) {
     const std::size_t done = encodeWholeGroups(bytes, out);
     const std::size_t rest = bytes.size() - done;
@@ -195,12 +196,6 @@ void encodeInto(ByteView bytes, char* out) {
     encodeGroup(last.data(), group);
     std::memset(group + rest + 1, '=', 3 - rest);
 }
-
-constexpr std::size_t encodedSize(std::size_t byteCount) {
-    return (byteCount + 2) / 3 * 4;
-}
-
-} // namespace
 
 std::string encode(ByteView bytes) {
     // Not `resize_and_overwrite`, whose first version in libstdc++ 12 sets a wrong size.
