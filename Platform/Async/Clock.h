@@ -4,6 +4,7 @@
 #include "Platform/Async/Task.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,11 @@ public:
     virtual ~Clock();
 
     [[nodiscard]] virtual Instant now() const = 0;
+
+    /// The kernel's clock whose time `now()` gives, for a clock that the kernel keeps: a thread that waits
+    /// outside any task may then wait for one of its instants with a kernel timer of its own. Nothing for a
+    /// clock that only the process moves on.
+    [[nodiscard]] virtual std::optional<clockid_t> kernelClock() const { return std::nullopt; }
 
     /// Always suspends. Throws `CancellationError` as soon as the task is cancelled, and also when that
     /// happens between the deadline and the task's next turn.

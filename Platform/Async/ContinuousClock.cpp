@@ -19,6 +19,8 @@ public:
         return Instant(std::chrono::seconds(time.tv_sec) + Duration(time.tv_nsec));
     }
 
+    [[nodiscard]] std::optional<clockid_t> kernelClock() const override { return CLOCK_BOOTTIME; }
+
 private:
     void setAlarm(std::optional<Instant> deadline) override {
         // Zero disarms the timer.

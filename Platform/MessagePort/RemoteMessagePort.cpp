@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/uio.h>
 #include <sys/un.h>
 
@@ -38,7 +39,7 @@ constexpr std::size_t firstDataSize = 4096;
 enum class Wait { ready, timedOut, failed };
 
 /// Waits for the socket to become ready for `events`, until the deadline or until `alarm`, when there is
-/// one, becomes readable.
+/// one, becomes readable. The latest deadline stands for none: the alarm alone ends the wait then.
 Wait waitFor(int socket, short events, SteadyClock::time_point deadline, int alarm = -1) {
     for (;;) {
         const auto left = std::max(deadline - SteadyClock::now(), SteadyClock::duration::zero());
@@ -48,7 +49,8 @@ Wait waitFor(int socket, short events, SteadyClock::time_point deadline, int ala
         // A negative descriptor is left out by `ppoll`.
         std::array<pollfd, 2> entries{pollfd{.fd = socket, .events = events, .revents = 0},
                                       pollfd{.fd = alarm, .events = POLLIN, .revents = 0}};
-        const int count = ::ppoll(entries.data(), entries.size(), &timeout, nullptr);
+        const int count = ::ppoll(entries.data(), entries.size(),
+                                  deadline == SteadyClock::time_point::max() ? nullptr : &timeout, nullptr);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -132,6 +134,19 @@ std::unique_ptr<RemoteMessagePort> RemoteMessagePort::connect(std::string_view n
         new RemoteMessagePort(std::move(socket), std::move(alarmEvent)));
 }
 
+bool RemoteMessagePort::armKernelTimer(clockid_t kernelClock, Instant deadline) {
+    if (!kernelTimer_ || kernelTimerClock_ != kernelClock) {
+        kernelTimer_ = FileDescriptor(::timerfd_create(kernelClock, TFD_CLOEXEC | TFD_NONBLOCK));
+        kernelTimerClock_ = kernelClock;
+        if (!kernelTimer_)
+            return false;
+    }
+    // Never zero, which would disarm it.
+    const Duration sinceEpoch = std::max(deadline.time_since_epoch(), Duration(1));
+    const itimerspec setting{.it_value = {.tv_sec = sinceEpoch / 1s, .tv_nsec = (sinceEpoch % 1s).count()}};
+    return ::timerfd_settime(kernelTimer_.get(), TFD_TIMER_ABSTIME, &setting, nullptr) == 0;
+}
+
 bool RemoteMessagePort::isValid() {
     if (!socket_)
         return false;
@@ -172,11 +187,22 @@ RemoteMessagePort::Result RemoteMessagePort::send(std::int32_t identifier, ByteV
     if (!receiveTimeout)
         return {SendStatus::success, std::nullopt};
 
-    const auto receiveDeadline = SteadyClock::now() + *receiveTimeout;
+    auto receiveDeadline = SteadyClock::now() + *receiveTimeout;
     std::optional<ClockAlarm> alarm;
-    if (clock)
-        alarm.emplace(*clock, *receiveTimeout, alarmEvent_.get());
-    const int alarmDescriptor = alarm ? alarm->descriptor() : -1;
+    int alarmDescriptor = -1;
+    if (clock) {
+        if (const std::optional<clockid_t> kernelClock = clock->kernelClock();
+            kernelClock && armKernelTimer(*kernelClock, clock->now() + *receiveTimeout)) {
+            // The kernel keeps the clock's time: its timer bounds the wait alone, since that time never runs
+            // behind the steady clock's, and nothing of the clock's own is needed. One that rings after the
+            // exchange wakes nobody, and the next exchange sets it anew.
+            alarmDescriptor = kernelTimer_.get();
+            receiveDeadline = SteadyClock::time_point::max();
+        } else {
+            alarm.emplace(*clock, *receiveTimeout, alarmEvent_.get());
+            alarmDescriptor = alarm->descriptor();
+        }
+    }
     const auto statusOf = [](Wait wait) {
         return wait == Wait::timedOut ? SendStatus::receiveTimedOut : SendStatus::portFailed;
     };

@@ -6,6 +6,7 @@
 #include "Platform/Base/FileDescriptor.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -47,9 +48,15 @@ private:
     RemoteMessagePort(FileDescriptor socket, FileDescriptor alarmEvent)
         : socket_(std::move(socket)), alarmEvent_(std::move(alarmEvent)) {}
 
+    /// Sets the timer on `kernelClock` to ring at `deadline`, making it first; whether it is set.
+    [[nodiscard]] bool armKernelTimer(clockid_t kernelClock, Instant deadline);
+
     FileDescriptor socket_;
     /// Where the alarm of an injected clock rings, one exchange after another.
     FileDescriptor alarmEvent_;
+    /// For a clock that the kernel keeps: a timer on it, set for each exchange.
+    FileDescriptor kernelTimer_;
+    clockid_t kernelTimerClock_ = 0;
 };
 
 } // namespace lyrewave

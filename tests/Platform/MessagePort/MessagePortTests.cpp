@@ -1,3 +1,4 @@
+#include "Platform/Async/Clock.h"
 #include "Platform/MessagePort/LocalMessagePort.h"
 #include "Platform/MessagePort/MessageFraming.h"
 #include "Platform/MessagePort/PortFolder.h"
@@ -170,6 +171,18 @@ TEST(MessagePort, ATimedOutExchangeEndsItsConnection) {
     EXPECT_EQ(ask(*port, echo, "next").status, SendStatus::portFailed);
     port = RemoteMessagePort::connect("port.a");
     EXPECT_EQ(ask(*port, echo, "next"), answer("next"));
+
+    // So does one on the process's clock, which the kernel keeps; a time-out that a reply came before
+    // leaves nothing behind that could end a later exchange early.
+    port = RemoteMessagePort::connect("port.a");
+    EXPECT_EQ(port->send(lateReply, asBytes("300"), 5s, 50ms, &continuousClock()),
+              (Reply{SendStatus::receiveTimedOut, std::nullopt}));
+    EXPECT_FALSE(port->isValid());
+    port = RemoteMessagePort::connect("port.a");
+    EXPECT_EQ(port->send(echo, asBytes("behind"), 5s, 5s, &continuousClock()), answer("behind"));
+    EXPECT_EQ(port->send(echo, asBytes("quick"), 5s, 20ms, &continuousClock()), answer("quick"));
+    EXPECT_EQ(port->send(lateReply, asBytes("60"), 5s, 5s, &continuousClock()), answer("late"));
+    EXPECT_EQ(port->send(echo, asBytes("after"), 5s, 5s, &continuousClock()), answer("after"));
 
     // While the holder is busy with one message, nobody reads a large one.
     auto busy = RemoteMessagePort::connect("port.a");
