@@ -11,6 +11,7 @@
 #include "LyrewaveKit/Player/Model/LyrewavePlayerState.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
+#include "bench/Samples/SampleState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,24 +24,6 @@ using namespace lyrewave;
 using bench::Figures;
 
 std::string_view only;
-
-LyrewavePlayerState stateWith(std::size_t artworkBytes) {
-    LyrewavePlayerState state;
-    state.track = XPCTrack{.title = "A Song With A Fairly Ordinary Title",
-                           .artist = "Some Band",
-                           .album = "Their Second Album",
-                           .duration = 245.5};
-    if (artworkBytes > 0) {
-        state.track->artworkData = Bytes(artworkBytes);
-        for (std::size_t index = 0; index < artworkBytes; ++index)
-            (*state.track->artworkData)[index] = static_cast<std::uint8_t>(index * 2654435761U >> 24);
-    }
-    state.playerState = XPCPlayerState::playing;
-    state.playerType = XPCPlayerType::appleMusic;
-    state.playerPosition = 61.25;
-    state.timestamp = Date(800'000'000);
-    return state;
-}
 
 /// A cached Last.fm answer as the passthrough relays it: its body as Base64 in `data`.
 LastFmPassthroughResponse passthroughWith(std::size_t bodyBytes) {
@@ -94,8 +77,8 @@ int main(int argc, char** argv) {
     std::printf("the message port's JSON, median (p90) in us: through a document, and straight\n");
     std::printf("%-28s %9s   %-19s %-19s   %-19s %-19s\n", "payload", "bytes", "encode: document", "direct",
                 "decode: document", "direct");
-    report("state", "state without artwork", stateWith(0), rounds);
-    report("artwork", "state with 1 MB of artwork", stateWith(1 << 20), largeRounds);
+    report("state", "state without artwork", bench::sampleState(0), rounds);
+    report("artwork", "state with 1 MB of artwork", bench::sampleState(1 << 20), largeRounds);
     report("passthrough", "passthrough, 1 KiB body", passthroughWith(1024), rounds);
     report("passthrough", "passthrough, 64 KiB body", passthroughWith(64 * 1024), largeRounds);
 }

@@ -9,6 +9,7 @@
 #include "LyrewaveKit/KitMessages/MessagePortServer.h"
 #include "LyrewaveKit/Player/Model/XPCCodableHelpers.h"
 #include "bench/RoundTrip/BareRoundTrip.h"
+#include "bench/Samples/SampleState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,26 +27,8 @@ using bench::Peer;
 
 constexpr std::size_t requestSize = 12 + 32;
 
-LyrewavePlayerState stateWith(std::size_t artworkBytes) {
-    LyrewavePlayerState state;
-    state.track = XPCTrack{.title = "A Song With A Fairly Ordinary Title",
-                           .artist = "Some Band",
-                           .album = "Their Second Album",
-                           .duration = 245.5};
-    if (artworkBytes > 0) {
-        state.track->artworkData = Bytes(artworkBytes);
-        for (std::size_t index = 0; index < artworkBytes; ++index)
-            (*state.track->artworkData)[index] = static_cast<std::uint8_t>(index * 2654435761U >> 24);
-    }
-    state.playerState = XPCPlayerState::playing;
-    state.playerType = XPCPlayerType::appleMusic;
-    state.playerPosition = 61.25;
-    state.timestamp = Date(800'000'000);
-    return state;
-}
-
 [[noreturn]] void serveKit(std::size_t artworkBytes) {
-    const LyrewavePlayerState state = stateWith(artworkBytes);
+    const LyrewavePlayerState state = bench::sampleState(artworkBytes);
     MessagePortServer server;
     server.onStateRequested = [&] { return std::optional(state); };
     // Every port takes connections once it has started.
@@ -84,8 +67,8 @@ int main(int argc, char** argv) {
     // Ports, secret and log of this run alone.
     const std::string folder = bench::privateFolder();
 
-    const std::size_t plain = XPCCodableHelpers::encode(stateWith(0))->size();
-    const std::size_t withArtwork = XPCCodableHelpers::encode(stateWith(1 << 20))->size();
+    const std::size_t plain = XPCCodableHelpers::encode(bench::sampleState(0))->size();
+    const std::size_t withArtwork = XPCCodableHelpers::encode(bench::sampleState(1 << 20))->size();
     const int artworkRounds = std::max(20, rounds / 40);
     std::printf(
         "state request over the message port, against a bare Unix-socket round trip of the same sizes\n");
