@@ -19,10 +19,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 void checkEntry(const DesktopEntry& entry) {
     check(!entry.command.empty());

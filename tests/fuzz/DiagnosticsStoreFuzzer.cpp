@@ -19,10 +19,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 std::int64_t plusOne(std::int64_t count) {
     return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;

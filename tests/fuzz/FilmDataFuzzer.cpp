@@ -24,10 +24,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 std::optional<Json> objectOf(ByteView bytes) {
     try {

@@ -17,10 +17,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 std::int64_t saturated(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;

@@ -22,10 +22,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 bool isTrimmed(std::string_view text) {
     return !text.empty() && !Text::isWhiteSpace(Text::firstScalar(text)) &&

@@ -30,10 +30,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 constexpr std::string_view apiKey = "fuzz0api0key0never0shown";
 constexpr std::string_view rawHost = "ws.audioscrobbler.com";

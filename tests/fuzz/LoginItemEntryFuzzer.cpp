@@ -16,10 +16,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 void readEntry(ByteView content) {
     const auto keys = DesktopEntry::parse(asText(content));

@@ -47,10 +47,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 constexpr std::string_view playerName = "org.mpris.MediaPlayer2.fuzz";
 

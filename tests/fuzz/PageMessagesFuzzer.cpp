@@ -22,6 +22,7 @@
 #include "Platform/Base/Overloaded.h"
 #include "Platform/Base/Text.h"
 #include "Platform/Coding/Base64.h"
+#include "tests/fuzz/Support/FuzzInput.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,10 +34,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 /// The value with the texts that stand for non-finite numbers replaced by them.
 Json withPageNumbers(Json value) {

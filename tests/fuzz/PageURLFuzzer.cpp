@@ -9,6 +9,7 @@
 #include "LyrewaveKit/Widget/PagePolicy/WidgetMotionArtworkScheme.h"
 #include "LyrewaveKit/Widget/PagePolicy/WidgetNavigationPolicy.h"
 #include "Platform/Base/Text.h"
+#include "tests/fuzz/Support/FuzzInput.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,10 +20,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 bool hasNone(const std::optional<std::string>& part, std::string_view characters) {
     return !part || part->find_first_of(characters) == std::string::npos;

@@ -19,10 +19,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 std::optional<Json::Object> membersOf(ByteView bytes) {
     try {

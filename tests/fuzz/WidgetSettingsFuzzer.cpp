@@ -17,10 +17,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 Bytes written(const WidgetSettings& settings) {
     return JsonEncoder{.layout = JsonLayout::pretty}.encode(settings);

@@ -21,10 +21,7 @@ namespace {
 
 using namespace lyrewave;
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using FuzzInput::check;
 
 /// The same texts once each has crossed the settings: dates keep whole seconds, so values are compared in
 /// their stored form.

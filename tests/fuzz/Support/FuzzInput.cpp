@@ -68,6 +68,11 @@ void write(const Path& file, ByteView bytes) {
     Files::writeAtomically(file, bytes, 0600);
 }
 
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
 } // namespace lyrewave::FuzzInput
 
 // Files reach the disk no matter here, and a flush for every write would cost the fuzzers that write

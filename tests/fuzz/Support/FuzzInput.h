@@ -27,4 +27,7 @@ Path emptyFolder(std::string_view name);
 /// Writes the file, making its folders.
 void write(const Path& file, ByteView bytes);
 
+/// Stops the process where a property that must hold does not, so that the fuzzer keeps the input.
+void check(bool condition);
+
 } // namespace lyrewave::FuzzInput
