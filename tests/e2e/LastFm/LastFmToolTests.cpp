@@ -102,7 +102,9 @@ TEST_F(LastFmTool, SignsInAcrossProcessesAndOutOfAll) {
     const std::string page =
         "https://www.last.fm/api/auth/?api_key=" + std::string(LastFmStandIn::apiKey) + "&token=token1";
     EXPECT_EQ(signIn.firstLine(), page);
-    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(opened); }));
+    // The opener makes the file before it writes its line.
+    ASSERT_TRUE(
+        waitUntil([&] { return std::filesystem::exists(opened) && readFile(opened).ends_with('\n'); }));
     EXPECT_EQ(readFile(opened), page + "\n");
 
     signIn.sendLine("");
